@@ -15,8 +15,11 @@ struct Quaternion {
     static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
     static Quaternion euler(float pitchX, float yawY, float rollZ);
     static Quaternion euler(Vector3 degrees) { return euler(degrees.x, degrees.y, degrees.z); }
-    static Quaternion angleAxis(float degrees, Vector3 axis);
+    static Quaternion angleAxis(float degrees, Vector3 axis);  // zero axis gives identity
+    // Shortest-arc rotation taking direction `from` to `to`; zero input gives identity.
+    static Quaternion fromToRotation(Vector3 from, Vector3 to);
     // Rotation whose forward (+Z) is `forward` and whose up is as close to `up` as possible.
+    // Zero forward gives identity; `up` parallel to `forward` gives fromToRotation(+Z, forward).
     static Quaternion lookRotation(Vector3 forward, Vector3 up = Vector3::up());
     // Parameter clamped to 0..1; takes the short way round.
     static Quaternion slerp(Quaternion a, Quaternion b, float t);

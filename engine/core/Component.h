@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Collider;
+struct Collision;
+class TypeInfo;
+
+// Something attached to a scene object. The lifecycle, in the order the engine calls it:
+//   awake       once, when the object is first active in the hierarchy (loaded, copied or added)
+//   onEnable    right after awake, and whenever the component or its object turns back on
+//   start       once, before the first fixedUpdate/update, while enabled on an active object
+//   fixedUpdate every 0.02 s of scaled time, then the physics step, then the contact hooks:
+//   onTriggerEnter / onCollisionEnter
+//   update      every frame; routines step after it
+//   lateUpdate  every frame, after routines
+//   onDisable   when the component or its object turns off (and before onDestroy)
+//   onDestroy   when destroyed, only if awake ran
+class Component : public Object {
+public:
+    Component();
+    ~Component() override;
+
+    SceneObject& sceneObject() const { return *object_; }
+    Transform& transform() const;
+    const std::string& name() const;
+
+    // Registry type name ("CubeController"); set when the component is created through the registry
+    // or addComponent<T>.
+    const TypeInfo* typeInfo() const { return typeInfo_; }
+    const std::string& typeName() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    bool awoken() const { return awoken_; }
+    bool started() const { return started_; }
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onCollisionEnter(const Collision&) {}
+
+    // Whether the engine walks this component in its frame phases.
+    virtual bool wantsFrameCalls() const { return true; }
+
+private:
+    friend class SceneObject;
+    friend class World;
+    friend class TypeRegistry;
+    SceneObject* object_ = nullptr;
+    const TypeInfo* typeInfo_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool destroyQueued_ = false;
+    bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
+    std::size_t frameIndex_ = static_cast<std::size_t>(-1);
+};
+
+// A scripted component: game code derives from this.
+class Behaviour : public Component {
+public:
+    using Component::Component;
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+namespace engine {
+
+// The frame loop. Each phase is one named call with its own timer; modules that live above the
+// core (scene loading, physics, audio, rendering) plug into their phase through a hook.
+class Engine {
+public:
+    enum class Phase {
+        Input,
+        ActivateScenes,
+        Start,
+        FixedSteps,
+        Update,
+        Routines,
+        LateUpdate,
+        Destroy,
+        AudioAndRender,
+        Count
+    };
+
+    struct Hooks {
+        std::function<void()> platformEvents;   // feeds Input before the frame's input is taken
+        std::function<void()> activateScenes;   // finished scene loads
+        std::function<void(float)> physicsStep; // one step, then contact reactions
+        std::function<void(double)> audioUpdate;
+        std::function<void()> render;
+    };
+
+    static Engine& instance();
+
+    // Runs one frame that took `wallSeconds` of wall time since the last one.
+    void frame(double wallSeconds);
+
+    Hooks& hooks() { return hooks_; }
+    // Seconds each phase took in the last frame.
+    const std::array<double, static_cast<std::size_t>(Phase::Count)>& phaseTimes() const { return phaseTimes_; }
+    static const char* phaseName(Phase p);
+
+    // Back to a blank world: objects, routines, time and input (tests, tonvia-sim).
+    void reset();
+
+private:
+    void inputPhase();
+    void activateScenesPhase();
+    void startPhase();
+    void fixedStepsPhase();
+    void updatePhase();
+    void routinesPhase();
+    void lateUpdatePhase();
+    void destroyPhase();
+    void audioAndRenderPhase(double wallSeconds);
+
+    Hooks hooks_;
+    double accumulator_ = 0;
+    std::array<double, static_cast<std::size_t>(Phase::Count)> phaseTimes_{};
+};
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class Component;
+class LoadContext;
+
+// A registered field: read as JSON, written from JSON (with a context that resolves refs,
+// assets and templates and names the place of an error).
+struct FieldInfo {
+    std::string name;
+    std::string kind;  // "float", "int", "bool", "string", "vector3", "color", "ref", ... for messages
+    std::function<nlohmann::json(const Component&)> get;
+    // Returns false (after ctx.fail) when the value is of the wrong kind.
+    std::function<bool(Component&, const nlohmann::json&, LoadContext&)> set;
+};
+
+// A bindable operation: args as JSON, result as JSON (null when void).
+struct OpInfo {
+    std::string name;
+    int arity = 0;
+    std::function<nlohmann::json(Component&, const nlohmann::json& args, LoadContext&)> call;
+};
+
+class TypeInfo {
+public:
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;  // null for engine-made types (Transform)
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+    const TypeInfo* base = nullptr;
+    std::type_index baseType = typeid(void);
+    bool merged = false;
+
+    const FieldInfo* field(std::string_view n) const;
+    const OpInfo* op(std::string_view n) const;
+    bool isA(std::string_view typeName) const;
+};
+
+}  // namespace engine

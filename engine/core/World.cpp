@@ -1,0 +1,271 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace engine {
+
+World::World() = default;
+World::~World() { destroyAll(); }
+
+World& World::current() {
+    static World w;
+    return w;
+}
+
+SceneObject* World::createObject(std::string name, Transform* parent, bool rect, bool constructed) {
+    auto obj = std::unique_ptr<SceneObject>(new SceneObject(std::move(name), rect));
+    SceneObject* raw = obj.get();
+    raw->constructed_ = constructed;
+    raw->sceneId_ = activeSceneId_;
+    objects_.push_back(std::move(obj));
+    if (parent) {
+        raw->transform_->parent_ = parent;
+        parent->children_.push_back(raw->transform_.get());
+        raw->sceneId_ = parent->sceneObject().sceneId_;
+        raw->activeInHierarchy_ = parent->sceneObject().activeInHierarchy_;
+    }
+    return raw;
+}
+
+void World::finishConstruction(SceneObject& root) {
+    // Mark the whole subtree first so hooks that look at siblings see finished objects.
+    std::vector<SceneObject*> order;
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        order.push_back(o);
+        auto& kids = o->transform_->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->sceneObject());
+    }
+    for (SceneObject* o : order) {
+        SceneObject* p = o->parentObject();
+        o->activeInHierarchy_ = o->activeSelf_ && (!p || p->activeInHierarchy_);
+        o->constructed_ = true;
+    }
+    for (SceneObject* o : order)
+        if (o->activeInHierarchy_ && !o->destroyQueued_) o->runActivation();
+}
+
+void World::registerComponent(Component& c) {
+    if (!c.wantsFrameCalls()) return;
+    c.frameIndex_ = frameComponents_.size();
+    frameComponents_.push_back(&c);
+}
+
+void World::destroy(SceneObject& obj, float delaySeconds) {
+    if (obj.destroyQueued_) return;
+    pending_.push_back({Ref<SceneObject>(&obj), {}, Time::timeAsDouble() + std::max(0.0f, delaySeconds)});
+    if (delaySeconds <= 0) obj.destroyQueued_ = true;
+}
+
+void World::destroy(Component& c) {
+    if (c.destroyQueued_) return;
+    if (&c == &c.sceneObject().transform()) {  // a transform goes with its object only
+        return;
+    }
+    c.destroyQueued_ = true;
+    pending_.push_back({{}, Ref<Component>(&c), Time::timeAsDouble()});
+}
+
+void World::destroySubtree(SceneObject& obj, std::vector<SceneObject*>& order) {
+    order.push_back(&obj);
+    for (Transform* k : obj.transform_->children()) destroySubtree(k->sceneObject(), order);
+}
+
+void World::releaseComponent(Component& c) {
+    RoutineScheduler::current().stopAll(c);
+    if (c.frameIndex_ < frameComponents_.size() && frameComponents_[c.frameIndex_] == &c) {
+        frameComponents_[c.frameIndex_] = nullptr;
+        dirty_ = true;
+    }
+}
+
+void World::destroyNow(SceneObject& obj) {
+    std::vector<SceneObject*> order;
+    destroySubtree(obj, order);
+    for (SceneObject* o : order) o->destroyQueued_ = true;
+    // Hooks first, for the whole subtree, while every object still exists.
+    for (SceneObject* o : order) {
+        for (auto& c : o->components_) {
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->onDisable();
+            }
+        }
+    }
+    for (SceneObject* o : order) {
+        bool wasConstructed = o->constructed_;
+        for (auto& c : o->components_) {
+            RoutineScheduler::current().stopAll(*c);
+            if (wasConstructed && c->awoken_) c->onDestroy();
+        }
+    }
+    if (Transform* p = obj.transform_->parent_) std::erase(p->children_, obj.transform_.get());
+    obj.transform_->parent_ = nullptr;
+    for (SceneObject* o : order) {
+        for (auto& c : o->components_) releaseComponent(*c);
+        o->transform_->children_.clear();
+    }
+    for (SceneObject* o : order) o->freed_ = true;
+    std::erase_if(objects_, [](auto& p) { return p->freed_; });
+}
+
+void World::destroyScene(int sceneId) {
+    for (SceneObject* r : roots(sceneId)) destroyNow(*r);
+}
+
+void World::destroyAll() {
+    while (!objects_.empty()) {
+        SceneObject* root = objects_.front().get();
+        while (root->parentObject()) root = root->parentObject();
+        destroyNow(*root);
+    }
+    pending_.clear();
+    frameComponents_.clear();
+}
+
+void World::dontDestroyOnLoad(SceneObject& obj) {
+    SceneObject* root = &obj;
+    while (root->parentObject()) root = root->parentObject();
+    std::vector<SceneObject*> order;
+    destroySubtree(*root, order);
+    for (SceneObject* o : order) o->sceneId_ = SceneObject::kKeptScene;
+}
+
+void World::startPhase() {
+    const std::size_t n = frameComponents_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = frameComponents_[i];
+        if (!c || c->started_ || !c->awoken_ || c->destroyQueued_ || !c->enabled_ ||
+            !c->object_->activeInHierarchy_ || !c->object_->constructed_)
+            continue;
+        c->started_ = true;
+        c->start();
+    }
+}
+
+#define TONVIA_WALK(call)                                                                           \
+    const std::size_t n = frameComponents_.size();                                                  \
+    for (std::size_t i = 0; i < n; ++i) {                                                           \
+        Component* c = frameComponents_[i];                                                         \
+        if (!c || !c->started_ || !c->enabled_ || c->destroyQueued_ || !c->object_->activeInHierarchy_) \
+            continue;                                                                               \
+        c->call();                                                                                  \
+    }
+
+void World::fixedUpdatePhase() { TONVIA_WALK(fixedUpdate) }
+void World::updatePhase() { TONVIA_WALK(update) }
+void World::lateUpdatePhase() { TONVIA_WALK(lateUpdate) }
+
+#undef TONVIA_WALK
+
+void World::flushDestroyed() {
+    double now = Time::timeAsDouble();
+    std::vector<Pending> due;
+    std::vector<Pending> later;
+    for (auto& p : pending_) (p.at <= now + 1e-7 ? due : later).push_back(p);
+    pending_ = std::move(later);
+    for (auto& p : due) {
+        if (Component* c = p.component.get()) {
+            SceneObject& o = c->sceneObject();
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->onDisable();
+            }
+            if (c->awoken_ && o.constructed_) c->onDestroy();
+            releaseComponent(*c);
+            auto& list = o.components_;
+            std::erase_if(list, [c](auto& u) { return u.get() == c; });
+        } else if (SceneObject* o = p.object.get()) {
+            destroyNow(*o);
+        }
+    }
+    if (dirty_) {
+        std::erase(frameComponents_, nullptr);
+        for (std::size_t i = 0; i < frameComponents_.size(); ++i) frameComponents_[i]->frameIndex_ = i;
+        dirty_ = false;
+    }
+}
+
+SceneObject* World::find(std::string_view name, bool includeInactive) const {
+    for (auto& o : objects_)
+        if (o->name_ == name && !o->destroyQueued_ && (includeInactive || o->activeInHierarchy_)) return o.get();
+    return nullptr;
+}
+
+SceneObject* World::findWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o->tag_ == tag && !o->destroyQueued_ && o->activeInHierarchy_) return o.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (o->tag_ == tag && !o->destroyQueued_ && o->activeInHierarchy_) out.push_back(o.get());
+    return out;
+}
+
+std::vector<SceneObject*> World::roots(int sceneId) const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (!o->parentObject() && o->sceneId_ == sceneId) out.push_back(o.get());
+    return out;
+}
+
+std::vector<SceneObject*> World::allRoots() const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (!o->parentObject()) out.push_back(o.get());
+    return out;
+}
+
+SceneObject* World::findByPath(std::string_view path) const {
+    if (path.empty() || path[0] != '/') return nullptr;
+    path.remove_prefix(1);
+    auto nextPart = [&path]() {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        return part;
+    };
+    std::string_view first = nextPart();
+    SceneObject* cur = nullptr;
+    for (auto& o : objects_)
+        if (!o->parentObject() && o->name_ == first && !o->destroyQueued_) {
+            cur = o.get();
+            break;
+        }
+    while (cur && !path.empty()) {
+        std::string_view part = nextPart();
+        Transform* t = cur->transform().find(part);
+        cur = t ? &t->sceneObject() : nullptr;
+    }
+    return cur;
+}
+
+Component* World::findComponentByTypeName(std::string_view type, bool includeInactive) const {
+    for (auto& o : objects_) {
+        if (o->destroyQueued_ || (!includeInactive && !o->activeInHierarchy_)) continue;
+        if (Component* c = o->getComponentByTypeName(type)) return c;
+    }
+    return nullptr;
+}
+
+SceneObject* instantiateEmpty(std::string name) { return World::current().createObject(std::move(name)); }
+void destroy(SceneObject* obj, float delaySeconds) {
+    if (obj) World::current().destroy(*obj, delaySeconds);
+}
+void destroy(Component* c) {
+    if (c) World::current().destroy(*c);
+}
+void dontDestroyOnLoad(SceneObject* obj) {
+    if (obj) World::current().dontDestroyOnLoad(*obj);
+}
+
+}  // namespace engine

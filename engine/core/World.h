@@ -1,0 +1,102 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+// Every live scene object, in creation order, and the per-frame walks over their components.
+// Each walk takes a snapshot: what is made during a phase runs from the next phase that takes
+// new objects. Destruction is queued and done in one flush at the end of the frame.
+class World {
+public:
+    World();
+    ~World();
+
+    static World& current();
+
+    // `constructed` false: the object stays quiet (no hooks) until finishConstruction.
+    SceneObject* createObject(std::string name, Transform* parent = nullptr, bool rect = false,
+                              bool constructed = true);
+    // Runs awake / onEnable over a freshly built subtree, parents first.
+    void finishConstruction(SceneObject& root);
+
+    void destroy(SceneObject& obj, float delaySeconds = 0);
+    void destroy(Component& c);
+    // Immediate removal, used by scene replacement and teardown.
+    void destroyNow(SceneObject& obj);
+    void destroyScene(int sceneId);
+    void destroyAll();
+
+    void dontDestroyOnLoad(SceneObject& obj);
+    int activeSceneId() const { return activeSceneId_; }
+    void setActiveSceneId(int id) { activeSceneId_ = id; }
+
+    // Frame phases.
+    void startPhase();
+    void fixedUpdatePhase();
+    void updatePhase();
+    void lateUpdatePhase();
+    void flushDestroyed();
+
+    // Finding: active objects only unless asked.
+    SceneObject* find(std::string_view name, bool includeInactive = false) const;
+    SceneObject* findWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> roots(int sceneId) const;
+    std::vector<SceneObject*> allRoots() const;
+    // "/A/B/C" by names, first match at each level; includes inactive objects.
+    SceneObject* findByPath(std::string_view path) const;
+    const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        for (auto& o : objects_) {
+            if (o->destroyQueued() || (!includeInactive && !o->activeInHierarchy())) continue;
+            if (auto* t = o->getComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& o : objects_) {
+            if (o->destroyQueued() || (!includeInactive && !o->activeInHierarchy())) continue;
+            for (T* t : o->getComponents<T>()) out.push_back(t);
+        }
+        return out;
+    }
+    Component* findComponentByTypeName(std::string_view type, bool includeInactive = false) const;
+
+    std::size_t objectCount() const { return objects_.size(); }
+
+private:
+    friend class SceneObject;
+    void registerComponent(Component& c);
+    void destroySubtree(SceneObject& obj, std::vector<SceneObject*>& order);
+    void releaseComponent(Component& c);
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Component*> frameComponents_;
+    struct Pending {
+        Ref<SceneObject> object;
+        Ref<Component> component;
+        double at;
+    };
+    std::vector<Pending> pending_;
+    int activeSceneId_ = 0;
+    bool dirty_ = false;
+};
+
+// Shorthands game code uses.
+SceneObject* instantiateEmpty(std::string name);
+void destroy(SceneObject* obj, float delaySeconds = 0);
+void destroy(Component* c);
+void dontDestroyOnLoad(SceneObject* obj);
+
+}  // namespace engine

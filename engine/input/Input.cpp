@@ -1,0 +1,172 @@
+#include "engine/input/Input.h"
+
+#include <array>
+#include <functional>
+
+namespace engine {
+
+namespace {
+constexpr int kButtons = 3;
+constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Count);
+
+struct State {
+    std::array<bool, kButtons> held{}, down{}, up{};
+    std::array<bool, kKeys> keyHeld{}, keyDown{}, keyUp{};
+    Vector2 mouse;
+    float scroll = 0;
+    bool controllerTap = false;
+    std::vector<Input::Touch> touches;
+};
+
+struct Feed {
+    // Events for the next frame, and events held back one frame more (releases of taps).
+    std::vector<std::function<void(State&)>> next, later;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+Feed& feed() {
+    static Feed f;
+    return f;
+}
+std::size_t keyIndex(KeyCode k) { return static_cast<std::size_t>(k); }
+bool validButton(int b) { return b >= 0 && b < kButtons; }
+}  // namespace
+
+bool Input::getMouseButtonDown(int b) { return validButton(b) && state().down[b]; }
+bool Input::getMouseButton(int b) { return validButton(b) && state().held[b]; }
+bool Input::getMouseButtonUp(int b) { return validButton(b) && state().up[b]; }
+Vector2 Input::mousePosition() { return state().mouse; }
+bool Input::getKeyDown(KeyCode k) { return keyIndex(k) < kKeys && state().keyDown[keyIndex(k)]; }
+bool Input::getKey(KeyCode k) { return keyIndex(k) < kKeys && state().keyHeld[keyIndex(k)]; }
+bool Input::getKeyUp(KeyCode k) { return keyIndex(k) < kKeys && state().keyUp[keyIndex(k)]; }
+
+bool Input::getButtonDown(std::string_view name) {
+    if (name == "Fire1") return getMouseButtonDown(0) || getKeyDown(KeyCode::LeftControl);
+    if (name == "Fire2") return getMouseButtonDown(1) || getKeyDown(KeyCode::LeftAlt);
+    if (name == "Jump") return getKeyDown(KeyCode::Space);
+    if (name == "Cancel") return getKeyDown(KeyCode::Escape);
+    return false;
+}
+
+bool Input::getButton(std::string_view name) {
+    if (name == "Fire1") return getMouseButton(0) || getKey(KeyCode::LeftControl);
+    if (name == "Fire2") return getMouseButton(1) || getKey(KeyCode::LeftAlt);
+    if (name == "Jump") return getKey(KeyCode::Space);
+    if (name == "Cancel") return getKey(KeyCode::Escape);
+    return false;
+}
+
+float Input::getAxis(std::string_view name) { return name == "Mouse ScrollWheel" ? state().scroll : 0.0f; }
+int Input::touchCount() { return static_cast<int>(state().touches.size()); }
+Input::Touch Input::getTouch(int i) {
+    auto& t = state().touches;
+    return i >= 0 && i < int(t.size()) ? t[i] : Touch{};
+}
+
+bool Input::tapped() {
+    if (getMouseButtonDown(0) || state().controllerTap) return true;
+    for (auto& t : state().touches)
+        if (t.phase == Touch::Phase::Began) return true;
+    return false;
+}
+
+void Input::pressMouse(int b, Vector2 p) {
+    feed().next.push_back([b, p](State& s) {
+        s.mouse = p;
+        if (!validButton(b)) return;
+        if (!s.held[b]) s.down[b] = true;
+        s.held[b] = true;
+    });
+}
+
+void Input::releaseMouse(int b, Vector2 p) {
+    feed().next.push_back([b, p](State& s) {
+        s.mouse = p;
+        if (!validButton(b)) return;
+        if (s.held[b]) s.up[b] = true;
+        s.held[b] = false;
+    });
+}
+
+void Input::moveMouse(Vector2 p) {
+    feed().next.push_back([p](State& s) { s.mouse = p; });
+}
+
+void Input::pressKey(KeyCode k) {
+    feed().next.push_back([k](State& s) {
+        auto i = keyIndex(k);
+        if (i >= kKeys) return;
+        if (!s.keyHeld[i]) s.keyDown[i] = true;
+        s.keyHeld[i] = true;
+    });
+}
+
+void Input::releaseKey(KeyCode k) {
+    feed().next.push_back([k](State& s) {
+        auto i = keyIndex(k);
+        if (i >= kKeys) return;
+        if (s.keyHeld[i]) s.keyUp[i] = true;
+        s.keyHeld[i] = false;
+    });
+}
+
+void Input::addTouch(Touch t) {
+    feed().next.push_back([t](State& s) { s.touches.push_back(t); });
+}
+
+void Input::scroll(float amount) {
+    feed().next.push_back([amount](State& s) { s.scroll += amount; });
+}
+
+void Input::pressControllerButton() {
+    feed().next.push_back([](State& s) { s.controllerTap = true; });
+}
+
+void Input::tap(Vector2 p) {
+    pressMouse(0, p);
+    feed().later.push_back([p](State& s) {
+        s.mouse = p;
+        if (s.held[0]) s.up[0] = true;
+        s.held[0] = false;
+    });
+}
+
+void Input::tapKey(KeyCode k) {
+    pressKey(k);
+    feed().later.push_back([k](State& s) {
+        auto i = keyIndex(k);
+        if (i >= kKeys) return;
+        if (s.keyHeld[i]) s.keyUp[i] = true;
+        s.keyHeld[i] = false;
+    });
+}
+
+void Input::beginFrame() {
+    State& s = state();
+    s.down = {};
+    s.up = {};
+    s.keyDown = {};
+    s.keyUp = {};
+    s.scroll = 0;
+    s.controllerTap = false;
+    // Touches that ended last frame go; the rest are stationary until told otherwise.
+    std::erase_if(s.touches, [](auto& t) {
+        return t.phase == Touch::Phase::Ended || t.phase == Touch::Phase::Canceled;
+    });
+    for (auto& t : s.touches) t.phase = Touch::Phase::Stationary;
+    Feed& f = feed();
+    auto events = std::move(f.next);
+    f.next = std::move(f.later);
+    f.later.clear();
+    for (auto& e : events) e(s);
+}
+
+void Input::reset() {
+    state() = State{};
+    feed() = Feed{};
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Vector2.h"
+#include "engine/platform/KeyCode.h"
+
+namespace engine {
+
+// This frame's input. The platform (or a script) feeds events between frames; beginFrame turns
+// them into the frame's state, so "went down" queries answer for exactly one frame.
+class Input {
+public:
+    struct Touch {
+        enum class Phase { Began, Moved, Stationary, Ended, Canceled };
+        int fingerId = 0;
+        Vector2 position;
+        Phase phase = Phase::Began;
+    };
+
+    // Queries.
+    static bool getMouseButtonDown(int button);  // 0 left, 1 right, 2 middle
+    static bool getMouseButton(int button);
+    static bool getMouseButtonUp(int button);
+    static Vector2 mousePosition();
+    static bool getKeyDown(KeyCode key);
+    static bool getKey(KeyCode key);
+    static bool getKeyUp(KeyCode key);
+    // "Fire1": left button or left Ctrl; "Fire2": right button or left Alt.
+    static bool getButtonDown(std::string_view name);
+    static bool getButton(std::string_view name);
+    static float getAxis(std::string_view name);  // "Mouse ScrollWheel"
+    static int touchCount();
+    static Touch getTouch(int index);
+    // Pointer pressed this frame: the left button, a new touch or a controller face button.
+    static bool tapped();
+
+    // Feeding, for the next beginFrame.
+    static void pressMouse(int button, Vector2 position);
+    static void releaseMouse(int button, Vector2 position);
+    static void moveMouse(Vector2 position);
+    static void pressKey(KeyCode key);
+    static void releaseKey(KeyCode key);
+    static void addTouch(Touch t);
+    static void scroll(float amount);
+    static void pressControllerButton();
+    // A press now and its release one frame later.
+    static void tap(Vector2 position = {});
+    static void tapKey(KeyCode key);
+
+    static void beginFrame();
+    static void reset();
+};
+
+}  // namespace engine

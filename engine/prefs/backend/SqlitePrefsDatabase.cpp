@@ -1,0 +1,168 @@
+#include "engine/prefs/backend/SqlitePrefsDatabase.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+// Stored in the `kind` column; never renumber, files on players' machines hold these.
+constexpr int KindInt = 0;
+constexpr int KindFloat = 1;
+constexpr int KindString = 2;
+
+int kindCode(PreferenceStore::Entry::Kind kind) {
+    switch (kind) {
+        case PreferenceStore::Entry::Kind::Int:
+            return KindInt;
+        case PreferenceStore::Entry::Kind::Float:
+            return KindFloat;
+        case PreferenceStore::Entry::Kind::String:
+            return KindString;
+    }
+    return KindInt;
+}
+
+std::string columnText(sqlite3_stmt* stmt, int col) {
+    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+    if (!text) return {};
+    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, col)));
+}
+
+int bindText(sqlite3_stmt* stmt, int col, std::string_view text) {
+    return sqlite3_bind_text64(stmt, col, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+}  // namespace
+
+std::unique_ptr<SqlitePrefsDatabase> SqlitePrefsDatabase::open(const std::string& path, std::string& error) {
+    std::unique_ptr<SqlitePrefsDatabase> db(new SqlitePrefsDatabase());
+    // The store takes its own lock, so SQLite's per-connection mutex is not needed.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db->db_, flags, nullptr) != SQLITE_OK) {
+        error = db->db_ ? sqlite3_errmsg(db->db_) : "out of memory";
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db->db_, 1);
+    // A second copy of the game on the same folder holds the lock only for one short write.
+    sqlite3_busy_timeout(db->db_, 2000);
+
+    // WAL can be refused (some network file systems); the rollback journal with FULL sync is
+    // just as durable, only slower, so that is not a reason to give up on the file.
+    bool ok = db->exec("PRAGMA journal_mode=WAL") && db->exec("PRAGMA synchronous=FULL") &&
+              db->exec(
+                  "CREATE TABLE IF NOT EXISTS prefs ("
+                  "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID") &&
+              db->prepare("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", &db->put_) &&
+              db->prepare("DELETE FROM prefs WHERE key = ?1", &db->remove_) &&
+              db->prepare("DELETE FROM prefs", &db->removeAll_) &&
+              db->prepare("SELECT key, kind, value FROM prefs", &db->loadAll_);
+    if (!ok) {
+        error = db->lastError_;
+        return nullptr;
+    }
+    return db;
+}
+
+SqlitePrefsDatabase::~SqlitePrefsDatabase() {
+    for (sqlite3_stmt* stmt : {put_, remove_, removeAll_, loadAll_}) sqlite3_finalize(stmt);
+    sqlite3_close_v2(db_);
+}
+
+bool SqlitePrefsDatabase::loadAll(std::vector<PreferenceStore::Entry>& out) {
+    sqlite3_reset(loadAll_);
+    int rc;
+    while ((rc = sqlite3_step(loadAll_)) == SQLITE_ROW) {
+        PreferenceStore::Entry e;
+        e.key = columnText(loadAll_, 0);
+        switch (sqlite3_column_int(loadAll_, 1)) {
+            case KindInt:
+                e.kind = PreferenceStore::Entry::Kind::Int;
+                e.i = static_cast<int>(sqlite3_column_int64(loadAll_, 2));
+                break;
+            case KindFloat:
+                e.kind = PreferenceStore::Entry::Kind::Float;
+                // SQLite keeps a NaN as NULL.
+                e.f = sqlite3_column_type(loadAll_, 2) == SQLITE_NULL
+                          ? std::numeric_limits<float>::quiet_NaN()
+                          : static_cast<float>(sqlite3_column_double(loadAll_, 2));
+                break;
+            case KindString:
+                e.kind = PreferenceStore::Entry::Kind::String;
+                e.s = columnText(loadAll_, 2);
+                break;
+            default:
+                continue;  // written by a newer build; leave the row alone
+        }
+        out.push_back(std::move(e));
+    }
+    if (rc != SQLITE_DONE) return fail();
+    sqlite3_reset(loadAll_);
+    return true;
+}
+
+bool SqlitePrefsDatabase::put(const PreferenceStore::Entry& entry) {
+    int rc = bindText(put_, 1, entry.key);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(put_, 2, kindCode(entry.kind));
+    if (rc == SQLITE_OK) {
+        switch (entry.kind) {
+            case PreferenceStore::Entry::Kind::Int:
+                rc = sqlite3_bind_int(put_, 3, entry.i);
+                break;
+            case PreferenceStore::Entry::Kind::Float:
+                rc = std::isnan(entry.f) ? sqlite3_bind_null(put_, 3)
+                                         : sqlite3_bind_double(put_, 3, static_cast<double>(entry.f));
+                break;
+            case PreferenceStore::Entry::Kind::String:
+                rc = bindText(put_, 3, entry.s);
+                break;
+        }
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_clear_bindings(put_);
+        return fail();
+    }
+    return stepDone(put_);
+}
+
+bool SqlitePrefsDatabase::remove(std::string_view key) {
+    if (bindText(remove_, 1, key) != SQLITE_OK) {
+        sqlite3_clear_bindings(remove_);
+        return fail();
+    }
+    return stepDone(remove_);
+}
+
+bool SqlitePrefsDatabase::removeAll() { return stepDone(removeAll_); }
+
+bool SqlitePrefsDatabase::exec(const char* sql) {
+    char* msg = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &msg) == SQLITE_OK) return true;
+    lastError_ = msg ? msg : sqlite3_errmsg(db_);
+    sqlite3_free(msg);
+    return false;
+}
+
+bool SqlitePrefsDatabase::prepare(const char* sql, sqlite3_stmt** stmt) {
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) == SQLITE_OK) return true;
+    return fail();
+}
+
+// Outside a transaction each statement commits on its own, so SQLITE_DONE means on disk.
+bool SqlitePrefsDatabase::stepDone(sqlite3_stmt* stmt) {
+    int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) lastError_ = sqlite3_errmsg(db_);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE;
+}
+
+bool SqlitePrefsDatabase::fail() {
+    lastError_ = sqlite3_errmsg(db_);
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/prefs/PreferenceStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// The SQLite file behind a PreferenceStore: table `prefs(key, kind, value)`, one row per key,
+// WAL journal with synchronous=FULL so that each autocommitted write is durable once it returns.
+class SqlitePrefsDatabase {
+public:
+    // Null on failure, with the reason in `error`.
+    static std::unique_ptr<SqlitePrefsDatabase> open(const std::string& path, std::string& error);
+
+    ~SqlitePrefsDatabase();
+    SqlitePrefsDatabase(const SqlitePrefsDatabase&) = delete;
+    SqlitePrefsDatabase& operator=(const SqlitePrefsDatabase&) = delete;
+
+    bool loadAll(std::vector<PreferenceStore::Entry>& out);
+    bool put(const PreferenceStore::Entry& entry);
+    bool remove(std::string_view key);
+    bool removeAll();
+
+    // SQLite's message for the last failed call.
+    const std::string& lastError() const { return lastError_; }
+
+private:
+    SqlitePrefsDatabase() = default;
+
+    bool exec(const char* sql);
+    bool prepare(const char* sql, sqlite3_stmt** stmt);
+    bool stepDone(sqlite3_stmt* stmt);
+    bool fail();
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* put_ = nullptr;
+    sqlite3_stmt* remove_ = nullptr;
+    sqlite3_stmt* removeAll_ = nullptr;
+    sqlite3_stmt* loadAll_ = nullptr;
+    std::string lastError_;
+};
+
+}  // namespace engine

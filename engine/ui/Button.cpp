@@ -1,0 +1,28 @@
+#include "engine/ui/Button.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/ui/UiGroup.h"
+
+namespace engine {
+
+TONVIA_COMPONENT(Button);
+
+void Button::describe(TypeBuilder<Button>& t) {
+    t.field("interactable", &Button::interactable)
+        .field("onClick", &Button::onClick)
+        .field("normalColor", &Button::normalColor)
+        .field("pressedColor", &Button::pressedColor)
+        .field("disabledColor", &Button::disabledColor)
+        .op("click", &Button::click);
+}
+
+bool Button::canClick() const {
+    return interactable && isActiveAndEnabled() && UiGroup::effectiveInteractable(sceneObject());
+}
+
+void Button::click() {
+    if (canClick()) onClick.invoke();
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/math/Color.h"
+
+namespace engine {
+
+template <class T>
+class TypeBuilder;
+
+enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
+
+class Text : public Behaviour {
+public:
+    static void describe(TypeBuilder<Text>& t);
+    bool wantsFrameCalls() const override { return false; }
+
+    const std::string& text() const { return text_; }
+    void setText(std::string s) { text_ = std::move(s); }
+    Color color = Color::white();
+    int fontSize = 40;
+    TextAlignment alignment = TextAlignment::Center;
+
+private:
+    std::string text_;
+};
+
+}  // namespace engine

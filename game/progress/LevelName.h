@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+// Saved keys and scene names depend on these values; the order is not the level-select order.
+enum class LevelName : std::int32_t {
+    Beginning = 0,
+    Garden = 1,
+    Dream = 2,
+    FairyTale = 3,
+    Cube = 4,
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+
+// A blank world before and after each test; frames step at a fixed 1/60 s unless told otherwise.
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Engine::instance().reset(); }
+    void TearDown() override { engine::Engine::instance().reset(); }
+
+    void frame(double dt = 1.0 / 60) { engine::Engine::instance().frame(dt); }
+    void frames(int n, double dt = 1.0 / 60) {
+        for (int i = 0; i < n; ++i) frame(dt);
+    }
+};
