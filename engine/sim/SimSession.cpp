@@ -1,0 +1,430 @@
+#include "engine/sim/SimSession.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <istream>
+#include <ostream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/StaticRegistry.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/sim/SimPath.h"
+#include "engine/time/ManualClock.h"
+#include "engine/ui/Button.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+// Numbers from a script compare with a little slack; everything else exactly.
+bool sameValue(const json& a, const json& b) {
+    if (a.is_number() && b.is_number()) return std::fabs(a.get<double>() - b.get<double>()) <= 1e-5;
+    if (a.is_array() && b.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!sameValue(a[i], b[i])) return false;
+        return true;
+    }
+    if (a.is_object() && b.is_object()) {
+        for (auto& [k, v] : b.items())
+            if (!a.contains(k) || !sameValue(a[k], v)) return false;
+        return true;
+    }
+    return a == b;
+}
+
+json sceneObjectField(const SceneObject& o, const std::string& member, bool& found) {
+    found = true;
+    if (member == "name") return o.name();
+    if (member == "tag") return o.tag();
+    if (member == "layer") return o.layer();
+    if (member == "activeSelf") return o.activeSelf();
+    if (member == "activeInHierarchy") return o.activeInHierarchy();
+    found = false;
+    return nullptr;
+}
+
+double parseSeconds(const std::string& s, bool& ok) {
+    // "+400s", "-2h", "+90m", "+1d", "+15"
+    ok = false;
+    if (s.empty()) return 0;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (end == s.c_str()) return 0;
+    std::string unit(end);
+    double scale = 1;
+    if (unit == "" || unit == "s") scale = 1;
+    else if (unit == "m") scale = 60;
+    else if (unit == "h") scale = 3600;
+    else if (unit == "d") scale = 86400;
+    else return 0;
+    ok = true;
+    return v * scale;
+}
+}  // namespace
+
+SimSession::SimSession(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {
+    logSink_ = Log::addSink([this](LogLevel level, std::string_view msg) {
+        print({{"log", logLevelName(level)}, {"msg", std::string(msg)}});
+    });
+    dataDir_ = options_.dataDir;
+    if (dataDir_.empty()) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "tonvia-sim-XXXXXX").string();
+        if (char* d = mkdtemp(tmpl.data())) {
+            dataDir_ = d;
+            ownsDataDir_ = true;
+        }
+    }
+    store_ = PreferenceStore::open(dataDir_);
+    PreferenceStore::setCurrent(store_.get());
+    clock_ = std::make_unique<ManualClock>(Clock::ticksAt(2026, 1, 1, 12));
+    Clock::setCurrent(clock_.get());
+}
+
+SimSession::~SimSession() {
+    Engine::instance().reset();
+    Clock::setCurrent(nullptr);
+    PreferenceStore::setCurrent(nullptr);
+    store_.reset();
+    Log::removeSink(logSink_);
+    if (ownsDataDir_) {
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+}
+
+void SimSession::setSceneLoader(LoadScene load, ActiveSceneName active) {
+    loadScene_ = std::move(load);
+    activeScene_ = std::move(active);
+}
+
+void SimSession::print(const json& line) { out_ << line.dump() << '\n' << std::flush; }
+
+bool SimSession::fail(const std::string& message) {
+    print({{"error", message}});
+    return false;
+}
+
+void SimSession::frames(int n) {
+    for (int i = 0; i < n; ++i) Engine::instance().frame(options_.dt);
+}
+
+int SimSession::runScript(std::istream& in) {
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        auto first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#') continue;
+        json cmd = json::parse(line, nullptr, false);
+        if (cmd.is_discarded() || !cmd.is_object()) {
+            fail("line " + std::to_string(lineNo) + ": not a JSON object: " + line);
+            return 1;
+        }
+        if (!run(cmd)) return 1;
+    }
+    return 0;
+}
+
+bool SimSession::resolve(const SimPath& p, SceneObject*& obj, Component*& comp, std::string& error) {
+    obj = nullptr;
+    comp = nullptr;
+    World& w = World::current();
+    if (!p.objectPath.empty()) {
+        obj = w.findByPath(p.objectPath);
+        if (!obj) {
+            error = "no object at '" + p.objectPath + "'";
+            return false;
+        }
+        if (p.component.empty() || p.component == "SceneObject") return true;
+        comp = obj->getComponentByTypeName(p.component);
+        if (!comp) {
+            error = "'" + p.objectPath + "' has no component '" + p.component + "'";
+            return false;
+        }
+        return true;
+    }
+    if (p.component == "SceneObject") {
+        error = "#SceneObject needs an object path";
+        return false;
+    }
+    comp = w.findComponentByTypeName(p.component);
+    if (!comp) comp = w.findComponentByTypeName(p.component, true);
+    if (!comp) {
+        error = "no component '" + p.component + "' in the loaded scenes";
+        return false;
+    }
+    obj = &comp->sceneObject();
+    return true;
+}
+
+bool SimSession::get(const std::string& path, json& value, std::string& error) {
+    SimPath p;
+    if (!SimPath::parse(path, p, error)) return false;
+    if (!p.staticName.empty()) {
+        const StaticRegistry::Field* f = StaticRegistry::findField(p.staticName);
+        if (!f) {
+            error = "unknown static field '" + p.staticName + "'";
+            return false;
+        }
+        value = f->get();
+        return true;
+    }
+    SceneObject* obj;
+    Component* comp;
+    if (!resolve(p, obj, comp, error)) return false;
+    if (!comp) {
+        if (p.member.empty()) {
+            value = objectRefJson(obj);
+            return true;
+        }
+        bool found;
+        value = sceneObjectField(*obj, p.member, found);
+        if (!found) error = "SceneObject has no field '" + p.member + "'";
+        return found;
+    }
+    if (p.member.empty()) {
+        value = objectRefJson(obj);
+        return true;
+    }
+    if (p.member == "enabled") {
+        value = comp->enabled();
+        return true;
+    }
+    const FieldInfo* f = comp->typeInfo() ? comp->typeInfo()->field(p.member) : nullptr;
+    if (!f) {
+        error = "'" + comp->typeName() + "' has no field '" + p.member + "'";
+        return false;
+    }
+    value = f->get(*comp);
+    return true;
+}
+
+bool SimSession::set(const std::string& path, const json& value, std::string& error) {
+    SimPath p;
+    if (!SimPath::parse(path, p, error)) return false;
+    PlainContext ctx;
+    if (!p.staticName.empty()) {
+        const StaticRegistry::Field* f = StaticRegistry::findField(p.staticName);
+        if (!f || !f->set) {
+            error = f ? "static field '" + p.staticName + "' is read-only" : "unknown static field '" + p.staticName + "'";
+            return false;
+        }
+        if (!f->set(value, ctx)) {
+            error = p.staticName + ": " + ctx.error();
+            return false;
+        }
+        return true;
+    }
+    SceneObject* obj;
+    Component* comp;
+    if (!resolve(p, obj, comp, error)) return false;
+    if (!comp) {
+        if (p.member == "activeSelf" && value.is_boolean()) {
+            obj->setActive(value.get<bool>());
+            return true;
+        }
+        if (p.member == "name" && value.is_string()) {
+            obj->setName(value.get<std::string>());
+            return true;
+        }
+        if (p.member == "tag" && value.is_string()) {
+            obj->setTag(value.get<std::string>());
+            return true;
+        }
+        if (p.member == "layer" && value.is_number_integer()) {
+            obj->setLayer(value.get<int>());
+            return true;
+        }
+        error = "cannot set SceneObject." + p.member + " to " + value.dump();
+        return false;
+    }
+    if (p.member == "enabled" && value.is_boolean()) {
+        comp->setEnabled(value.get<bool>());
+        return true;
+    }
+    const FieldInfo* f = comp->typeInfo() ? comp->typeInfo()->field(p.member) : nullptr;
+    if (!f || !f->set) {
+        error = f ? "'" + comp->typeName() + "." + p.member + "' is read-only"
+                  : "'" + comp->typeName() + "' has no field '" + p.member + "'";
+        return false;
+    }
+    if (!f->set(*comp, value, ctx)) {
+        error = comp->typeName() + "." + p.member + ": " + ctx.error();
+        return false;
+    }
+    return true;
+}
+
+bool SimSession::call(const std::string& path, const json& args, json& result, std::string& error) {
+    SimPath p;
+    if (!SimPath::parse(path, p, error)) return false;
+    PlainContext ctx;
+    if (!p.staticName.empty()) {
+        const StaticRegistry::Op* op = StaticRegistry::findOp(p.staticName);
+        if (!op) {
+            error = "unknown static operation '" + p.staticName + "'";
+            return false;
+        }
+        result = op->call(args, ctx);
+    } else {
+        SceneObject* obj;
+        Component* comp;
+        if (!resolve(p, obj, comp, error)) return false;
+        const OpInfo* op = comp && comp->typeInfo() ? comp->typeInfo()->op(p.member) : nullptr;
+        if (!op) {
+            error = (comp ? "'" + comp->typeName() + "'" : std::string("the object")) + " has no operation '" + p.member + "'";
+            return false;
+        }
+        result = op->call(*comp, args, ctx);
+    }
+    if (!ctx.error().empty()) {
+        error = path + ": " + ctx.error();
+        return false;
+    }
+    return true;
+}
+
+bool SimSession::run(const json& c) {
+    std::string error;
+    if (c.contains("frames")) {
+        if (!c["frames"].is_number_integer() || c["frames"].get<int>() < 0) return fail("\"frames\" needs a count");
+        frames(c["frames"].get<int>());
+        return true;
+    }
+    if (c.contains("seconds")) {
+        if (!c["seconds"].is_number() || c["seconds"].get<double>() < 0) return fail("\"seconds\" needs a duration");
+        frames(static_cast<int>(std::ceil(c["seconds"].get<double>() / options_.dt - 1e-9)));
+        return true;
+    }
+    if (c.contains("until")) {
+        if (!c["until"].is_string() || !c.contains("equals")) return fail("\"until\" needs a path and \"equals\"");
+        double timeout = c.value("timeout", 10.0);
+        int maxFrames = static_cast<int>(std::ceil(timeout / options_.dt));
+        json v;
+        for (int i = 0; i <= maxFrames; ++i) {
+            if (get(c["until"], v, error) && sameValue(v, c["equals"])) return true;
+            if (i < maxFrames) frames(1);
+        }
+        if (!error.empty()) return fail(error);
+        return fail("timeout: " + c["until"].get<std::string>() + " is " + v.dump() + ", not " + c["equals"].dump() +
+                    " after " + std::to_string(timeout) + " s");
+    }
+    // Checks for scenario scripts: a path's value now, or a stored preference.
+    if (c.contains("expect")) {
+        json v;
+        if (!c["expect"].is_string() || !c.contains("equals")) return fail("\"expect\" needs a path and \"equals\"");
+        if (!get(c["expect"], v, error)) return fail(error);
+        if (!sameValue(v, c["equals"]))
+            return fail("expected " + c["expect"].get<std::string>() + " to be " + c["equals"].dump() + ", it is " + v.dump());
+        return true;
+    }
+    if (c.contains("expectPref")) {
+        const json& p = c["expectPref"];
+        if (!p.is_object() || !p.contains("key") || !p["key"].is_string() || !p.contains("equals"))
+            return fail("\"expectPref\" needs a key and \"equals\"");
+        std::string key = p["key"];
+        json v = nullptr;
+        for (auto& e : store_->entries()) {
+            if (e.key != key) continue;
+            if (e.kind == PreferenceStore::Entry::Kind::Int) v = e.i;
+            else if (e.kind == PreferenceStore::Entry::Kind::Float) v = e.f;
+            else v = e.s;
+        }
+        if (!sameValue(v, p["equals"]))
+            return fail("expected preference '" + key + "' to be " + p["equals"].dump() + ", it is " + v.dump());
+        return true;
+    }
+    if (c.contains("tap")) {
+        Input::tap();
+        return true;
+    }
+    if (c.contains("key")) {
+        auto k = c["key"].is_string() ? keyCodeFromName(c["key"].get<std::string>()) : std::nullopt;
+        if (!k || *k == KeyCode::None) return fail("unknown key " + c["key"].dump());
+        Input::tapKey(*k);
+        return true;
+    }
+    if (c.contains("button")) {
+        std::string b = c["button"].is_string() ? c["button"].get<std::string>() : "";
+        if (b == "Fire1") Input::tapKey(KeyCode::LeftControl);
+        else if (b == "Fire2") Input::tapKey(KeyCode::LeftAlt);
+        else return fail("unknown button " + c["button"].dump());
+        return true;
+    }
+    if (c.contains("click")) {
+        if (!c["click"].is_string()) return fail("\"click\" needs an object path");
+        SceneObject* o = World::current().findByPath(c["click"].get<std::string>());
+        if (!o) return fail("no object at '" + c["click"].get<std::string>() + "'");
+        if (clickHook) {
+            clickHook(*o);
+        } else if (Button* b = o->getComponent<Button>()) {
+            b->click();
+        }
+        return true;
+    }
+    if (c.contains("call")) {
+        json result;
+        if (!c["call"].is_string()) return fail("\"call\" needs a path");
+        if (!call(c["call"], c.value("args", json::array()), result, error)) return fail(error);
+        if (!result.is_null()) print({{"result", result}});
+        return true;
+    }
+    if (c.contains("get")) {
+        json v;
+        if (!c["get"].is_string()) return fail("\"get\" needs a path");
+        if (!get(c["get"], v, error)) return fail(error);
+        print({{"value", v}});
+        return true;
+    }
+    if (c.contains("set")) {
+        if (!c["set"].is_string() || !c.contains("value")) return fail("\"set\" needs a path and a \"value\"");
+        if (!set(c["set"], c["value"], error)) return fail(error);
+        return true;
+    }
+    if (c.contains("load")) {
+        if (!c["load"].is_string()) return fail("\"load\" needs a scene name");
+        if (!loadScene_) return fail("no scene loader");
+        if (!loadScene_(c["load"].get<std::string>(), error)) return fail(error);
+        return true;
+    }
+    if (c.contains("prefs")) {
+        json all = json::object();
+        for (auto& e : store_->entries()) {
+            switch (e.kind) {
+                case PreferenceStore::Entry::Kind::Int: all[e.key] = e.i; break;
+                case PreferenceStore::Entry::Kind::Float: all[e.key] = e.f; break;
+                case PreferenceStore::Entry::Kind::String: all[e.key] = e.s; break;
+            }
+        }
+        print({{"prefs", all}});
+        return true;
+    }
+    if (c.contains("setPref")) {
+        const json& p = c["setPref"];
+        if (!p.is_object() || !p.contains("key") || !p["key"].is_string()) return fail("\"setPref\" needs a key");
+        std::string key = p["key"];
+        if (p.contains("int") && p["int"].is_number_integer()) store_->setInt(key, p["int"].get<int>());
+        else if (p.contains("float") && p["float"].is_number()) store_->setFloat(key, p["float"].get<float>());
+        else if (p.contains("string") && p["string"].is_string()) store_->setString(key, p["string"].get<std::string>());
+        else return fail("\"setPref\" needs one of \"int\", \"float\" or \"string\" with a value of that kind");
+        return true;
+    }
+    if (c.contains("clock")) {
+        bool ok = false;
+        double s = c["clock"].is_string() ? parseSeconds(c["clock"].get<std::string>(), ok) : 0;
+        if (!ok) return fail("\"clock\" needs a change like \"+400s\", \"-2h\"");
+        clock_->advance(s);
+        return true;
+    }
+    return fail("unknown command: " + c.dump());
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class ManualClock;
+class PreferenceStore;
+class Component;
+class SceneObject;
+struct SimPath;
+
+// Runs a tonvia-sim script: JSON lines in, JSON lines out, frames at a fixed step.
+class SimSession {
+public:
+    struct Options {
+        std::string dataDir;  // empty: a fresh temporary folder
+        double dt = 1.0 / 60;
+    };
+
+    // Scene loading is wired in by the app (the engine's scene manager).
+    using LoadScene = std::function<bool(const std::string& name, std::string& error)>;
+    using ActiveSceneName = std::function<std::string()>;
+
+    SimSession(Options options, std::ostream& out);
+    ~SimSession();
+    SimSession(const SimSession&) = delete;
+    SimSession& operator=(const SimSession&) = delete;
+
+    void setSceneLoader(LoadScene load, ActiveSceneName active);
+    // How a click reaches a UI element; without one, the element's Button is clicked directly.
+    std::function<void(SceneObject&)> clickHook;
+
+    // Runs every line; on the first error prints {"error": ...} and returns 1.
+    int runScript(std::istream& in);
+    // One command; false after printing its error.
+    bool run(const nlohmann::json& command);
+
+    void frames(int n);
+    PreferenceStore& prefs() { return *store_; }
+    ManualClock& clock() { return *clock_; }
+    const std::string& dataDir() const { return dataDir_; }
+    void print(const nlohmann::json& line);
+
+    // Reads a path's value; false with `error` set when the path is unknown.
+    bool get(const std::string& path, nlohmann::json& value, std::string& error);
+    bool set(const std::string& path, const nlohmann::json& value, std::string& error);
+    bool call(const std::string& path, const nlohmann::json& args, nlohmann::json& result, std::string& error);
+
+private:
+    bool fail(const std::string& message);
+    bool resolve(const SimPath& p, SceneObject*& obj, Component*& comp, std::string& error);
+
+    Options options_;
+    std::ostream& out_;
+    std::string dataDir_;
+    bool ownsDataDir_ = false;
+    std::unique_ptr<PreferenceStore> store_;
+    std::unique_ptr<ManualClock> clock_;
+    LoadScene loadScene_;
+    ActiveSceneName activeScene_;
+    int logSink_ = 0;
+};
+
+}  // namespace engine
