@@ -119,6 +119,7 @@ void Engine::audioAndRenderPhase(double wallSeconds) {
 void Engine::reset() {
     World::current().destroyAll();
     RoutineScheduler::current().clear();
+    for (auto& r : hooks_.onReset) r();
     Time::reset();
     Input::reset();
     accumulator_ = 0;

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -29,6 +30,8 @@ public:
         std::function<void(float)> physicsStep; // one step, then contact reactions
         std::function<void(double)> audioUpdate;
         std::function<void()> render;
+        // Modules that keep state of their own clear it when the engine is reset.
+        std::vector<std::function<void()>> onReset;
     };
 
     static Engine& instance();

@@ -1,0 +1,85 @@
+#include "engine/physics/Physics.h"
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+namespace {
+std::unique_ptr<PhysicsWorld>& worldPtr() {
+    static std::unique_ptr<PhysicsWorld> w = std::make_unique<PhysicsWorld>();
+    return w;
+}
+
+std::vector<Collider*> liveColliders() {
+    std::vector<Collider*> out;
+    for (auto& o : World::current().objects())
+        for (Collider* c : o->getComponents<Collider>())
+            if (c->body()) out.push_back(c);
+    return out;
+}
+
+template <class F>
+void deliver(SceneObject& to, F&& call) {
+    if (!to.activeInHierarchy()) return;
+    std::vector<Component*> snapshot;
+    for (auto& c : to.components()) snapshot.push_back(c.get());
+    for (Component* c : snapshot)
+        if (c->awoken() && !to.destroyQueued()) call(*c);
+}
+}  // namespace
+
+PhysicsWorld& Physics::world() { return *worldPtr(); }
+
+void Physics::install() {
+    auto& h = Engine::instance().hooks();
+    h.physicsStep = &Physics::step;
+    static bool resetHooked = false;
+    if (!resetHooked) {
+        h.onReset.push_back(&Physics::reset);
+        resetHooked = true;
+    }
+}
+
+void Physics::reset() { worldPtr() = std::make_unique<PhysicsWorld>(); }
+
+void Physics::step(float dt) {
+    PhysicsWorld& w = world();
+    std::vector<Collider*> colliders = liveColliders();
+    for (Collider* c : colliders) c->pushPose();
+    w.step(dt);
+    for (Collider* c : colliders) c->pullPose();
+    // Reactions run after the solver, on a copy: they may add or remove bodies.
+    std::vector<ContactEvent> events = w.events();
+    for (const ContactEvent& e : events) {
+        Ref<Collider> a(Collider::fromUser(e.userA));
+        Ref<Collider> b(Collider::fromUser(e.userB));
+        if (!a || !b) continue;
+        if (e.kind == ContactEvent::Kind::TriggerEnter) {
+            deliver(a->sceneObject(), [&](Component& c) { if (b) c.onTriggerEnter(*b); });
+            deliver(b->sceneObject(), [&](Component& c) { if (a) c.onTriggerEnter(*a); });
+        } else {
+            Collision ca{b.get(), &b->sceneObject(), e.point, e.normal, e.relativeVelocity};
+            deliver(a->sceneObject(), [&](Component& c) { if (b) c.onCollisionEnter(ca); });
+            if (!a || !b) continue;
+            Collision cb{a.get(), &a->sceneObject(), e.point, -e.normal, -e.relativeVelocity};
+            deliver(b->sceneObject(), [&](Component& c) { if (a) c.onCollisionEnter(cb); });
+        }
+    }
+}
+
+std::optional<RaycastHit> Physics::raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
+                                           QueryTriggerInteraction triggers) {
+    auto hit = world().raycast(origin, direction, maxDistance, mask, triggers == QueryTriggerInteraction::Collide);
+    if (!hit) return std::nullopt;
+    return RaycastHit{Collider::fromUser(hit->user), hit->point, hit->normal, hit->distance};
+}
+
+}  // namespace engine
