@@ -1,0 +1,281 @@
+#include "engine/audio/AudioEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/SilentDevice.h"
+#include "engine/audio/backend/OpenAlDevice.h"
+#include "engine/log/Log.h"
+
+namespace engine {
+
+AudioEngine::AudioEngine() : device_(std::make_unique<SilentDevice>()) {}
+
+AudioEngine::~AudioEngine() {
+    for (auto& v : voices_)
+        if (v.alive) device_->destroyVoice(v.deviceVoice);
+}
+
+AudioEngine& AudioEngine::instance() {
+    static AudioEngine engine;
+    return engine;
+}
+
+void AudioEngine::init(bool wantDevice, const DeviceOpener& opener) {
+    std::unique_ptr<AudioDevice> device;
+    if (wantDevice) {
+        std::string why;
+        device = opener ? opener(&why) : OpenAlDevice::open(&why);
+        if (!device) Log::warning("No sound device; playing silently (" + why + ")");
+    }
+    if (!device) device = std::make_unique<SilentDevice>();
+    useDevice(std::move(device));
+}
+
+void AudioEngine::useDevice(std::unique_ptr<AudioDevice> device) {
+    if (!device) device = std::make_unique<SilentDevice>();
+    for (auto& v : voices_) {
+        if (!v.alive) continue;
+        device_->destroyVoice(v.deviceVoice);
+        v.deviceVoice = -1;
+    }
+    device_ = std::move(device);
+    for (auto& v : voices_) {
+        if (!v.alive) continue;
+        bindToDevice(v);
+        if (v.playing && !suspended_) startOnDevice(v);
+    }
+}
+
+void AudioEngine::shutdown() { useDevice(std::make_unique<SilentDevice>()); }
+
+void AudioEngine::bindToDevice(Voice& v) {
+    v.deviceVoice = device_->createVoice();
+    device_->setClip(v.deviceVoice, v.clip);
+    device_->setPitch(v.deviceVoice, v.pitch);
+    device_->setVolume(v.deviceVoice, v.volume);
+    device_->setLoop(v.deviceVoice, v.loop);
+}
+
+void AudioEngine::startOnDevice(Voice& v) {
+    device_->play(v.deviceVoice, v.time);
+    v.clock.reset(v.time);
+}
+
+void AudioEngine::endReached(Voice& v) {
+    v.playing = false;
+    v.time = 0.0;
+    v.clock.reset(0.0);
+    device_->stop(v.deviceVoice);
+}
+
+void AudioEngine::update(double unscaledDt) {
+    if (suspended_ || !(unscaledDt > 0.0)) return;
+    bool follow = device_->reportsPosition();
+    for (auto& v : voices_) {
+        if (!v.alive || !v.playing) continue;
+        if (follow)
+            followDevice(v, unscaledDt);
+        else
+            advanceSilently(v, unscaledDt);
+    }
+}
+
+void AudioEngine::advanceSilently(Voice& v, double dt) {
+    double length = v.clip->lengthSeconds();
+    v.time += dt * double(v.pitch);
+    if (v.time < length) return;
+    if (v.loop)
+        v.time = std::fmod(v.time, length);
+    else
+        endReached(v);
+}
+
+void AudioEngine::followDevice(Voice& v, double dt) {
+    DevicePosition at = device_->position(v.deviceVoice);
+    if (!at.playing) {
+        // Only a clip that does not loop runs out on the device.
+        endReached(v);
+        return;
+    }
+    v.clock.advance(dt, double(v.pitch), at.seconds);
+    v.time = v.clock.time();
+    if (!v.loop && v.time >= v.clip->lengthSeconds()) endReached(v);
+}
+
+void AudioEngine::setSuspended(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    for (auto& v : voices_) {
+        if (!v.alive || !v.playing) continue;
+        if (suspended)
+            device_->pause(v.deviceVoice);
+        else
+            startOnDevice(v);
+    }
+}
+
+AudioEngine::Voice* AudioEngine::find(AudioVoiceId id) {
+    if (!id || id.index >= voices_.size()) return nullptr;
+    Voice& v = voices_[id.index];
+    return v.alive && v.generation == id.generation ? &v : nullptr;
+}
+
+const AudioEngine::Voice* AudioEngine::find(AudioVoiceId id) const {
+    return const_cast<AudioEngine*>(this)->find(id);
+}
+
+AudioVoiceId AudioEngine::createVoice() {
+    std::uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = std::uint32_t(voices_.size());
+        voices_.emplace_back();
+    }
+    Voice& v = voices_[index];
+    std::uint32_t generation = v.generation + 1;
+    if (generation == 0) generation = 1;  // 0 marks the empty handle
+    v = Voice{};
+    v.generation = generation;
+    v.alive = true;
+    bindToDevice(v);
+    return {index, generation};
+}
+
+void AudioEngine::destroyVoice(AudioVoiceId id) {
+    Voice* v = find(id);
+    if (!v) return;
+    device_->destroyVoice(v->deviceVoice);
+    std::uint32_t generation = v->generation;
+    *v = Voice{};
+    v->generation = generation;
+    free_.push_back(id.index);
+}
+
+int AudioEngine::voiceCount() const {
+    return int(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.alive; }));
+}
+
+void AudioEngine::setClip(AudioVoiceId id, std::shared_ptr<AudioClip> clip) {
+    Voice* v = find(id);
+    if (!v || v->clip == clip) return;
+    v->clip = std::move(clip);
+    v->playing = false;
+    v->time = 0.0;
+    v->clock.setLoop(v->clip ? v->clip->lengthSeconds() : 0.0, v->loop);
+    v->clock.reset(0.0);
+    device_->setClip(v->deviceVoice, v->clip);
+}
+
+std::shared_ptr<AudioClip> AudioEngine::clip(AudioVoiceId id) const {
+    const Voice* v = find(id);
+    return v ? v->clip : nullptr;
+}
+
+void AudioEngine::play(AudioVoiceId id) {
+    Voice* v = find(id);
+    if (!v || !v->clip || v->clip->frameCount() == 0) return;
+    // Starting at the very end would be an instant stop; start over instead.
+    if (v->time >= v->clip->lengthSeconds()) v->time = 0.0;
+    v->playing = true;
+    if (!suspended_) startOnDevice(*v);
+}
+
+void AudioEngine::pause(AudioVoiceId id) {
+    Voice* v = find(id);
+    if (!v || !v->playing) return;
+    v->playing = false;
+    device_->pause(v->deviceVoice);
+}
+
+void AudioEngine::stop(AudioVoiceId id) {
+    Voice* v = find(id);
+    if (!v) return;
+    v->playing = false;
+    v->time = 0.0;
+    v->clock.reset(0.0);
+    device_->stop(v->deviceVoice);
+}
+
+bool AudioEngine::isPlaying(AudioVoiceId id) const {
+    const Voice* v = find(id);
+    return v && v->playing;
+}
+
+double AudioEngine::time(AudioVoiceId id) const {
+    const Voice* v = find(id);
+    return v ? v->time : 0.0;
+}
+
+void AudioEngine::setTime(AudioVoiceId id, double seconds) {
+    Voice* v = find(id);
+    if (!v) return;
+    double length = v->clip ? v->clip->lengthSeconds() : 0.0;
+    v->time = seconds > 0.0 ? std::min(seconds, length) : 0.0;
+    v->clock.reset(v->time);
+    if (v->playing && !suspended_) device_->seek(v->deviceVoice, v->time);
+}
+
+float AudioEngine::pitch(AudioVoiceId id) const {
+    const Voice* v = find(id);
+    return v ? v->pitch : 1.0f;
+}
+
+void AudioEngine::setPitch(AudioVoiceId id, float pitch) {
+    Voice* v = find(id);
+    if (!v) return;
+    v->pitch = pitch > 0.0f ? pitch : 0.0f;
+    device_->setPitch(v->deviceVoice, v->pitch);
+}
+
+float AudioEngine::volume(AudioVoiceId id) const {
+    const Voice* v = find(id);
+    return v ? v->volume : 1.0f;
+}
+
+void AudioEngine::setVolume(AudioVoiceId id, float volume) {
+    Voice* v = find(id);
+    if (!v) return;
+    v->volume = volume > 0.0f ? std::min(volume, 1.0f) : 0.0f;
+    device_->setVolume(v->deviceVoice, v->volume);
+}
+
+bool AudioEngine::loop(AudioVoiceId id) const {
+    const Voice* v = find(id);
+    return v && v->loop;
+}
+
+void AudioEngine::setLoop(AudioVoiceId id, bool loop) {
+    Voice* v = find(id);
+    if (!v || v->loop == loop) return;
+    v->loop = loop;
+    v->clock.setLoop(v->clip ? v->clip->lengthSeconds() : 0.0, loop);
+    device_->setLoop(v->deviceVoice, loop);
+}
+
+void AudioEngine::getOutputData(AudioVoiceId id, std::span<float> out, int channel) const {
+    std::fill(out.begin(), out.end(), 0.0f);
+    const Voice* v = find(id);
+    if (!v || !v->playing || !v->clip || channel < 0 || channel >= v->clip->channels()) return;
+    const AudioClip& clip = *v->clip;
+    std::int64_t frames = clip.frameCount();
+    if (frames == 0) return;
+
+    // The device resamples by pitch, so each output sample steps `pitch` frames through the clip.
+    // The small nudge keeps a time that lands on a frame from rounding down to the one before.
+    double head = std::floor(v->time * clip.frequency() + 1e-6);
+    double step = double(v->pitch);
+    std::int64_t n = std::int64_t(out.size());
+    for (std::int64_t i = 0; i < n; ++i) {
+        auto frame = std::int64_t(std::floor(head - double(n - i) * step + 1e-6));
+        if (v->loop) {
+            frame %= frames;
+            if (frame < 0) frame += frames;
+        }
+        out[size_t(i)] = clip.sample(frame, channel) * v->volume;
+    }
+}
+
+}  // namespace engine

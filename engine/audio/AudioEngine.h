@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioVoiceId.h"
+#include "engine/audio/PlaybackClock.h"
+
+namespace engine {
+
+// Every voice in the process and the device they play on. An AudioSource owns one voice and
+// drives it through these calls; the main loop calls update() once per frame, after the game's
+// own phases, so the time read during a frame is the time the frame was built for. Main thread
+// only.
+//
+// Voice rules: play() starts from the voice's time, and setting time while stopped moves that
+// start point. stop() and reaching the end of a clip that does not loop put time back to 0; a
+// looping clip wraps. A paused voice is not playing and keeps its time. Pitch changes how fast
+// time advances; the game's time scale does not touch audio.
+class AudioEngine {
+public:
+    using DeviceOpener = std::function<std::unique_ptr<AudioDevice>(std::string* error)>;
+
+    // Starts on the silent device, so voices work before init().
+    AudioEngine();
+    ~AudioEngine();
+    AudioEngine(const AudioEngine&) = delete;
+    AudioEngine& operator=(const AudioEngine&) = delete;
+
+    static AudioEngine& instance();
+
+    // With wantDevice, opens the sound card (OpenAL; `opener` replaces it in tests). Where none
+    // opens, warns once and plays silently. Without, the silent device (tonvia-sim, tests).
+    // Voices that exist carry over to the new device.
+    void init(bool wantDevice, const DeviceOpener& opener = {});
+    // Moves every voice onto `device` (tests hand in a fake one).
+    void useDevice(std::unique_ptr<AudioDevice> device);
+    // Back to the silent device, closing the sound card.
+    void shutdown();
+
+    bool hasSoundDevice() const { return device_->reportsPosition(); }
+    std::string deviceName() const { return device_->name(); }
+
+    // The audio clock, once per frame with unscaled seconds.
+    void update(double unscaledDt);
+    // The window lost focus: the device falls quiet and clocks stand still; playing voices stay
+    // playing and carry on from where they were when it comes back.
+    void setSuspended(bool suspended);
+    bool suspended() const { return suspended_; }
+
+    AudioVoiceId createVoice();
+    void destroyVoice(AudioVoiceId voice);
+    bool isValid(AudioVoiceId voice) const { return find(voice) != nullptr; }
+    int voiceCount() const;
+
+    // A new clip stops the voice and puts its time back to 0.
+    void setClip(AudioVoiceId voice, std::shared_ptr<AudioClip> clip);
+    std::shared_ptr<AudioClip> clip(AudioVoiceId voice) const;
+
+    // Does nothing without a clip (or with an empty one).
+    void play(AudioVoiceId voice);
+    void pause(AudioVoiceId voice);
+    void stop(AudioVoiceId voice);
+    bool isPlaying(AudioVoiceId voice) const;
+
+    // Clip seconds; written values are held to 0..length of the clip (0 without one).
+    double time(AudioVoiceId voice) const;
+    void setTime(AudioVoiceId voice, double seconds);
+
+    // Negative pitch is taken as 0 (the voice stands still).
+    float pitch(AudioVoiceId voice) const;
+    void setPitch(AudioVoiceId voice, float pitch);
+    // Held to 0..1.
+    float volume(AudioVoiceId voice) const;
+    void setVolume(AudioVoiceId voice, float volume);
+    bool loop(AudioVoiceId voice) const;
+    void setLoop(AudioVoiceId voice, bool loop);
+
+    // The out.size() most recent output samples of one channel, oldest first, ending just before
+    // the current play position and scaled by volume. Zeros when not playing, for a channel the
+    // clip does not have, and before the start of a clip that does not loop.
+    void getOutputData(AudioVoiceId voice, std::span<float> out, int channel) const;
+
+private:
+    struct Voice {
+        std::uint32_t generation = 0;
+        bool alive = false;
+        int deviceVoice = -1;
+        std::shared_ptr<AudioClip> clip;
+        double time = 0.0;
+        float pitch = 1.0f;
+        float volume = 1.0f;
+        bool loop = false;
+        bool playing = false;
+        PlaybackClock clock;
+    };
+
+    Voice* find(AudioVoiceId id);
+    const Voice* find(AudioVoiceId id) const;
+    void bindToDevice(Voice& v);
+    void startOnDevice(Voice& v);
+    void endReached(Voice& v);
+    void advanceSilently(Voice& v, double dt);
+    void followDevice(Voice& v, double dt);
+
+    std::unique_ptr<AudioDevice> device_;
+    std::vector<Voice> voices_;
+    std::vector<std::uint32_t> free_;
+    bool suspended_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <span>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioVoiceId.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+template <class T>
+class TypeBuilder;
+
+// Plays a clip on one voice of the audio engine. play() starts from `time`; setting time while
+// stopped moves the start point; stop() and the end of a clip that does not loop put it back to 0.
+class AudioSource : public Behaviour {
+public:
+    static void describe(TypeBuilder<AudioSource>& t);
+    bool wantsFrameCalls() const override { return false; }
+    AudioSource();
+    ~AudioSource() override;
+
+    std::shared_ptr<AudioClip> clip() const { return clip_; }
+    void setClip(std::shared_ptr<AudioClip> c);
+    void play();
+    void stop();
+    void pause();
+    void unPause();
+    bool isPlaying() const;
+    float time() const;
+    void setTime(float seconds);
+    float pitch() const { return pitch_; }
+    void setPitch(float p);
+    float volume() const { return volume_; }
+    void setVolume(float v);
+    bool loop() const { return loop_; }
+    void setLoop(bool on);
+    bool playOnAwake = true;
+    // The latest output samples of one channel, oldest first.
+    void getOutputData(std::span<float> out, int channel) const;
+
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+private:
+    AudioVoiceId voice_;
+    std::shared_ptr<AudioClip> clip_;
+    float pitch_ = 1;
+    float volume_ = 1;
+    bool loop_ = false;
+    bool pausedByDisable_ = false;
+};
+
+}  // namespace engine
