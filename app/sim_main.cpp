@@ -1,1 +1,34 @@
-int main() { return 0; }
+// tonvia-sim: the engine and game without a window or sound card, driven by a script.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "app/lib/AppSetup.h"
+#include "engine/sim/SimSession.h"
+
+int main(int argc, char** argv) {
+    AppOptions opts;
+    std::string error;
+    if (!parseAppOptions(argc, argv, opts, error)) {
+        std::cout << nlohmann::json{{"error", error}}.dump() << std::endl;
+        return 2;
+    }
+    engine::SimSession::Options so;
+    so.dataDir = opts.dataDir;
+    so.dt = opts.dt;
+    engine::SimSession session(so, std::cout);
+    if (!setUpGame(opts, session, error)) {
+        session.print({{"error", error}});
+        return 1;
+    }
+    if (!opts.autoplay.empty()) return runAutoplay(opts, session);
+    if (opts.script.empty()) return 0;
+    if (opts.script == "-") return session.runScript(std::cin);
+    std::ifstream in(opts.script);
+    if (!in) {
+        session.print({{"error", "cannot read script '" + opts.script + "'"}});
+        return 1;
+    }
+    return session.runScript(in);
+}

@@ -4,11 +4,15 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/runtime/Runtime.h"
 
 // A blank world before and after each test; frames step at a fixed 1/60 s unless told otherwise.
 class EngineFixture : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Engine::instance().reset(); }
+    void SetUp() override {
+        engine::Runtime::install();
+        engine::Engine::instance().reset();
+    }
     void TearDown() override { engine::Engine::instance().reset(); }
 
     void frame(double dt = 1.0 / 60) { engine::Engine::instance().frame(dt); }

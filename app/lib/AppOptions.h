@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Command line shared by tonvia and tonvia-sim.
+struct AppOptions {
+    std::string contentDir;  // empty: the project's content/
+    std::string dataDir;     // empty: tonvia-sim takes a fresh temporary folder, tonvia $XDG_DATA_HOME/tonvia
+    std::string scene;
+    bool boot = false;
+    double dt = 1.0 / 60;
+    std::uint64_t seed = 0;
+    std::string script;
+    std::string autoplay;
+    int difficulty = 0;
+    std::string screenshot;
+    int frames = 0;
+    int quality = -1;
+    bool headless = false;
+};
+
+bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string& error);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "app/lib/AppOptions.h"
+
+namespace engine {
+class SimSession;
+}
+
+// Wires the engine's modules and the game for a run: content folder, seed, the scene loader
+// for tonvia-sim, the boot-time key migration, and the first scene.
+bool setUpGame(const AppOptions& opts, engine::SimSession& session, std::string& error);
+// The folder of the project's content unless --content says otherwise.
+std::string contentDirFor(const AppOptions& opts);
+// Plays a level perfectly from its stored turn times and prints one line; the exit code.
+int runAutoplay(const AppOptions& opts, engine::SimSession& session);

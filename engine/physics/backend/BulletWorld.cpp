@@ -1,0 +1,767 @@
+#include "engine/physics/backend/BulletWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "engine/log/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/backend/BodyFlags.h"
+#include "engine/physics/backend/BulletCommon.h"
+#include "engine/physics/backend/OverlapCollector.h"
+#include "engine/physics/backend/PairFilter.h"
+#include "engine/physics/backend/RayCollector.h"
+#include "engine/physics/backend/SweepCollector.h"
+
+namespace engine {
+namespace {
+
+// A flat box still needs some thickness for Bullet's box tests.
+constexpr float kMinHalfExtent = 0.0005f;
+// Manifold points at most this far apart count as a contact. Resting contacts hover around zero
+// and must not flicker in and out of touch; Bullet drops points beyond 0.02 anyway.
+constexpr btScalar kContactOffset = 0.01f;
+// Trigger overlaps: boxes whose faces touch count as inside.
+constexpr btScalar kTouchSlop = 0.001f;
+constexpr btScalar kAngularDamping = 0.05f;
+// Bullet's defaults (0.8 m/s) would put a slowly sliding box to sleep.
+constexpr btScalar kSleepLinear = 0.05f;
+constexpr btScalar kSleepAngular = 0.05f;
+constexpr btScalar kWakeMargin = 0.05f;
+
+std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return (std::uint64_t{a} << 32) | b;
+}
+
+bool isFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool unitRotation(Quaternion in, Quaternion& out) {
+    float n = std::sqrt(in.x * in.x + in.y * in.y + in.z * in.z + in.w * in.w);
+    if (!std::isfinite(n) || n < 1e-6f) return false;
+    out = Quaternion(in.x / n, in.y / n, in.z / n, in.w / n);
+    return true;
+}
+
+Vector3 halfExtents(const BodyDesc& desc) {
+    Vector3 s = Vector3::scale(desc.size, desc.scale);
+    return Vector3(std::max(std::fabs(s.x) * 0.5f, kMinHalfExtent), std::max(std::fabs(s.y) * 0.5f, kMinHalfExtent),
+                   std::max(std::fabs(s.z) * 0.5f, kMinHalfExtent));
+}
+
+// Bullet keeps the collision margin inside the extents it is given, so the box is exact.
+btBoxShape* makeShape(BodyRecord& record) {
+    record.halfExtents = halfExtents(record.desc);
+    return new btBoxShape(bullet::toBt(record.halfExtents));
+}
+
+btVector3 centerOffset(const BodyDesc& desc) { return bullet::toBt(Vector3::scale(desc.center, desc.scale)); }
+
+// Bullet moves the box's own frame; the owner's pose sits back from it by the scaled centre,
+// which also puts the centre of mass in the middle of the box.
+btTransform boxFrame(Vector3 position, Quaternion rotation, const BodyDesc& desc) {
+    btQuaternion q = bullet::toBt(rotation);
+    return btTransform(q, bullet::toBt(position) + quatRotate(q, centerOffset(desc)));
+}
+
+Vector3 posePosition(const btTransform& frame, const BodyDesc& desc) {
+    return bullet::fromBt(frame.getOrigin() - frame.getBasis() * centerOffset(desc));
+}
+
+void aabbOf(const btCollisionObject& object, btVector3& low, btVector3& high) {
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
+}
+
+void warn(const std::string& msg) { Log::warning("physics: " + msg); }
+
+}  // namespace
+
+BulletWorld::BulletWorld()
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                        configuration_.get())),
+      filter_(std::make_unique<PairFilter>()),
+      gravity_(PhysicsWorld::kDefaultGravity) {
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    // A level is thousands of static boxes; they only move through our calls, which update
+    // their bounds there and then.
+    world_->setForceUpdateAllAabbs(false);
+    world_->setGravity(bullet::toBt(gravity_));
+}
+
+BulletWorld::~BulletWorld() {
+    for (BodyRecord& record : records_) {
+        if (!record.alive) continue;
+        unlink(record);
+        delete record.object;
+        delete record.shape;
+    }
+    world_.reset();
+    filter_.reset();
+}
+
+BodyRecord* BulletWorld::find(BodyId id) {
+    if (id.generation == 0 || id.index >= records_.size()) return nullptr;
+    BodyRecord& record = records_[id.index];
+    return record.alive && record.generation == id.generation ? &record : nullptr;
+}
+
+const BodyRecord* BulletWorld::find(BodyId id) const { return const_cast<BulletWorld*>(this)->find(id); }
+
+btRigidBody* BulletWorld::rigidBody(const BodyRecord& record) const {
+    return record.desc.hasRigidBody ? static_cast<btRigidBody*>(record.object) : nullptr;
+}
+
+btRigidBody* BulletWorld::dynamicBody(BodyId id) const {
+    const BodyRecord* record = find(id);
+    if (record == nullptr || record->desc.isKinematic) return nullptr;
+    return rigidBody(*record);
+}
+
+BodyId BulletWorld::create(const BodyDesc& desc) {
+    BodyDesc d = desc;
+    if (!isFinite(d.position)) {
+        warn("a body's position is not a number; it starts at the origin");
+        d.position = Vector3::zero();
+    }
+    if (!unitRotation(d.rotation, d.rotation)) {
+        warn("a body's rotation is not a rotation; it starts unrotated");
+        d.rotation = Quaternion::identity();
+    }
+    if (!isFinite(d.size) || !isFinite(d.center) || !isFinite(d.scale)) {
+        warn("a box collider's size, centre or scale is not a number; it is a unit box");
+        d.size = Vector3::one();
+        d.center = Vector3::zero();
+        d.scale = Vector3::one();
+    }
+    if (!LayerMask::isValidLayer(d.layer)) {
+        warn("layer " + std::to_string(d.layer) + " is outside 0..31; the body is on layer 0");
+        d.layer = 0;
+    }
+    if (!(d.mass > 0) || !std::isfinite(d.mass)) {
+        // A plain collider's mass only matters once it is given a rigid body.
+        if (d.hasRigidBody) warn("a rigid body's mass must be above 0, not " + std::to_string(d.mass) + "; it weighs 1");
+        d.mass = 1;
+    }
+
+    std::uint32_t slot;
+    if (freeSlots_.empty()) {
+        slot = static_cast<std::uint32_t>(records_.size());
+        records_.emplace_back();
+    } else {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    }
+    BodyRecord& record = records_[slot];
+    record.desc = d;
+    record.alive = true;
+    record.inWorld = false;
+    record.stepStartVelocity = Vector3::zero();
+    record.shape = makeShape(record);
+    buildObject(slot, boxFrame(d.position, d.rotation, d));
+    relink(record);
+    if (d.hasRigidBody) rigidSlots_.push_back(slot);
+    ++count_;
+    return BodyId{slot, record.generation};
+}
+
+void BulletWorld::buildObject(std::uint32_t slot, const btTransform& frame) {
+    BodyRecord& record = records_[slot];
+    if (record.desc.hasRigidBody) {
+        btRigidBody::btRigidBodyConstructionInfo info(record.desc.mass, nullptr, record.shape, btVector3(0, 0, 0));
+        info.m_startWorldTransform = frame;
+        record.object = new btRigidBody(info);
+    } else {
+        record.object = new btCollisionObject();
+        record.object->setCollisionShape(record.shape);
+        record.object->setWorldTransform(frame);
+    }
+    record.object->setInterpolationWorldTransform(frame);
+    record.object->setUserIndex(static_cast<int>(slot));
+}
+
+void BulletWorld::applyRigidSettings(BodyRecord& record) {
+    btRigidBody* body = rigidBody(record);
+    const BodyDesc& d = record.desc;
+    if (d.isKinematic) {
+        body->setMassProps(0, btVector3(0, 0, 0));
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        // Bullet derives a kinematic body's velocity from this; resetting it stops the body dead.
+        body->setInterpolationWorldTransform(body->getWorldTransform());
+    } else {
+        btVector3 inertia;
+        record.shape->calculateLocalInertia(d.mass, inertia);
+        body->setMassProps(d.mass, inertia);
+    }
+    body->updateInertiaTensor();
+
+    btVector3 factor(d.freezeRotation || d.freezeRotationX ? 0 : 1, d.freezeRotation || d.freezeRotationY ? 0 : 1,
+                     d.freezeRotation || d.freezeRotationZ ? 0 : 1);
+    body->setAngularFactor(factor);
+    body->setAngularVelocity(body->getAngularVelocity() * factor);
+
+    // After setMassProps: Bullet stores gravity as a force, mass included.
+    if (d.useGravity && !d.isKinematic) {
+        body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body->setGravity(bullet::toBt(gravity_));
+    } else {
+        body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body->setGravity(btVector3(0, 0, 0));
+    }
+    body->setDamping(0, kAngularDamping);
+    body->setSleepingThresholds(kSleepLinear, kSleepAngular);
+
+    // Bullet's swept sphere only steps in when a step moves the body more than half its
+    // thinnest side, so a fast fall cannot tunnel through the ground.
+    Vector3 half = record.halfExtents;
+    btScalar thinnest = std::min(half.x, std::min(half.y, half.z));
+    body->setCcdMotionThreshold(thinnest);
+    body->setCcdSweptSphereRadius(thinnest * btScalar(0.9));
+}
+
+void BulletWorld::applyFlags(BodyRecord& record) {
+    const BodyDesc& d = record.desc;
+    int flags = 0;
+    if (d.isTrigger) flags |= BodyFlags::kTrigger;
+    if (d.hasRigidBody) flags |= BodyFlags::kRigidBody;
+    if (d.hasRigidBody && d.isKinematic) flags |= BodyFlags::kKinematic;
+    if (!d.enabled) flags |= BodyFlags::kDisabled;
+    record.object->setUserIndex2(flags);
+
+    int cf = record.object->getCollisionFlags() &
+             ~(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (d.isTrigger || !d.enabled) cf |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (d.hasRigidBody && d.isKinematic) cf |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (!d.hasRigidBody) cf |= btCollisionObject::CF_STATIC_OBJECT;
+    record.object->setCollisionFlags(cf);
+}
+
+void BulletWorld::unlink(BodyRecord& record) {
+    if (!record.inWorld) return;
+    if (btRigidBody* body = rigidBody(record)) {
+        world_->removeRigidBody(body);
+    } else {
+        world_->removeCollisionObject(record.object);
+    }
+    record.inWorld = false;
+}
+
+void BulletWorld::relink(BodyRecord& record) {
+    unlink(record);
+    btRigidBody* body = rigidBody(record);
+    if (body != nullptr) applyRigidSettings(record);
+    applyFlags(record);
+    // A disabled collider on a rigid body stays in the world so that the body keeps moving; its
+    // flags keep it out of every pair and query.
+    if (!record.alive || !(record.desc.enabled || body != nullptr)) return;
+    if (body != nullptr) {
+        world_->addRigidBody(body);
+        if (record.desc.isKinematic) {
+            body->forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            body->forceActivationState(ACTIVE_TAG);
+            body->setDeactivationTime(0);
+        }
+    } else {
+        world_->addCollisionObject(record.object);
+        // Asleep, a static box costs nothing per step.
+        record.object->forceActivationState(ISLAND_SLEEPING);
+    }
+    record.inWorld = true;
+}
+
+void BulletWorld::destroy(BodyId id) {
+    BodyRecord* record = find(id);
+    if (record == nullptr) return;
+    if (record->inWorld) wakeNear(*record->object);
+    unlink(*record);
+    delete record->object;
+    delete record->shape;
+    record->object = nullptr;
+    record->shape = nullptr;
+    record->alive = false;
+    record->desc = BodyDesc{};
+    if (++record->generation == 0) record->generation = 1;
+    std::erase(rigidSlots_, id.index);
+    forgetPairs(id.index);
+    freeSlots_.push_back(id.index);
+    --count_;
+}
+
+bool BulletWorld::valid(BodyId id) const { return find(id) != nullptr; }
+
+BodyDesc BulletWorld::describe(BodyId id) const {
+    const BodyRecord* record = find(id);
+    if (record == nullptr) return BodyDesc{};
+    BodyDesc d = record->desc;
+    d.position = position(id);
+    d.rotation = rotation(id);
+    return d;
+}
+
+void BulletWorld::setPose(BodyId id, Vector3 position, Quaternion rotation, bool teleport) {
+    BodyRecord* record = find(id);
+    if (record == nullptr) return;
+    Quaternion q;
+    if (!isFinite(position) || !unitRotation(rotation, q)) {
+        warn("setPose got a position or rotation that is not a number; the body stays where it is");
+        return;
+    }
+    btTransform to = boxFrame(position, q, record->desc);
+    btCollisionObject* object = record->object;
+    btRigidBody* body = rigidBody(*record);
+    if (body != nullptr && record->inWorld && record->desc.enabled && !teleport) {
+        sweep(id.index, object->getWorldTransform(), to, 0, poseMoves_, poseTouches_);
+        ++poseMoves_;
+    }
+    // What rests on a static box that moves away must fall.
+    if (body == nullptr && record->inWorld) wakeNear(*object);
+    object->setWorldTransform(to);
+    // A kinematic body moved normally keeps its old interpolation transform, from which Bullet
+    // derives the velocity it pushes with.
+    if (body == nullptr || teleport || !record->desc.isKinematic) object->setInterpolationWorldTransform(to);
+    if (body != nullptr) body->activate(true);
+    if (record->inWorld) {
+        world_->updateSingleAabb(object);
+        if (body == nullptr) wakeNear(*object);
+    }
+}
+
+Vector3 BulletWorld::position(BodyId id) const {
+    const BodyRecord* record = find(id);
+    if (record == nullptr) return Vector3::zero();
+    return posePosition(record->object->getWorldTransform(), record->desc);
+}
+
+Quaternion BulletWorld::rotation(BodyId id) const {
+    const BodyRecord* record = find(id);
+    if (record == nullptr) return Quaternion::identity();
+    return bullet::fromBt(record->object->getWorldTransform().getRotation());
+}
+
+void BulletWorld::refreshShape(BodyRecord& record, Vector3 position, Quaternion rotation) {
+    if (record.inWorld) wakeNear(*record.object);
+    btBoxShape* old = record.shape;
+    record.shape = makeShape(record);
+    record.object->setCollisionShape(record.shape);
+    btTransform frame = boxFrame(position, rotation, record.desc);
+    record.object->setWorldTransform(frame);
+    record.object->setInterpolationWorldTransform(frame);
+    if (record.desc.hasRigidBody) applyRigidSettings(record);
+    if (record.inWorld) {
+        // Drop the contact points measured against the old box.
+        broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(record.object->getBroadphaseHandle(),
+                                                                    dispatcher_.get());
+        world_->updateSingleAabb(record.object);
+        wakeNear(*record.object);
+        if (btRigidBody* body = rigidBody(record)) body->activate(true);
+    }
+    delete old;
+}
+
+void BulletWorld::setScale(BodyId id, Vector3 scale) {
+    BodyRecord* record = find(id);
+    if (record == nullptr) return;
+    if (!isFinite(scale)) {
+        warn("setScale got a scale that is not a number; the collider keeps its size");
+        return;
+    }
+    // Transforms hand their scale over with every move; only a real change rebuilds the box,
+    // which would otherwise throw away the solver's contact history each step.
+    if (record->desc.scale == scale) return;
+    Vector3 p = position(id);
+    Quaternion r = rotation(id);
+    record->desc.scale = scale;
+    refreshShape(*record, p, r);
+}
+
+void BulletWorld::setBox(BodyId id, Vector3 size, Vector3 center) {
+    BodyRecord* record = find(id);
+    if (record == nullptr) return;
+    if (!isFinite(size) || !isFinite(center)) {
+        warn("setBox got a size or centre that is not a number; the collider keeps its box");
+        return;
+    }
+    if (record->desc.size == size && record->desc.center == center) return;
+    Vector3 p = position(id);
+    Quaternion r = rotation(id);
+    record->desc.size = size;
+    record->desc.center = center;
+    refreshShape(*record, p, r);
+}
+
+void BulletWorld::setTrigger(BodyId id, bool isTrigger) {
+    BodyRecord* record = find(id);
+    if (record == nullptr || record->desc.isTrigger == isTrigger) return;
+    if (record->inWorld) wakeNear(*record->object);
+    record->desc.isTrigger = isTrigger;
+    relink(*record);
+}
+
+void BulletWorld::setEnabled(BodyId id, bool enabled) {
+    BodyRecord* record = find(id);
+    if (record == nullptr || record->desc.enabled == enabled) return;
+    if (record->inWorld) wakeNear(*record->object);
+    record->desc.enabled = enabled;
+    relink(*record);
+    forgetPairs(id.index);
+    if (record->inWorld) world_->updateSingleAabb(record->object);
+}
+
+void BulletWorld::setLayer(BodyId id, int layer) {
+    BodyRecord* record = find(id);
+    if (record == nullptr) return;
+    if (!LayerMask::isValidLayer(layer)) {
+        warn("layer " + std::to_string(layer) + " is outside 0..31; the body stays on layer " +
+             std::to_string(record->desc.layer));
+        return;
+    }
+    record->desc.layer = layer;
+}
+
+void BulletWorld::setUser(BodyId id, std::uint64_t user) {
+    if (BodyRecord* record = find(id)) record->desc.user = user;
+}
+
+void BulletWorld::setRigidBody(BodyId id, bool hasRigidBody) {
+    BodyRecord* record = find(id);
+    if (record == nullptr || record->desc.hasRigidBody == hasRigidBody) return;
+    btTransform frame = record->object->getWorldTransform();
+    if (record->inWorld) wakeNear(*record->object);
+    unlink(*record);
+    delete record->object;
+    record->object = nullptr;
+    record->desc.hasRigidBody = hasRigidBody;
+    record->stepStartVelocity = Vector3::zero();
+    buildObject(id.index, frame);
+    relink(*record);
+    if (hasRigidBody) {
+        rigidSlots_.push_back(id.index);
+    } else {
+        std::erase(rigidSlots_, id.index);
+    }
+}
+
+void BulletWorld::setKinematic(BodyId id, bool isKinematic) {
+    BodyRecord* record = find(id);
+    if (record == nullptr || record->desc.isKinematic == isKinematic) return;
+    record->desc.isKinematic = isKinematic;
+    if (record->desc.hasRigidBody) relink(*record);
+}
+
+void BulletWorld::setUseGravity(BodyId id, bool useGravity) {
+    BodyRecord* record = find(id);
+    if (record == nullptr || record->desc.useGravity == useGravity) return;
+    record->desc.useGravity = useGravity;
+    if (btRigidBody* body = rigidBody(*record)) {
+        applyRigidSettings(*record);
+        body->activate(true);
+    }
+}
+
+void BulletWorld::setMass(BodyId id, float mass) {
+    BodyRecord* record = find(id);
+    if (record == nullptr) return;
+    if (!(mass > 0) || !std::isfinite(mass)) {
+        warn("a rigid body's mass must be above 0, not " + std::to_string(mass) + "; it keeps " +
+             std::to_string(record->desc.mass));
+        return;
+    }
+    record->desc.mass = mass;
+    if (btRigidBody* body = rigidBody(*record)) {
+        applyRigidSettings(*record);
+        body->activate(true);
+    }
+}
+
+void BulletWorld::setFreezeRotation(BodyId id, bool freeze) {
+    BodyRecord* record = find(id);
+    if (record == nullptr) return;
+    record->desc.freezeRotation = freeze;
+    if (rigidBody(*record) != nullptr) applyRigidSettings(*record);
+}
+
+void BulletWorld::setFreezeRotationAxes(BodyId id, bool x, bool y, bool z) {
+    BodyRecord* record = find(id);
+    if (record == nullptr) return;
+    record->desc.freezeRotationX = x;
+    record->desc.freezeRotationY = y;
+    record->desc.freezeRotationZ = z;
+    if (rigidBody(*record) != nullptr) applyRigidSettings(*record);
+}
+
+Vector3 BulletWorld::velocity(BodyId id) const {
+    const BodyRecord* record = find(id);
+    btRigidBody* body = record != nullptr ? rigidBody(*record) : nullptr;
+    return body != nullptr ? bullet::fromBt(body->getLinearVelocity()) : Vector3::zero();
+}
+
+void BulletWorld::setVelocity(BodyId id, Vector3 velocity) {
+    btRigidBody* body = dynamicBody(id);
+    if (body == nullptr) return;
+    if (!isFinite(velocity)) {
+        warn("setVelocity got a velocity that is not a number; the body keeps its own");
+        return;
+    }
+    body->setLinearVelocity(bullet::toBt(velocity));
+    body->activate(true);
+}
+
+Vector3 BulletWorld::angularVelocity(BodyId id) const {
+    const BodyRecord* record = find(id);
+    btRigidBody* body = record != nullptr ? rigidBody(*record) : nullptr;
+    return body != nullptr ? bullet::fromBt(body->getAngularVelocity()) : Vector3::zero();
+}
+
+void BulletWorld::setAngularVelocity(BodyId id, Vector3 radiansPerSecond) {
+    btRigidBody* body = dynamicBody(id);
+    if (body == nullptr) return;
+    if (!isFinite(radiansPerSecond)) {
+        warn("setAngularVelocity got a value that is not a number; the body keeps its own");
+        return;
+    }
+    body->setAngularVelocity(bullet::toBt(radiansPerSecond) * body->getAngularFactor());
+    body->activate(true);
+}
+
+bool BulletWorld::isSleeping(BodyId id) const {
+    const BodyRecord* record = find(id);
+    btRigidBody* body = record != nullptr ? rigidBody(*record) : nullptr;
+    return body != nullptr && body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void BulletWorld::addForce(BodyId id, Vector3 force, ForceMode mode) {
+    btRigidBody* body = dynamicBody(id);
+    if (body == nullptr) return;
+    if (!isFinite(force)) {
+        warn("addForce got a force that is not a number; nothing is added");
+        return;
+    }
+    body->activate(true);
+    btVector3 f = bullet::toBt(force);
+    switch (mode) {
+        case ForceMode::Force:
+            body->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            body->applyCentralForce(f * records_[id.index].desc.mass);
+            break;
+        case ForceMode::Impulse:
+            body->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            body->setLinearVelocity(body->getLinearVelocity() + f * body->getLinearFactor());
+            break;
+    }
+}
+
+void BulletWorld::addExplosionForce(BodyId id, float force, Vector3 center, float radius, float upwards,
+                                    ForceMode mode) {
+    btRigidBody* body = dynamicBody(id);
+    if (body == nullptr) return;
+    if (!std::isfinite(force) || !isFinite(center) || !std::isfinite(radius) || !std::isfinite(upwards)) {
+        warn("addExplosionForce got a value that is not a number; nothing is added");
+        return;
+    }
+    Vector3 at = bullet::fromBt(body->getCenterOfMassPosition());
+    float distance = (at - center).magnitude();
+    float falloff = 1;
+    if (radius > 0) {
+        if (distance >= radius) return;
+        falloff = 1 - distance / radius;
+    }
+    Vector3 away = at - (center - Vector3(0, upwards, 0));
+    float length = away.magnitude();
+    // A body right at the centre has no direction to go but up.
+    Vector3 direction = length > 1e-6f ? away / length : Vector3::up();
+    addForce(id, direction * (force * falloff), mode);
+}
+
+void BulletWorld::setGravity(Vector3 gravity) {
+    if (!isFinite(gravity)) {
+        warn("setGravity got a value that is not a number; gravity stays as it was");
+        return;
+    }
+    gravity_ = gravity;
+    world_->setGravity(bullet::toBt(gravity));
+    for (std::uint32_t slot : rigidSlots_) {
+        BodyRecord& record = records_[slot];
+        if (!record.desc.useGravity || record.desc.isKinematic) continue;
+        btRigidBody* body = rigidBody(record);
+        body->setGravity(bullet::toBt(gravity));
+        body->activate(true);
+    }
+}
+
+void BulletWorld::forgetPairs(std::uint32_t slot) {
+    auto involves = [slot](std::uint64_t key) {
+        return static_cast<std::uint32_t>(key >> 32) == slot || static_cast<std::uint32_t>(key) == slot;
+    };
+    std::erase_if(triggerPairs_, involves);
+    std::erase_if(contactPairs_, involves);
+    std::erase_if(poseTouches_, [slot](const Candidate& c) { return c.a == slot || c.b == slot; });
+}
+
+void BulletWorld::wakeNear(const btCollisionObject& object) {
+    btVector3 low, high;
+    aabbOf(object, low, high);
+    btVector3 margin(kWakeMargin, kWakeMargin, kWakeMargin);
+    low -= margin;
+    high += margin;
+    for (std::uint32_t slot : rigidSlots_) {
+        const BodyRecord& record = records_[slot];
+        if (!record.inWorld || record.object == &object) continue;
+        btVector3 otherLow, otherHigh;
+        aabbOf(*record.object, otherLow, otherHigh);
+        if (TestAabbAgainstAabb2(low, high, otherLow, otherHigh)) record.object->activate(true);
+    }
+}
+
+void BulletWorld::sweep(std::uint32_t slot, const btTransform& from, const btTransform& to, int phase, double order,
+                        std::vector<Candidate>& out) {
+    if (from == to) return;
+    const BodyRecord& record = records_[slot];
+    hits_.clear();
+    SweepCollector collector(record.object, hits_);
+    world_->convexSweepTest(record.shape, from, to, collector);
+    for (const TouchHit& hit : hits_) {
+        out.push_back(Candidate{ContactEvent::Kind::TriggerEnter, slot, hit.other, record.generation,
+                                records_[hit.other].generation, phase, order + hit.fraction, hit.point,
+                                hit.normal});
+    }
+}
+
+void BulletWorld::step(float dt) {
+    events_.clear();
+    if (!(dt > 0) || !std::isfinite(dt)) return;
+
+    moverSlots_.clear();
+    moverStarts_.clear();
+    for (std::uint32_t slot : rigidSlots_) {
+        BodyRecord& record = records_[slot];
+        record.stepStartVelocity = bullet::fromBt(rigidBody(record)->getLinearVelocity());
+        if (!record.inWorld || !record.desc.enabled) continue;
+        moverSlots_.push_back(slot);
+        moverStarts_.push_back(record.object->getWorldTransform());
+    }
+
+    // No substeps: exactly one step of dt, so a plain force acts for exactly dt.
+    world_->stepSimulation(dt, 0, dt);
+    // Bullet refreshes bounds before it integrates; queries after the step need the new ones.
+    // Only bodies with a rigid body move in a step, so only they are refreshed.
+    for (std::uint32_t slot : rigidSlots_) {
+        if (records_[slot].inWorld) world_->updateSingleAabb(records_[slot].object);
+    }
+
+    candidates_.clear();
+    candidates_.insert(candidates_.end(), poseTouches_.begin(), poseTouches_.end());
+    poseTouches_.clear();
+    poseMoves_ = 0;
+    collectCollisions();
+    collectTriggerTouches();
+    emit();
+}
+
+void BulletWorld::collectCollisions() {
+    nextContactPairs_.clear();
+    int manifolds = dispatcher_->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
+        int deepest = -1;
+        btScalar deepestDistance = kContactOffset;
+        for (int j = 0; j < manifold->getNumContacts(); ++j) {
+            btScalar distance = manifold->getContactPoint(j).getDistance();
+            if (distance <= deepestDistance) {
+                deepest = j;
+                deepestDistance = distance;
+            }
+        }
+        if (deepest < 0) continue;
+        const btCollisionObject* body0 = manifold->getBody0();
+        const btCollisionObject* body1 = manifold->getBody1();
+        int flags0 = body0->getUserIndex2();
+        int flags1 = body1->getUserIndex2();
+        if (!BodyFlags::collisionPair(flags0, flags1)) continue;
+        auto slot0 = static_cast<std::uint32_t>(body0->getUserIndex());
+        auto slot1 = static_cast<std::uint32_t>(body1->getUserIndex());
+        nextContactPairs_.insert(pairKey(slot0, slot1));
+
+        const btManifoldPoint& point = manifold->getContactPoint(deepest);
+        bool firstIsA = BodyFlags::isDynamic(flags0);
+        std::uint32_t a = firstIsA ? slot0 : slot1;
+        std::uint32_t b = firstIsA ? slot1 : slot0;
+        // Bullet's normal points from body 1 towards body 0.
+        btVector3 normal = firstIsA ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
+        btVector3 at = (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * btScalar(0.5);
+        candidates_.push_back(Candidate{ContactEvent::Kind::CollisionEnter, a, b, records_[a].generation,
+                                        records_[b].generation, 1, static_cast<double>(i), bullet::fromBt(at),
+                                        bullet::fromBt(normal)});
+    }
+}
+
+void BulletWorld::collectTriggerTouches() {
+    nextTriggerPairs_.clear();
+    for (std::size_t k = 0; k < moverSlots_.size(); ++k) {
+        std::uint32_t slot = moverSlots_[k];
+        const BodyRecord& record = records_[slot];
+        sweep(slot, moverStarts_[k], record.object->getWorldTransform(), 2, 0.0, candidates_);
+
+        hits_.clear();
+        OverlapCollector collector(record.object, kTouchSlop, hits_);
+        world_->contactTest(record.object, collector);
+        for (const TouchHit& hit : hits_) {
+            nextTriggerPairs_.insert(pairKey(slot, hit.other));
+            candidates_.push_back(Candidate{ContactEvent::Kind::TriggerEnter, slot, hit.other, record.generation,
+                                            records_[hit.other].generation, 3, static_cast<double>(k), hit.point,
+                                            hit.normal});
+        }
+    }
+}
+
+void BulletWorld::emit() {
+    std::stable_sort(candidates_.begin(), candidates_.end(), [](const Candidate& l, const Candidate& r) {
+        return l.phase != r.phase ? l.phase < r.phase : l.order < r.order;
+    });
+    seen_.clear();
+    for (const Candidate& c : candidates_) {
+        const BodyRecord* a = find(BodyId{c.a, c.generationA});
+        const BodyRecord* b = find(BodyId{c.b, c.generationB});
+        if (a == nullptr || b == nullptr || !a->inWorld || !b->inWorld) continue;
+        bool trigger = c.kind == ContactEvent::Kind::TriggerEnter;
+        int flagsA = a->object->getUserIndex2();
+        int flagsB = b->object->getUserIndex2();
+        // Pose moves were swept before later calls could change what either body is.
+        if (trigger ? !BodyFlags::triggerPair(flagsA, flagsB) : !BodyFlags::collisionPair(flagsA, flagsB)) continue;
+        std::uint64_t key = pairKey(c.a, c.b);
+        std::uint64_t seenKey = trigger ? key | (std::uint64_t{1} << 63) : key;
+        if (!seen_.insert(seenKey).second) continue;
+        if ((trigger ? triggerPairs_ : contactPairs_).contains(key)) continue;
+        events_.push_back(ContactEvent{c.kind, BodyId{c.a, c.generationA}, BodyId{c.b, c.generationB}, a->desc.user,
+                                       b->desc.user, c.point, c.normal,
+                                       a->stepStartVelocity - b->stepStartVelocity});
+    }
+    triggerPairs_.swap(nextTriggerPairs_);
+    contactPairs_.swap(nextContactPairs_);
+}
+
+std::vector<RayHit> BulletWorld::raycast(Vector3 origin, Vector3 direction, float length, LayerMask mask,
+                                         bool hitTriggers, bool all) const {
+    std::vector<RayHit> hits;
+    if (!isFinite(origin) || !isFinite(direction) || !std::isfinite(length) || !(length > 0)) return hits;
+    float magnitude = direction.magnitude();
+    if (magnitude < 1e-12f) return hits;
+    btVector3 from = bullet::toBt(origin);
+    btVector3 unit = bullet::toBt(direction / magnitude);
+    RayCollector collector(records_, from, unit, length, mask, hitTriggers, hits);
+    broadphase_->rayTest(from, from + unit * (length + RayCollector::kBroadphaseSlack), collector);
+    std::stable_sort(hits.begin(), hits.end(), [](const RayHit& l, const RayHit& r) { return l.distance < r.distance; });
+    if (!all && hits.size() > 1) hits.resize(1);
+    return hits;
+}
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/physics/BodyDesc.h"
+#include "engine/physics/BodyId.h"
+#include "engine/physics/ContactEvent.h"
+#include "engine/physics/ForceMode.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/RayHit.h"
+#include "engine/physics/backend/BodyRecord.h"
+#include "engine/physics/backend/TouchHit.h"
+
+// Bullet stays out of this header so that PhysicsWorld.cpp, outside backend/, can include it.
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+class btSequentialImpulseConstraintSolver;
+class btTransform;
+
+namespace engine {
+
+class PairFilter;
+
+// PhysicsWorld's implementation on a btDiscreteDynamicsWorld. Solid pairs go through Bullet's
+// solver and are read from its manifolds after the step; trigger pairs never enter Bullet's
+// pair cache and are found by sweeps and contact tests of the bodies that carry a rigid body.
+class BulletWorld {
+public:
+    BulletWorld();
+    ~BulletWorld();
+    BulletWorld(const BulletWorld&) = delete;
+    BulletWorld& operator=(const BulletWorld&) = delete;
+
+    BodyId create(const BodyDesc& desc);
+    void destroy(BodyId id);
+    bool valid(BodyId id) const;
+    std::size_t bodyCount() const { return count_; }
+    BodyDesc describe(BodyId id) const;
+
+    void setPose(BodyId id, Vector3 position, Quaternion rotation, bool teleport);
+    Vector3 position(BodyId id) const;
+    Quaternion rotation(BodyId id) const;
+
+    void setScale(BodyId id, Vector3 scale);
+    void setBox(BodyId id, Vector3 size, Vector3 center);
+    void setTrigger(BodyId id, bool isTrigger);
+    void setEnabled(BodyId id, bool enabled);
+    void setLayer(BodyId id, int layer);
+    void setUser(BodyId id, std::uint64_t user);
+
+    void setRigidBody(BodyId id, bool hasRigidBody);
+    void setKinematic(BodyId id, bool isKinematic);
+    void setUseGravity(BodyId id, bool useGravity);
+    void setMass(BodyId id, float mass);
+    void setFreezeRotation(BodyId id, bool freeze);
+    void setFreezeRotationAxes(BodyId id, bool x, bool y, bool z);
+
+    Vector3 velocity(BodyId id) const;
+    void setVelocity(BodyId id, Vector3 velocity);
+    Vector3 angularVelocity(BodyId id) const;
+    void setAngularVelocity(BodyId id, Vector3 radiansPerSecond);
+    bool isSleeping(BodyId id) const;
+
+    void addForce(BodyId id, Vector3 force, ForceMode mode);
+    void addExplosionForce(BodyId id, float force, Vector3 center, float radius, float upwards, ForceMode mode);
+
+    void setGravity(Vector3 gravity);
+    Vector3 gravity() const { return gravity_; }
+
+    void step(float dt);
+    const std::vector<ContactEvent>& events() const { return events_; }
+
+    std::vector<RayHit> raycast(Vector3 origin, Vector3 direction, float length, LayerMask mask, bool hitTriggers,
+                                bool all) const;
+
+private:
+    // A report waiting for the end of the step. Phases keep contact order: pose moves made
+    // before the step, then Bullet's contacts, then touches along the step's motion, then what
+    // only the end pose touches.
+    struct Candidate {
+        ContactEvent::Kind kind;
+        std::uint32_t a, b;
+        std::uint32_t generationA, generationB;
+        int phase;
+        double order;
+        Vector3 point, normal;
+    };
+
+    BodyRecord* find(BodyId id);
+    const BodyRecord* find(BodyId id) const;
+    btRigidBody* rigidBody(const BodyRecord& record) const;
+    // A stale handle gets nothing; a rigid body that is kinematic gets nothing either.
+    btRigidBody* dynamicBody(BodyId id) const;
+
+    void buildShape(BodyRecord& record);
+    void buildObject(std::uint32_t slot, const btTransform& frame);
+    void applyRigidSettings(BodyRecord& record);
+    void applyFlags(BodyRecord& record);
+    // Takes the body out of Bullet's world and puts it back with its current flags, so Bullet
+    // forgets the pairs it made under the old ones.
+    void relink(BodyRecord& record);
+    void unlink(BodyRecord& record);
+    void refreshShape(BodyRecord& record, Vector3 position, Quaternion rotation);
+
+    void forgetPairs(std::uint32_t slot);
+    void wakeNear(const btCollisionObject& object);
+    void sweep(std::uint32_t slot, const btTransform& from, const btTransform& to, int phase, double order,
+               std::vector<Candidate>& out);
+    void collectCollisions();
+    void collectTriggerTouches();
+    void emit();
+
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<PairFilter> filter_;
+
+    std::vector<BodyRecord> records_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<std::uint32_t> rigidSlots_;  // bodies with a rigid body, in the order they got it
+    std::size_t count_ = 0;
+    Vector3 gravity_;
+
+    std::vector<Candidate> poseTouches_;  // from normal setPose moves since the last step
+    std::uint32_t poseMoves_ = 0;
+    std::unordered_set<std::uint64_t> triggerPairs_;  // trigger pairs touching at the end of the last step
+    std::unordered_set<std::uint64_t> contactPairs_;  // solid pairs in contact after the last step
+
+    // Scratch kept between steps to spare allocations.
+    std::vector<Candidate> candidates_;
+    std::vector<std::uint32_t> moverSlots_;  // bodies that move this step, and where they started
+    std::vector<btTransform> moverStarts_;
+    std::vector<TouchHit> hits_;
+    std::unordered_set<std::uint64_t> nextTriggerPairs_, nextContactPairs_, seen_;
+    std::vector<ContactEvent> events_;
+};
+
+}  // namespace engine
