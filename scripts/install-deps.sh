@@ -4,7 +4,8 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
       libsdl2-dev libbullet-dev libopenal-dev libsndfile1-dev nlohmann-json3-dev
       libprotobuf-dev protobuf-compiler libepoxy-dev libfreetype-dev fonts-dejavu-core
-      libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev libstb-dev)
+      libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
+      libegl-mesa0 libgl1-mesa-dri)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -7,6 +7,7 @@ namespace engine {
 
 // Physical keys the game and its tools ask about. Names match what scripts and scenes write
 // ("UpArrow", "Space", "LeftControl").
+// clang-format off
 enum class KeyCode {
     None,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -17,6 +18,7 @@ enum class KeyCode {
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Count
 };
+// clang-format on
 
 // "UpArrow" for KeyCode::UpArrow; "None" for anything out of range.
 std::string_view keyCodeName(KeyCode key);

@@ -1,0 +1,327 @@
+#include "engine/platform/backend/SdlWindow.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/log/Log.h"
+#include "engine/platform/KeyCode.h"
+
+namespace engine {
+
+namespace {
+
+KeyCode toKeyCode(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        default:
+            return KeyCode::None;
+    }
+}
+
+ControllerButton toControllerButton(Uint8 b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return ControllerButton::South;
+        case SDL_CONTROLLER_BUTTON_B:
+            return ControllerButton::East;
+        case SDL_CONTROLLER_BUTTON_X:
+            return ControllerButton::West;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return ControllerButton::North;
+        case SDL_CONTROLLER_BUTTON_START:
+            return ControllerButton::Start;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return ControllerButton::Back;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return ControllerButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return ControllerButton::RightShoulder;
+        default:
+            return ControllerButton::Other;
+    }
+}
+
+PointerButton toPointerButton(Uint8 b) {
+    if (b == SDL_BUTTON_RIGHT) return PointerButton::Right;
+    if (b == SDL_BUTTON_MIDDLE) return PointerButton::Middle;
+    return PointerButton::Left;
+}
+
+// One attempt on the current video driver: window plus a 3.3 core context, or the reason why not.
+bool openOn(int width, int height, const std::string& title, bool fullScreen, SDL_Window*& window,
+            SDL_GLContext& context, std::string& why) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!window) {
+        why = SDL_GetError();
+        return false;
+    }
+    context = SDL_GL_CreateContext(window);
+    if (!context) {
+        why = SDL_GetError();
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlWindow> SdlWindow::create(int width, int height, std::string_view title, bool fullScreen) {
+    std::string name(title);
+    std::string why;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    // First whatever display the session has, then the offscreen driver so CI still renders.
+    for (int attempt = 0; attempt < 2 && !window; ++attempt) {
+        if (attempt == 1) {
+            const char* current = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+            if (current && std::string_view(current) == "offscreen") break;
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            why = SDL_GetError();
+            continue;
+        }
+        if (!openOn(width, height, name, fullScreen, window, context, why)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (!window) {
+        Log::error("Window: no display and no offscreen video driver could give an OpenGL 3.3 window (" +
+                   why + ")");
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    w->window_ = window;
+    w->context_ = context;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    w->driver_ = driver ? driver : "";
+    SDL_GL_MakeCurrent(window, context);
+    SDL_GL_SetSwapInterval(0);
+    // Pads are optional: without the subsystem the game still plays on mouse and keys.
+    w->controllersReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    SDL_StartTextInput();
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    w->pointer_ = w->toPixels(static_cast<float>(mx), static_cast<float>(my));
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    for (auto& [id, pad] : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+    controllers_.clear();
+    if (controllersReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlWindow::makeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
+void SdlWindow::swap() { SDL_GL_SwapWindow(window_); }
+void SdlWindow::setVsync(bool on) {
+    // Adaptive first: a missed frame tears instead of halving the rate.
+    if (on && SDL_GL_SetSwapInterval(-1) == 0) return;
+    SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
+int SdlWindow::drawableWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return w;
+}
+
+int SdlWindow::drawableHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return h;
+}
+
+void SdlWindow::setFullScreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::warning(std::string("Window: full screen switch refused (") + SDL_GetError() + ")");
+}
+
+bool SdlWindow::isFullScreen() const {
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+std::string SdlWindow::clipboardText() const {
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+}
+
+bool SdlWindow::setClipboardText(std::string_view text) {
+    return SDL_SetClipboardText(std::string(text).c_str()) == 0;
+}
+
+Vector2 SdlWindow::toPixels(float x, float y) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    float sx = ww > 0 ? static_cast<float>(drawableWidth()) / static_cast<float>(ww) : 1.0f;
+    float sy = wh > 0 ? static_cast<float>(drawableHeight()) / static_cast<float>(wh) : 1.0f;
+    return {x * sx, y * sy};
+}
+
+void SdlWindow::openController(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) return;
+    int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    auto known =
+        std::find_if(controllers_.begin(), controllers_.end(), [id](auto& c) { return c.first == id; });
+    if (known != controllers_.end()) {
+        SDL_GameControllerClose(pad);  // already open: SDL counts the extra open
+        return;
+    }
+    controllers_.emplace_back(id, pad);
+}
+
+void SdlWindow::closeController(int instanceId) {
+    auto it = std::find_if(controllers_.begin(), controllers_.end(),
+                           [instanceId](auto& c) { return c.first == instanceId; });
+    if (it == controllers_.end()) return;
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+    controllers_.erase(it);
+}
+
+PlatformEvents SdlWindow::pollEvents() {
+    PlatformEvents out;
+    SDL_Event e;
+    int dw = drawableWidth(), dh = drawableHeight();
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                out.quitRequested = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.windowID != SDL_GetWindowID(window_)) break;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    focused_ = true;
+                    out.focusGained = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    focused_ = false;
+                    out.focusLost = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    out.resized = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    out.quitRequested = true;
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (e.key.repeat) break;
+                KeyCode k = toKeyCode(e.key.keysym.sym);
+                if (k == KeyCode::None) break;
+                (e.type == SDL_KEYDOWN ? out.keysDown : out.keysUp).push_back(k);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                out.textInput += e.text.text;
+                break;
+            case SDL_MOUSEMOTION:
+                pointer_ = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                out.pointerMoved = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                pointer_ = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                PointerButtonEvent p;
+                p.button = toPointerButton(e.button.button);
+                p.down = e.type == SDL_MOUSEBUTTONDOWN;
+                p.position = pointer_;
+                p.fromTouch = e.button.which == SDL_TOUCH_MOUSEID;
+                out.pointerButtons.push_back(p);
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                float dir = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                out.wheel += Vector2(e.wheel.preciseX, e.wheel.preciseY) * dir;
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                TouchEvent t;
+                t.id = static_cast<std::int64_t>(e.tfinger.fingerId);
+                t.phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                          : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                   : TouchPhase::Moved;
+                t.position = {e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh)};
+                out.touches.push_back(t);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                openController(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                closeController(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                ControllerButtonEvent b;
+                b.controller = e.cbutton.which;
+                b.button = toControllerButton(e.cbutton.button);
+                b.down = e.type == SDL_CONTROLLERBUTTONDOWN;
+                out.controllerButtons.push_back(b);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    out.pointerPosition = pointer_;
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/platform/PlatformEvents.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+// SDL2 window, GL context and event pump behind Window. SDL types stay opaque here so that
+// including this header drags no SDL into the rest of the engine.
+class SdlWindow {
+public:
+    static std::unique_ptr<SdlWindow> create(int width, int height, std::string_view title, bool fullScreen);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    void makeCurrent();
+    void swap();
+    void setVsync(bool on);
+    int drawableWidth() const;
+    int drawableHeight() const;
+    void setFullScreen(bool on);
+    bool isFullScreen() const;
+    bool hasFocus() const { return focused_; }
+    PlatformEvents pollEvents();
+    std::string clipboardText() const;
+    bool setClipboardText(std::string_view text);
+    std::string_view videoDriver() const { return driver_; }
+
+private:
+    SdlWindow() = default;
+    Vector2 toPixels(float x, float y) const;  // window points to drawable pixels
+    void openController(int deviceIndex);
+    void closeController(int instanceId);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::string driver_;
+    bool focused_ = true;
+    bool controllersReady_ = false;
+    Vector2 pointer_;
+    std::vector<std::pair<int, void*>> controllers_;  // instance id, SDL_GameController*
+};
+
+}  // namespace engine

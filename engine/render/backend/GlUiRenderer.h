@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/render/UiDrawList.h"
+#include "engine/render/backend/GlShader.h"
+#include "engine/render/backend/GlyphAtlas.h"
+
+namespace engine {
+
+// Turns a UiDrawList into one vertex stream and as few draws as texture and scissor changes
+// allow: plain rectangles and text share the glyph atlas binding, so a HUD of panels and labels
+// is usually a single draw.
+class GlUiRenderer {
+public:
+    using TextureLookup = std::function<unsigned int(TextureId)>;
+
+    GlUiRenderer() = default;
+    ~GlUiRenderer();
+    GlUiRenderer(const GlUiRenderer&) = delete;
+    GlUiRenderer& operator=(const GlUiRenderer&) = delete;
+
+    bool init();
+    // Draws over the bound framebuffer of the given size; returns the number of draws.
+    int draw(const UiDrawList& list, int width, int height, GlyphAtlas& atlas,
+             const TextureLookup& textureFor);
+
+private:
+    struct Vertex {
+        float pos[2], uv[2], color[4], local[2], shape[4], fill[3];
+    };
+    struct Batch {
+        unsigned int texture = 0;  // 0: not yet bound to anything, any texture will do
+        int first = 0, count = 0;
+        bool clip = false;
+        int sx = 0, sy = 0, sw = 0, sh = 0;
+    };
+    void emitQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                  const float color[4], float cx, float cy, const float shape[4], const float fill[3]);
+    void useBatch(unsigned int texture, bool clip, const UiRect& clipRect, int height);
+    void addItem(const UiDrawItem& item, int height, GlyphAtlas& atlas, const TextureLookup& textureFor);
+
+    GlShader shader_;
+    unsigned int vao_ = 0, vbo_ = 0;
+    std::vector<Vertex> vertices_;
+    std::vector<Batch> batches_;
+};
+
+}  // namespace engine
