@@ -32,6 +32,8 @@ void AnimationCurve::addKey(Keyframe k) {
 
 float AnimationCurve::evaluate(float time) const {
     if (keys_.empty()) return 0.0f;
+    // NaN fails every comparison below and would walk off the end of the keys.
+    if (std::isnan(time)) return keys_.back().value;
     if (time <= keys_.front().time) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;
 

@@ -54,3 +54,8 @@ TEST(AnimationCurveTest, AddKeyKeepsSorted) {
 
 }  // namespace
 }  // namespace engine
+
+TEST(AnimationCurveNaN, NotANumberReadsTheLastKeyInsteadOfRunningOffTheKeys) {
+    auto c = engine::AnimationCurve::linear(0, 0, 1, 1);
+    EXPECT_EQ(c.evaluate(std::nanf("")), 1.0f);
+}
