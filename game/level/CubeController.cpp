@@ -1,0 +1,441 @@
+#include "game/level/CubeController.h"
+
+#include <array>
+#include <cstddef>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/data/Material.h"
+#include "engine/data/Template.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/LayerMaskCodec.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "game/camera/CameraTranistion.h"
+#include "game/camera/camPos.h"
+#include "game/level/AnimationMarker.h"
+#include "game/level/CubeTriggers.h"
+#include "game/level/FinishLine.h"
+#include "game/level/GameManager.h"
+#include "game/level/LineHider.h"
+#include "game/level/MakeActive.h"
+#include "game/level/MusicStart.h"
+#include "game/level/fogControl.h"
+#include "game/level/jumpControl.h"
+#include "game/level/skins.h"
+#include "game/level/teleport.h"
+#include "game/motion/Utilities.h"
+#include "korvex/MiscUtils.h"
+
+using engine::Log;
+using engine::Quaternion;
+using engine::SceneObject;
+using engine::Vector3;
+
+TONVIA_COMPONENT(CubeController);
+
+void CubeController::describe(engine::TypeBuilder<CubeController>& t) {
+    t.field("previousLine", &CubeController::previousLine)
+        .field("previousLines", &CubeController::previousLines)
+        .field("cubeSpeed", &CubeController::cubeSpeed)
+        .field("turnLoop", &CubeController::turnLoop)
+        .field("IsGameStarted", &CubeController::IsGameStarted)
+        .field("allowTurn", &CubeController::allowTurn)
+        .field("distFromGround", &CubeController::distFromGround)
+        .field("groundLayer", &CubeController::groundLayer)
+        .field("isAlive", &CubeController::isAlive)
+        .field("skinInfo", &CubeController::skinInfo)
+        .field("jumpEffect", &CubeController::jumpEffect)
+        .field("rb", &CubeController::rb)
+        .field("inAir", &CubeController::inAir)
+        .property("CurrentCubeSpeed", &CubeController::CurrentCubeSpeed, nullptr)
+        .property("IsAlive", &CubeController::IsAlive, nullptr)
+        .op("StartMovement", &CubeController::StartMovement)
+        .op("TakeTurn", &CubeController::TakeTurn)
+        .op("SetCustomSpeed", &CubeController::SetCustomSpeed)
+        .op("SetTurnLoop", &CubeController::SetTurnLoop)
+        .op("CrashDeath", &CubeController::CrashDeath)
+        .op("FallDeath", &CubeController::FallDeath)
+        .op("isGrounded", &CubeController::isGrounded);
+}
+
+namespace {
+
+GameManager* levelController() { return GameManager::instance.get(); }
+
+// Debris of a crash: offset from the cube and whether it falls through everything.
+struct Piece {
+    Vector3 offset;
+    bool trigger;
+};
+constexpr std::array<Piece, 4> crashPieces = {{
+    {{0, 0, 0}, true},
+    {{-0.3f, 0, -0.2f}, false},
+    {{0, 0, 0}, true},
+    {{0.3f, 0, 1.0f}, false},
+}};
+
+constexpr float teleportSmooth = 0.2f;
+
+}  // namespace
+
+void CubeController::start() {
+    rb = sceneObject().getComponent<engine::RigidBody>();
+    skinInfo = sceneObject().getComponent<skins>();
+}
+
+// Markers and scene-bound calls may come before the first frame has taken these.
+skins* CubeController::skin() {
+    if (!skinInfo) skinInfo = sceneObject().getComponent<skins>();
+    return skinInfo.get();
+}
+
+engine::RigidBody* CubeController::body() {
+    if (!rb) rb = sceneObject().getComponent<engine::RigidBody>();
+    return rb.get();
+}
+
+camPos* CubeController::mainCamera() {
+    engine::Camera* cam = engine::Camera::main();
+    return cam ? cam->sceneObject().getComponent<camPos>() : nullptr;
+}
+
+std::shared_ptr<engine::Material> CubeController::cubeMaterial() const {
+    auto* renderer = sceneObject().getComponent<engine::MeshRenderer>();
+    return renderer ? renderer->sharedMaterial() : nullptr;
+}
+
+// ---- Motion and trail ---------------------------------------------------------------------
+
+bool CubeController::tapped() const {
+    return engine::Input::tapped() || engine::Input::getKeyDown(engine::KeyCode::UpArrow) ||
+           engine::Input::getKeyDown(engine::KeyCode::Space);
+}
+
+void CubeController::update() {
+    const float dt = engine::Time::deltaTime();
+    if (IsGameStarted && isAlive) {
+        transform().translate({0, 0, cubeSpeed * dt});
+        if (!isGrounded()) {
+            previousLine = nullptr;
+            inAir = true;
+        } else {
+            if (tapped() && allowTurn) TakeTurn();
+            if (!previousLine) {
+                // Just landed: a fresh segment centred on the cube, not a turn.
+                previousLine = copyBody(transform().position(), transform().rotation(), false);
+            }
+            if (previousLine) {
+                grow(*previousLine, dt);
+                previousLine->setTag("line");
+            }
+        }
+    }
+    if (isAlive) {
+        GameManager* gm = levelController();
+        if (gm && !gm->IsGameOver()) gm->UpdatePercentage();
+    }
+}
+
+bool CubeController::isGrounded() const {
+    return engine::Physics::raycast(transform().position(), Vector3::down(), distFromGround, groundLayer)
+        .has_value();
+}
+
+void CubeController::grow(SceneObject& segment, float dt) const {
+    engine::Transform& t = segment.transform();
+    // Half the growth forward keeps the rear end where it was laid.
+    t.translate({0, 0, 0.5f * cubeSpeed * dt});
+    Vector3 s = t.localScale();
+    t.setLocalScale({s.x, s.y, s.z + cubeSpeed * dt});
+}
+
+SceneObject* CubeController::copyBody(Vector3 position, Quaternion rotation, bool keepAsTrigger) {
+    skins* s = skin();
+    if (!s || !s->body) {
+        Log::error("CubeController: the skin has no body to lay the line with");
+        return nullptr;
+    }
+    SceneObject* segment = engine::instantiate(*s->body, position, rotation);
+    if (!segment) return nullptr;
+    if (auto* box = segment->getComponent<engine::BoxCollider>()) {
+        if (keepAsTrigger)
+            box->setIsTrigger(true);
+        else
+            box->setEnabled(false);
+    }
+    if (auto* renderer = segment->getComponent<engine::MeshRenderer>())
+        renderer->setSharedMaterial(cubeMaterial());
+    return segment;
+}
+
+void CubeController::StartMovement() {
+    IsGameStarted = true;
+    TakeTurn();
+}
+
+void CubeController::TakeTurn() {
+    const bool alongX = turnLoop % 2 != 0;
+    const Vector3 heading = alongX ? Vector3::right() : Vector3::forward();
+    transform().setRotation(Quaternion::euler(0, alongX ? 90.0f : 0.0f, 0));
+    ++turnLoop;
+
+    SceneObject* segment = copyBody(transform().position(), transform().rotation(), false);
+    if (!segment) return;
+    engine::Transform& t = segment->transform();
+    t.setLocalScale({1, 1, 0});
+    // From the cube's rear face, so consecutive segments meet at the corner.
+    t.setPosition(t.position() - heading * 0.5f);
+    grow(*segment, engine::Time::deltaTime());
+    previousLine = segment;
+    previousLines.push_back(segment);
+}
+
+void CubeController::SetCustomSpeed(float targetSpeed) { cubeSpeed = targetSpeed; }
+
+void CubeController::SetTurnLoop(int loop) { turnLoop = loop; }
+
+// ---- Deaths and finishes ------------------------------------------------------------------
+
+void CubeController::CrashDeath() {
+    if (!isAlive) return;
+    if (GameManager* gm = levelController()) gm->GameOver(false);
+    if (engine::RigidBody* b = body()) b->setIsKinematic(true);
+    if (auto* box = sceneObject().getComponent<engine::BoxCollider>()) box->setIsTrigger(true);
+
+    const Vector3 at = transform().position();
+    const std::shared_ptr<engine::Material> material = cubeMaterial();
+    for (const Piece& p : crashPieces) {
+        SceneObject* piece = SceneObject::create("Cube");
+        piece->transform().setPosition(at + p.offset);
+        piece->addComponent<engine::MeshRenderer>()->setSharedMaterial(material);
+        auto* box = piece->addComponent<engine::BoxCollider>();
+        piece->addComponent<engine::RigidBody>();
+        box->setIsTrigger(p.trigger);
+    }
+    isAlive = false;
+}
+
+void CubeController::FallDeath() {
+    // The cube runs on and falls; the run is over, so the percentage stops.
+    if (GameManager* gm = levelController()) gm->GameOver(false);
+}
+
+void CubeController::reportCompletion() {
+    if (completionReported_) return;
+    completionReported_ = true;
+    if (GameManager* gm = levelController()) gm->GameOver(true);
+}
+
+// ---- Contacts -----------------------------------------------------------------------------
+
+void CubeController::onTriggerEnter(engine::Collider& other) {
+    engine::Ref<SceneObject> volume(&other.sceneObject());
+    dispatchMarker(*volume);
+    // A marker may have removed the volume (or this cube) on the way.
+    if (volume && !sceneObject().destroyQueued()) reactToTag(*volume);
+}
+
+void CubeController::onCollisionEnter(const engine::Collision& collision) {
+    if (collision.gameObject && collision.gameObject->compareTag("obstacle")) CrashDeath();
+    if (inAir && IsGameStarted) {
+        if (jumpEffect) engine::instantiate(jumpEffect, transform().position(), Quaternion::euler(-90, 0, 0));
+        inAir = false;
+    }
+}
+
+void CubeController::reactToTag(SceneObject& volume) {
+    GameManager* gm = levelController();
+    if (volume.compareTag("fell")) {
+        FallDeath();
+    } else if (volume.compareTag("last")) {
+        reportCompletion();
+        isAlive = false;
+    } else if (volume.compareTag("complete")) {
+        allowTurn = false;
+        if (gm && gm->camController) gm->camController->camMove = false;
+    } else if (volume.compareTag("coin")) {
+        if (gm) gm->CoinTaken(&volume);
+    } else if (volume.compareTag("crown")) {
+        if (gm) gm->StarTaken(&volume);
+    }
+}
+
+// ---- Markers ------------------------------------------------------------------------------
+
+void CubeController::dispatchMarker(SceneObject& volume) {
+    using Action = void (CubeController::*)(SceneObject&);
+    struct Route {
+        std::string_view code;
+        Action act;
+    };
+    static constexpr Route routes[] = {
+        {CubeTriggers::CAM_MOVEMENT_TRIGGER, &CubeController::cameraTransition},
+        {CubeTriggers::CAM_START_TRIGGER, &CubeController::cameraStart},
+        {CubeTriggers::MUSIC_START_TRIGGER, &CubeController::musicStart},
+        {CubeTriggers::TWEEN_ANIM_TRIGGER, &CubeController::objectAnimation},
+        {CubeTriggers::FOG_TRIGGER, &CubeController::fogChange},
+        {CubeTriggers::ACTIVATER_TRIGGER, &CubeController::activation},
+        {CubeTriggers::JUMP_TRIGGER, &CubeController::jump},
+        {CubeTriggers::TURN_TRIGGER, &CubeController::turnMarker},
+        {CubeTriggers::LINE_HIDE_TRIGGER, &CubeController::lineHide},
+        {CubeTriggers::TELEPORT_TRIGGER, &CubeController::teleportTo},
+        {CubeTriggers::FINISH_LINE_TRIGGER, &CubeController::finishLine},
+    };
+    static_assert(std::size(routes) == CubeTriggers::dispatchOrder.size());
+    static_assert(
+        [] {
+            for (std::size_t i = 0; i < std::size(routes); ++i)
+                if (routes[i].code != CubeTriggers::dispatchOrder[i]) return false;
+            return true;
+        }(),
+        "routes follow the marker table's order");
+    for (const Route& r : routes) {
+        if (r.code == volume.name()) {
+            (this->*r.act)(volume);
+            return;  // the first equal code acts, the rest are not tried
+        }
+    }
+}
+
+namespace {
+// A marker volume without its component is a fault of the level scene: say so and skip it.
+template <class T>
+T* markerComponent(SceneObject& volume, const char* type) {
+    T* c = volume.getComponent<T>();
+    if (!c) Log::error("Marker " + volume.name() + " has no " + type + " component");
+    return c;
+}
+}  // namespace
+
+void CubeController::cameraTransition(SceneObject& volume) {
+    auto* t = markerComponent<CameraTranistion>(volume, "CameraTranistion");
+    camPos* cam = mainCamera();
+    if (!t || !cam) return;
+    Utilities::LerpPos3DSimple(this, &cam->sceneObject(), cam->cameraOffset, t->offset, t->moveTime);
+    cam->lookAtX = t->forceX;
+    cam->lookAtY = t->forceY;
+    cam->updateRotation = t->forceX || t->forceY;
+    if (t->Pos) {
+        engine::Transform& camTransform = cam->transform();
+        Utilities::LerpRot3D(this, &camTransform, camTransform.localRotation(),
+                             t->Pos->transform().localRotation(), t->rotateTime, true);
+    }
+}
+
+void CubeController::cameraStart(SceneObject&) {
+    Log::info("Starting cam");
+    if (camPos* cam = mainCamera()) cam->camMove = true;
+}
+
+void CubeController::musicStart(SceneObject& volume) {
+    Log::info("Starting music");
+    auto* m = volume.getComponent<MusicStart>();
+    const float startTime = m ? m->startTime : 0.0f;
+    if (GameManager* gm = levelController()) gm->PlayLevelMusic(startTime);
+}
+
+void CubeController::objectAnimation(SceneObject& volume) {
+    if (auto* a = markerComponent<AnimationMarker>(volume, "ObjectAnimator")) a->PlayAnimation();
+}
+
+void CubeController::fogChange(SceneObject& volume) {
+    auto* f = markerComponent<fogControl>(volume, "fogControl");
+    GameManager* gm = levelController();
+    if (!f || !gm) return;
+    if (f->newStartFogDistance != engine::RenderSettings::fogStartDistance())
+        gm->ChangeStartFogDistance(f->changeColorTime, f->newStartFogDistance);
+    gm->ChangeFog(f->changeFogColor, f->changeFogDistance, f->changeColorTime, f->fogColor,
+                  f->newFogDistance);
+}
+
+void CubeController::turnMarker(SceneObject&) { TakeTurn(); }
+
+void CubeController::activation(SceneObject& volume) {
+    if (auto* a = markerComponent<MakeActive>(volume, "MakeActive")) a->ActivateAndDeactivate();
+}
+
+void CubeController::jump(SceneObject& volume) {
+    auto* j = markerComponent<jumpControl>(volume, "jumpControl");
+    if (!j) return;
+    // A plain force: it acts for one physics step, so scenes size jumpForce for that.
+    if (engine::RigidBody* b = body()) b->addForce({0, j->jumpForce + 1, 0}, engine::ForceMode::Force);
+    previousLine = nullptr;
+}
+
+void CubeController::lineHide(SceneObject& volume) {
+    auto* h = markerComponent<LineHider>(volume, "LineHider");
+    if (!h) return;
+    for (auto& segment : previousLines)
+        if (segment) segment->setActive(false);
+    if (!h->hideCurrentLine && previousLine) previousLine->setActive(true);
+}
+
+void CubeController::startFreeSegment() {
+    previousLine = copyBody(transform().position(), transform().rotation(), true);
+}
+
+void CubeController::teleportTo(SceneObject& volume) {
+    auto* p = markerComponent<teleport>(volume, "teleport");
+    if (!p) return;
+    if (!p->teleportLocation) {
+        Log::error("Marker TLP00 has no teleportLocation");
+        return;
+    }
+    const Vector3 destination = p->teleportLocation->position();
+    // A jump, not a sweep: the volumes between here and there are not entered.
+    if (engine::RigidBody* b = body()) {
+        b->teleport(destination);
+    } else {
+        if (auto* c = sceneObject().getComponent<engine::Collider>()) c->markTeleport();
+        transform().setPosition(destination);
+    }
+    startFreeSegment();
+
+    if (camPos* cam = mainCamera()) {
+        const float previous = cam->Smooth;
+        cam->Smooth = teleportSmooth;
+        engine::Ref<camPos> camRef(cam);
+        KorvexUtils::MiscUtils::DoWithDelay(
+            this,
+            [camRef, previous] {
+                if (camRef) camRef->Smooth = previous;
+            },
+            teleportSmooth);
+    }
+}
+
+void CubeController::finishLine(SceneObject& volume) {
+    auto* f = markerComponent<FinishLine>(volume, "FinishLine");
+    if (!f) return;
+    if (f->takeDiagonalTurn) {
+        transform().setRotation(Quaternion::euler(0, 45, 0));
+        startFreeSegment();
+    }
+    engine::Ref<CubeController> self(this);
+    KorvexUtils::MiscUtils::DoWithDelay(
+        this,
+        [self] {
+            if (!self) return;
+            self->reportCompletion();
+            self->isAlive = false;
+        },
+        f->finishDelay);
+    if (f->stopCam) {
+        GameManager* gm = levelController();
+        if (gm && gm->camController) gm->camController->camMove = false;
+    }
+    allowTurn = false;
+}
