@@ -1,0 +1,84 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/math/AnimationCurve.h"
+#include "game/motion/MyClass.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+class AudioSource;
+class Image;
+class RectTransform;
+class SceneObject;
+class Text;
+}  // namespace engine
+
+class CubeController;
+class CubeRefillTimer;
+
+// The level's HUD, on the level controller's object: cube and heart counters, the playing
+// layout, the gem and crown ticks, the continue and the animated result screen. Every motion
+// is a MyClass tween run on this component, in the canvas's reference units.
+class UIController : public engine::Behaviour {
+public:
+    static void describe(engine::TypeBuilder<UIController>& t);
+
+    UIController();
+
+    engine::Ref<engine::SceneObject> items;
+    engine::Ref<engine::SceneObject> score;
+    engine::Ref<engine::SceneObject> backBtn;
+    MyClass myClass;
+    engine::Ref<engine::Text> cubeText1;
+    engine::Ref<engine::Text> cubeText2;
+    engine::Ref<engine::Text> heartText1;
+    engine::Ref<engine::Text> heartText2;
+    engine::Ref<engine::SceneObject> deadPanel;  // the result panel, with a ui group
+    engine::Ref<engine::Text> starText;
+    engine::Ref<engine::Text> starText1;
+    engine::Ref<engine::RectTransform> starTick;
+    engine::Ref<engine::Text> coinText;
+    engine::Ref<engine::Text> coinText1;
+    engine::Ref<engine::RectTransform> coinTick;
+    engine::Ref<engine::Text> percentText;
+    engine::Ref<CubeController> player;
+    int percentage = 0;
+    engine::Ref<engine::Image> percentFill;
+    engine::Ref<engine::SceneObject> Buttons;
+    std::vector<engine::Ref<engine::SceneObject>> starImgs;
+    std::vector<engine::Ref<engine::AudioSource>> starBeeps;
+    engine::Ref<CubeRefillTimer> refiller;
+
+    // Up to 1 at half time and back to 0: the star pop.
+    engine::AnimationCurve bumpCurve;
+    // Slow at both ends: the result buttons sliding in.
+    engine::AnimationCurve easeCurve;
+
+    void start() override;
+
+    void RefreshItems();
+    void startLevel();
+    void CubeUsed();
+    // The continue: one heart, and the level reloads from its last crown.
+    void HeartUsed();
+    // Not started: the caller runs them.
+    [[nodiscard]] engine::Routine coinComplete();
+    [[nodiscard]] engine::Routine starComplete();
+    void endLevel();
+    [[nodiscard]] engine::Routine levelResult(bool _isHighScore);
+
+private:
+    static engine::Routine celebrate(engine::Ref<UIController> self, engine::Ref<engine::Text> counter,
+                                     engine::Ref<engine::RectTransform> tick);
+    engine::Routine starsAndPercentage();
+    void popStar(int k);
+    void slide(engine::SceneObject* obj, float x, float y, float duration, float delay,
+               const engine::AnimationCurve* curve);
+
+    bool continueRequested_ = false;
+};
