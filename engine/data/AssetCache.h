@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Asset.h"
+
+namespace engine {
+
+// Every asset loaded from content/, once per path and kind, shared by whoever asks. Kinds plug
+// in their own loader, so a module above the data layer (audio's clips) can add one without
+// this file knowing about it. Safe to use from the scene-parsing thread.
+class AssetCache {
+public:
+    // `file` is the file found on disk; `label` its content-relative name, for messages. Errors
+    // start with the label.
+    using Loader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file,
+                                                        const std::string& label, std::string& error)>;
+
+    static AssetCache& instance();
+
+    // Forgets every loaded asset: they belong to the old folder.
+    void setContentRoot(std::filesystem::path root);
+    std::filesystem::path contentRoot() const;
+
+    // A path with no extension tries `extensions` in order ("audio/Hit" -> audio/Hit.ogg, then
+    // .wav...). `folder` goes in front of every path of the kind: templates are named
+    // "effects/Landing" but live in templates/.
+    void registerKind(std::string kind, Loader loader, std::vector<std::string> extensions = {".json"},
+                      std::string folder = {});
+    bool hasKind(std::string_view kind) const;
+
+    // Null with `error` set when the path leaves content/, no file matches or the loader refuses
+    // it. Refusals are not remembered: a fixed file loads on the next try.
+    std::shared_ptr<Asset> load(std::string_view path, std::string_view kind, std::string& error);
+    template <class T>
+    std::shared_ptr<T> load(std::string_view path, std::string& error) {
+        auto a = load(path, T::kAssetKind, error);
+        auto typed = std::dynamic_pointer_cast<T>(a);
+        if (a && !typed) error = "asset '" + std::string(path) + "' is not a " + T::kAssetKind;
+        return typed;
+    }
+
+    // The content-relative file a path of the kind maps to ("materials/Line.json"); empty with
+    // `error` set when there is none.
+    std::string locate(std::string_view path, std::string_view kind, std::string& error) const;
+
+    void clear();
+    std::size_t size() const;
+
+private:
+    AssetCache();
+    struct Kind {
+        Loader loader;
+        std::vector<std::string> extensions;
+        std::string folder;
+    };
+    std::string locateLocked(std::string_view path, std::string_view kind, const Kind& k,
+                             std::string& normalized, std::string& error) const;
+
+    // Recursive: a template's loader loads the templates it copies.
+    mutable std::recursive_mutex mutex_;
+    std::filesystem::path root_ = "content";
+    std::map<std::string, Kind, std::less<>> kinds_;
+    std::map<std::string, std::shared_ptr<Asset>, std::less<>> loaded_;     // by kind and file
+    std::map<std::string, std::shared_ptr<Asset>, std::less<>> byRequest_;  // by kind and path as asked
+};
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#include "engine/data/AsyncLoad.h"
+
+#include <chrono>
+
+namespace engine {
+
+void AsyncLoad::waitForParse() const {
+    if (!taken_ && parse_.valid()) parse_.wait();
+}
+
+bool AsyncLoad::parsed() const {
+    if (taken_ || !parse_.valid()) return true;
+    return parse_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+}  // namespace engine

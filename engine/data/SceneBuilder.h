@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/LoadContext.h"
+#include "engine/core/Ref.h"
+#include "engine/data/SceneData.h"
+
+namespace engine {
+
+class SceneObject;
+
+// Builds one parsed file's objects on the main thread, quiet: made with constructed=false, so no
+// hook runs until the caller finishes them. Also the LoadContext their fields are set with:
+// {"ref": id} resolves among this file's ids, so a template's refs stay inside each copy.
+class SceneBuilder : public LoadContext {
+public:
+    explicit SceneBuilder(const SceneData& data);
+    ~SceneBuilder() override;
+
+    // On a refusal whatever this builder made is destroyed again and error() says why.
+    bool build();
+    const std::string& error() const { return error_; }
+    // Objects with no parent in the file, in file order.
+    std::vector<SceneObject*> roots() const;
+    // The object made for data.objects[index]; a template copy answers with its root.
+    SceneObject* object(int index) const { return objects_[index]; }
+
+    bool fail(std::string_view message) override;
+    SceneObject* resolveObject(std::string_view id) override;
+    std::shared_ptr<Asset> resolveAsset(std::string_view path, std::string_view kind) override;
+    std::shared_ptr<Template> resolveTemplate(std::string_view path) override;
+
+private:
+    bool create(int index);
+    void place(int index);
+    bool fill(int index);
+    void undo();
+
+    const SceneData& data_;
+    std::vector<SceneObject*> objects_;
+    std::vector<std::vector<Component*>> components_;
+    std::vector<std::unique_ptr<SceneBuilder>> copies_;  // by index; kept for "set" targets
+    std::vector<Ref<SceneObject>> made_;
+    std::string objectId_;
+    std::string field_;
+    std::string error_;
+};
+
+}  // namespace engine

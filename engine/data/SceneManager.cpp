@@ -1,0 +1,293 @@
+#include "engine/data/SceneManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "engine/data/AssetCache.h"
+#include "engine/data/ContentPath.h"
+#include "engine/data/JsonFile.h"
+#include "engine/data/SceneFile.h"
+#include "engine/log/Log.h"
+
+namespace engine {
+
+namespace {
+const char* kBuildList = "build.json";
+}  // namespace
+
+SceneManager& SceneManager::instance() {
+    static SceneManager m;
+    return m;
+}
+
+SceneManager::SceneManager() { install(); }
+
+void SceneManager::install() {
+    Engine::Hooks& hooks = Engine::instance().hooks();
+    hooks.activateScenes = [this] { activatePending(); };
+    if (!resetInstalled_) {
+        hooks.onReset.push_back([this] { reset(); });
+        resetInstalled_ = true;
+    }
+}
+
+void SceneManager::setContentRoot(std::filesystem::path dir) {
+    AssetCache::instance().setContentRoot(std::move(dir));
+    buildListRead_ = false;
+    buildScenes_.clear();
+    buildNames_.clear();
+    buildListError_.clear();
+}
+
+std::filesystem::path SceneManager::contentRoot() const { return AssetCache::instance().contentRoot(); }
+
+void SceneManager::readBuildList() {
+    if (buildListRead_) return;
+    buildListRead_ = true;
+    nlohmann::json j;
+    if (!JsonFile::read(contentRoot() / kBuildList, kBuildList, j, buildListError_)) return;
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+        buildListError_ = std::string(kBuildList) + ": field 'scenes': expected a list of scene paths";
+        return;
+    }
+    std::vector<std::string> scenes;
+    for (std::size_t i = 0; i < j["scenes"].size(); ++i) {
+        const auto& e = j["scenes"][i];
+        std::string path, why;
+        if (!e.is_string() || !ContentPath::normalize(e.get<std::string>(), path, why)) {
+            buildListError_ = std::string(kBuildList) + ": field 'scenes', entry " + std::to_string(i) +
+                              ": " + (e.is_string() ? why : "expected a content-relative path");
+            return;
+        }
+        scenes.push_back(std::move(path));
+    }
+    buildScenes_ = std::move(scenes);
+    buildNames_.assign(buildScenes_.size(), std::nullopt);
+}
+
+const std::vector<std::string>& SceneManager::buildScenes() {
+    readBuildList();
+    return buildScenes_;
+}
+
+const std::string& SceneManager::nameAt(int index) {
+    auto& cached = buildNames_[index];
+    if (!cached) {
+        // Only the name is read here; the full parse waits for a load.
+        cached = SceneFile::peekName(contentRoot() / buildScenes_[index]);
+        if (!cached) cached = ContentPath::stem(buildScenes_[index]);
+    }
+    return *cached;
+}
+
+int SceneManager::buildIndexOf(std::string_view name) {
+    readBuildList();
+    for (int i = 0; i < int(buildScenes_.size()); ++i)
+        if (nameAt(i) == name) return i;
+    return -1;
+}
+
+int SceneManager::indexOfPath(std::string_view contentPath) {
+    readBuildList();
+    for (int i = 0; i < int(buildScenes_.size()); ++i)
+        if (buildScenes_[i] == contentPath) return i;
+    return -1;
+}
+
+bool SceneManager::pathFor(std::string_view name, std::string& path, int& index, std::string& error) {
+    index = buildIndexOf(name);
+    if (index < 0) {
+        error = "Scene '" + std::string(name) + "' is not in " + kBuildList +
+                (buildListError_.empty() ? "" : " (" + buildListError_ + ")");
+        return false;
+    }
+    path = buildScenes_[index];
+    return true;
+}
+
+bool SceneManager::pathFor(int buildIndex, std::string& path, std::string& error) {
+    readBuildList();
+    if (buildIndex < 0 || buildIndex >= int(buildScenes_.size())) {
+        error = "Scene index " + std::to_string(buildIndex) + " is not in " + kBuildList + " (it lists " +
+                std::to_string(buildScenes_.size()) + " scenes" +
+                (buildListError_.empty() ? "" : "; " + buildListError_) + ")";
+        return false;
+    }
+    path = buildScenes_[buildIndex];
+    return true;
+}
+
+bool SceneManager::loadScene(std::string_view name, std::string* error) {
+    std::string path, why;
+    int index = -1;
+    if (!pathFor(name, path, index, why)) {
+        Log::error(why);
+        if (error) *error = why;
+        return false;
+    }
+    return loadPath(path, index, error);
+}
+
+bool SceneManager::loadScene(int buildIndex, std::string* error) {
+    std::string path, why;
+    if (!pathFor(buildIndex, path, why)) {
+        Log::error(why);
+        if (error) *error = why;
+        return false;
+    }
+    return loadPath(path, buildIndex, error);
+}
+
+bool SceneManager::loadFile(std::string_view contentPath, std::string* error) {
+    std::string path, why;
+    if (!ContentPath::normalize(contentPath, path, why)) {
+        why = std::string(contentPath) + ": " + why;
+        Log::error(why);
+        if (error) *error = why;
+        return false;
+    }
+    return loadPath(path, indexOfPath(path), error);
+}
+
+bool SceneManager::loadPath(const std::string& path, int buildIndex, std::string* error) {
+    std::string why;
+    auto data = SceneFile::parse(path, why);
+    if (!data || !activate(data, buildIndex, why)) {
+        Log::error(why);
+        if (error) *error = why;
+        return false;
+    }
+    if (error) error->clear();
+    return true;
+}
+
+bool SceneManager::activate(const std::shared_ptr<const SceneData>& data, int buildIndex,
+                            std::string& error) {
+    World& world = World::current();
+    const int old = world.activeSceneId();
+    const int handle = nextHandle_++;
+    // Built before the old scene goes, so a refused file leaves it standing.
+    world.setActiveSceneId(handle);
+    std::vector<SceneObject*> built;
+    if (!SceneFile::build(*data, built, error)) {
+        world.setActiveSceneId(old);
+        return false;
+    }
+    std::vector<Ref<SceneObject>> roots(built.begin(), built.end());
+    world.destroyScene(old);
+    active_ = Scene(handle, buildIndex, data);
+    // A hook may destroy or reparent a later root; the handles notice.
+    for (auto& r : roots)
+        if (SceneObject* o = r.get()) world.finishConstruction(*o);
+    auto listeners = listeners_;
+    for (auto& [id, fn] : listeners) fn(active_);
+    return true;
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(std::string_view name) {
+    std::string path, why;
+    int index = -1;
+    bool ok = pathFor(name, path, index, why);
+    return startAsync(std::string(name), ok ? path : std::string(), index, ok ? std::string() : why);
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(int buildIndex) {
+    std::string path, why;
+    bool ok = pathFor(buildIndex, path, why);
+    return startAsync(std::to_string(buildIndex), ok ? path : std::string(), buildIndex,
+                      ok ? std::string() : why);
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::loadFileAsync(std::string_view contentPath) {
+    std::string path, why;
+    if (!ContentPath::normalize(contentPath, path, why))
+        return startAsync(std::string(contentPath), {}, -1, std::string(contentPath) + ": " + why);
+    return startAsync(std::string(contentPath), path, indexOfPath(path), {});
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::startAsync(std::string request, const std::string& path,
+                                                    int buildIndex, std::string error) {
+    auto load = std::make_shared<AsyncLoad>();
+    load->request_ = std::move(request);
+    load->buildIndex_ = buildIndex;
+    if (!error.empty()) {
+        finish(*load, std::move(error));
+        return load;
+    }
+    // The registry settles its tables on first use; do that here, not on the worker.
+    TypeRegistry::all();
+    AsyncLoad* raw = load.get();
+    load->parse_ = std::async(std::launch::async, [raw, path] {
+        AsyncLoad::Parsed out;
+        out.data = SceneFile::parse(path, out.error, [raw](float f) { raw->progress_.store(0.9f * f); });
+        if (out.data) raw->progress_.store(0.9f);
+        return out;
+    });
+    pending_.push_back(load);
+    return load;
+}
+
+bool SceneManager::finish(AsyncLoad& load, std::string error) {
+    if (!error.empty()) Log::error(error);
+    load.error_ = std::move(error);
+    if (load.error_.empty()) load.progress_.store(1.0f);
+    load.done_.store(true);
+    return load.error_.empty();
+}
+
+void SceneManager::activatePending() {
+    while (!pending_.empty()) {
+        std::shared_ptr<AsyncLoad> load = pending_.front();
+        if (!load->parsed()) return;
+        if (!load->taken_) {
+            load->result_ = load->parse_.get();
+            load->taken_ = true;
+        }
+        if (!load->result_.data) {
+            pending_.pop_front();
+            finish(*load, load->result_.error);
+            continue;  // a refused file takes no turn
+        }
+        if (!load->allowSceneActivation()) return;
+        pending_.pop_front();
+        std::string why;
+        activate(load->result_.data, load->buildIndex_, why);
+        load->result_.data.reset();
+        finish(*load, std::move(why));
+        return;  // one scene per frame
+    }
+}
+
+Scene SceneManager::getSceneByName(std::string_view name) const {
+    return active_.isValid() && active_.name() == name ? active_ : Scene();
+}
+
+Scene SceneManager::getSceneByBuildIndex(int buildIndex) const {
+    return active_.isValid() && buildIndex >= 0 && active_.buildIndex() == buildIndex ? active_ : Scene();
+}
+
+int SceneManager::addSceneLoadedListener(SceneLoaded fn) {
+    listeners_.emplace_back(nextListener_, std::move(fn));
+    return nextListener_++;
+}
+
+void SceneManager::removeSceneLoadedListener(int id) {
+    std::erase_if(listeners_, [id](auto& l) { return l.first == id; });
+}
+
+void SceneManager::reset() {
+    // Waits for parses in flight: their workers read the content folder.
+    for (auto& load : pending_) {
+        load->waitForParse();
+        // Done, so nobody polls it forever; not logged, the reset was asked for.
+        load->error_ = "the load of '" + load->request_ + "' was cancelled by an engine reset";
+        load->done_.store(true);
+    }
+    pending_.clear();
+    active_ = Scene();
+    World::current().setActiveSceneId(0);
+    AssetCache::instance().clear();
+}
+
+}  // namespace engine

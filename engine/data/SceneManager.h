@@ -1,0 +1,96 @@
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/data/AsyncLoad.h"
+#include "engine/data/Scene.h"
+
+namespace engine {
+
+// Which scene is loaded, and replacing it. Scenes are listed in content/build.json
+// ({"scenes": ["scenes/Boot.json", ...]}); a scene's build index is its place in that list and
+// its name the "name" in its file (the file's stem if it has none). Files not in the list load
+// by path. Loading replaces the scene whole: its objects go (those kept with
+// dontDestroyOnLoad stay), the new ones are built, then every creation hook and onEnable of
+// the new scene runs, root by root in file order, before any start.
+class SceneManager {
+public:
+    static SceneManager& instance();
+
+    // Puts the manager on the engine's activateScenes hook and its reset list. The constructor
+    // does it; call again if something else took the hook.
+    void install();
+
+    // Forgets the build list and every cached asset: they came from the old folder.
+    void setContentRoot(std::filesystem::path dir);
+    std::filesystem::path contentRoot() const;
+
+    // Content-relative paths from build.json, in build order; empty if it cannot be read.
+    const std::vector<std::string>& buildScenes();
+    int sceneCountInBuildSettings() { return int(buildScenes().size()); }
+    // -1 when no listed scene has that name.
+    int buildIndexOf(std::string_view name);
+
+    // Right away: the scene is replaced before these return. Called from a component, that
+    // component is destroyed with its scene before the call returns, so return straight after.
+    // A refused file is logged once and leaves the current scene alone; `error` gets the message.
+    bool loadScene(std::string_view name, std::string* error = nullptr);
+    bool loadScene(int buildIndex, std::string* error = nullptr);
+    bool loadFile(std::string_view contentPath, std::string* error = nullptr);
+
+    // Parsed on a worker thread, activated at the next frame's activation point after the parse
+    // ends. Loads activate one per frame, in the order asked; one held back by
+    // allowSceneActivation holds back those behind it.
+    std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
+    std::shared_ptr<AsyncLoad> loadSceneAsync(int buildIndex);
+    std::shared_ptr<AsyncLoad> loadFileAsync(std::string_view contentPath);
+
+    Scene activeScene() const { return active_; }
+    // The loaded scene if it has that name (or index); an invalid Scene otherwise.
+    Scene getSceneByName(std::string_view name) const;
+    Scene getSceneByBuildIndex(int buildIndex) const;
+
+    // Called after a load's creation hooks and onEnable, before its first start.
+    using SceneLoaded = std::function<void(const Scene&)>;
+    int addSceneLoadedListener(SceneLoaded fn);
+    void removeSceneLoadedListener(int id);
+
+    // The activateScenes hook: finished async loads become the scene.
+    void activatePending();
+    // Engine reset: no scene, and loads in flight end as failed without landing.
+    void reset();
+
+private:
+    SceneManager();
+    void readBuildList();
+    const std::string& nameAt(int index);
+    bool pathFor(std::string_view name, std::string& path, int& index, std::string& error);
+    bool pathFor(int buildIndex, std::string& path, std::string& error);
+    int indexOfPath(std::string_view contentPath);
+    bool loadPath(const std::string& path, int buildIndex, std::string* error);
+    bool activate(const std::shared_ptr<const SceneData>& data, int buildIndex, std::string& error);
+    std::shared_ptr<AsyncLoad> startAsync(std::string request, const std::string& path, int buildIndex,
+                                          std::string error);
+    bool finish(AsyncLoad& load, std::string error);
+
+    bool buildListRead_ = false;
+    std::string buildListError_;
+    std::vector<std::string> buildScenes_;
+    std::vector<std::optional<std::string>> buildNames_;
+    Scene active_;
+    int nextHandle_ = 1;
+    std::deque<std::shared_ptr<AsyncLoad>> pending_;
+    std::vector<std::pair<int, SceneLoaded>> listeners_;
+    int nextListener_ = 1;
+    bool resetInstalled_ = false;
+};
+
+}  // namespace engine
