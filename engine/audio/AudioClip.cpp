@@ -23,12 +23,20 @@ AudioClip::AudioClip(std::vector<float> samples, int channels, int frequency, st
       id_(nextClipId()) {}
 
 std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string* error) {
+    std::string msg;
+    auto clip = loadQuietly(path, msg);
+    if (!clip) {
+        Log::error(msg);
+        if (error) *error = std::move(msg);
+    }
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::loadQuietly(const std::string& path, std::string& error) {
     std::string why;
     auto decoded = SndfileCodec::decode(path, &why);
     if (!decoded) {
-        std::string msg = "Cannot read audio clip '" + path + "': " + why;
-        Log::error(msg);
-        if (error) *error = std::move(msg);
+        error = "Cannot read audio clip '" + path + "': " + why;
         return nullptr;
     }
     return std::shared_ptr<AudioClip>(

@@ -19,6 +19,8 @@ public:
     // Reads an OGG Vorbis, WAV or FLAC file. A file that cannot be read is refused with one
     // error naming it: logged once, also handed back through `error` when given. Returns null.
     static std::shared_ptr<AudioClip> load(const std::string& path, std::string* error = nullptr);
+    // The same without logging: for callers that report the failure themselves (the scene loader).
+    static std::shared_ptr<AudioClip> loadQuietly(const std::string& path, std::string& error);
 
     // A clip from samples already in memory (tests, the synthesiser). `samples` is interleaved,
     // channels ≥ 1, frequency > 0 and a whole number of frames; anything else is refused with an

@@ -1,6 +1,8 @@
 #include "engine/core/TypeRegistry.h"
 
 #include <map>
+#include <mutex>
+#include <atomic>
 #include <unordered_map>
 
 #include "engine/core/Component.h"
@@ -11,7 +13,9 @@ namespace {
 struct Tables {
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName;
     std::unordered_map<std::type_index, TypeInfo*> byType;
-    bool finalized = false;
+    // Scene files parse on a worker thread; the first lookup there must not race the merge.
+    std::mutex mutex;
+    std::atomic<bool> finalized{false};
 };
 Tables& tables() {
     static Tables t;
@@ -50,9 +54,11 @@ TypeInfo& TypeRegistry::add(std::string name, std::type_index type) {
 
 void TypeRegistry::finalize() {
     auto& t = tables();
-    if (t.finalized) return;
+    if (t.finalized.load(std::memory_order_acquire)) return;
+    std::lock_guard lock(t.mutex);
+    if (t.finalized.load(std::memory_order_relaxed)) return;
     for (auto& [n, info] : t.byName) merge(*info, t);
-    t.finalized = true;
+    t.finalized.store(true, std::memory_order_release);
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) {

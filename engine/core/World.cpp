@@ -127,6 +127,7 @@ void World::destroyAll() {
     }
     pending_.clear();
     frameComponents_.clear();
+    activeSceneId_ = 0;
 }
 
 void World::dontDestroyOnLoad(SceneObject& obj) {

@@ -177,6 +177,7 @@ bool SceneManager::activate(const std::shared_ptr<const SceneData>& data, int bu
     std::vector<Ref<SceneObject>> roots(built.begin(), built.end());
     world.destroyScene(old);
     active_ = Scene(handle, buildIndex, data);
+    if (activating_) activating_(active_);
     // A hook may destroy or reparent a later root; the handles notice.
     for (auto& r : roots)
         if (SceneObject* o = r.get()) world.finishConstruction(*o);

@@ -61,6 +61,9 @@ public:
     // Called after a load's creation hooks and onEnable, before its first start.
     using SceneLoaded = std::function<void(const Scene&)>;
     int addSceneLoadedListener(SceneLoaded fn);
+    // Called once the new scene is built and the old one gone, before any creation hook, so
+    // scene-wide settings (fog) are in place when the new objects wake.
+    void setSceneActivating(SceneLoaded fn) { activating_ = std::move(fn); }
     void removeSceneLoadedListener(int id);
 
     // The activateScenes hook: finished async loads become the scene.
@@ -89,6 +92,7 @@ private:
     int nextHandle_ = 1;
     std::deque<std::shared_ptr<AsyncLoad>> pending_;
     std::vector<std::pair<int, SceneLoaded>> listeners_;
+    SceneLoaded activating_;
     int nextListener_ = 1;
     bool resetInstalled_ = false;
 };

@@ -8,20 +8,9 @@ namespace engine {
 TONVIA_COMPONENT(MeshRenderer);
 
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
-    t.property("mesh", &MeshRenderer::meshName, &MeshRenderer::setMeshName)
+    t.field("mesh", &MeshRenderer::mesh)
         .property("material", &MeshRenderer::sharedMaterial, &MeshRenderer::setSharedMaterial)
         .field("castShadows", &MeshRenderer::castShadows);
-}
-
-std::string MeshRenderer::meshName() const { return std::string(engine::meshName(mesh)); }
-
-void MeshRenderer::setMeshName(std::string name) {
-    if (auto m = meshFromName(name)) {
-        mesh = *m;
-    } else {
-        Log::warning("Unknown mesh '" + name + "'; drawing a cube");
-        mesh = MeshId::Cube;
-    }
 }
 
 void MeshRenderer::setSharedMaterial(std::shared_ptr<Material> m) {

@@ -7,10 +7,25 @@
 #include "engine/data/Material.h"
 #include "engine/render/MeshId.h"
 
+#include "engine/core/FieldCodec.h"
+
 namespace engine {
 
 template <class T>
 class TypeBuilder;
+
+// Meshes go by name in files ("Cube", "Gem"); an unknown name refuses the file.
+template <>
+struct FieldCodec<MeshId> {
+    static constexpr const char* kind = "mesh name";
+    static nlohmann::json toJson(MeshId m) { return std::string(meshName(m)); }
+    static bool fromJson(MeshId& m, const nlohmann::json& j, LoadContext& ctx) {
+        auto found = j.is_string() ? meshFromName(j.get<std::string>()) : std::nullopt;
+        if (!found) return ctx.fail("expected a mesh name (Cube, Gem, Crown, Cylinder, Cone, Sphere, Quad)");
+        m = *found;
+        return true;
+    }
+};
 
 // Draws one of the built-in meshes with a material. `material()` gives this renderer its own
 // copy on first use (so a colour change touches only it); `sharedMaterial()` is the one in the
@@ -31,9 +46,6 @@ public:
     const Material* drawMaterial() const;
 
 private:
-    std::string meshName() const;
-    void setMeshName(std::string name);
-
     std::shared_ptr<Material> shared_;
     std::shared_ptr<Material> own_;
 };

@@ -1,5 +1,7 @@
 #include "engine/render/RenderSettings.h"
 
+#include "engine/core/StaticRegistry.h"
+
 namespace engine {
 
 namespace {
@@ -27,5 +29,17 @@ void RenderSettings::setFogEndDistance(float d) { state().fogEnd = d; }
 Color RenderSettings::ambientLight() { return state().ambient; }
 void RenderSettings::setAmbientLight(Color c) { state().ambient = c; }
 void RenderSettings::reset() { state() = State{}; }
+
+namespace {
+void registerStatics() {
+    using engine::StaticRegistry;
+    StaticRegistry::field("RenderSettings.fog", &state().fog);
+    StaticRegistry::field("RenderSettings.fogColor", &state().fogColor);
+    StaticRegistry::field("RenderSettings.fogStartDistance", &state().fogStart);
+    StaticRegistry::field("RenderSettings.fogEndDistance", &state().fogEnd);
+    StaticRegistry::field("RenderSettings.ambientLight", &state().ambient);
+}
+TONVIA_STATICS(registerStatics);
+}  // namespace
 
 }  // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/data/AssetCache.h"
+#include "engine/data/Template.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -23,6 +25,23 @@ namespace engine {
 using nlohmann::json;
 
 namespace {
+// Values from a script: refs are object paths, assets and templates come from the content folder.
+class ScriptContext : public PlainContext {
+public:
+    std::shared_ptr<Asset> resolveAsset(std::string_view path, std::string_view kind) override {
+        std::string err;
+        auto a = AssetCache::instance().load(path, kind, err);
+        if (!a) fail(err);
+        return a;
+    }
+    std::shared_ptr<Template> resolveTemplate(std::string_view path) override {
+        std::string err;
+        auto t = AssetCache::instance().load<Template>(path, err);
+        if (!t) fail(err);
+        return t;
+    }
+};
+
 // Numbers from a script compare with a little slack; everything else exactly.
 bool sameValue(const json& a, const json& b) {
     if (a.is_number() && b.is_number()) return std::fabs(a.get<double>() - b.get<double>()) <= 1e-5;
@@ -38,6 +57,24 @@ bool sameValue(const json& a, const json& b) {
         return true;
     }
     return a == b;
+}
+
+// "equals" v, or numeric bounds "atLeast" / "atMost".
+bool holds(const json& v, const json& c) {
+    if (c.contains("equals") && !sameValue(v, c["equals"])) return false;
+    for (const char* bound : {"atLeast", "atMost"})
+        if (c.contains(bound) && !c[bound].is_number()) return false;
+    if (c.contains("atLeast") && !(v.is_number() && v.get<double>() >= c["atLeast"].get<double>() - 1e-9)) return false;
+    if (c.contains("atMost") && !(v.is_number() && v.get<double>() <= c["atMost"].get<double>() + 1e-9)) return false;
+    return true;
+}
+
+std::string wanted(const json& c) {
+    std::string w;
+    if (c.contains("equals")) w += c["equals"].dump();
+    if (c.contains("atLeast")) w += (w.empty() ? "" : " and ") + std::string("at least ") + c["atLeast"].dump();
+    if (c.contains("atMost")) w += (w.empty() ? "" : " and ") + std::string("at most ") + c["atMost"].dump();
+    return w;
 }
 
 json sceneObjectField(const SceneObject& o, const std::string& member, bool& found) {
@@ -105,7 +142,8 @@ void SimSession::setSceneLoader(LoadScene load, ActiveSceneName active) {
     activeScene_ = std::move(active);
 }
 
-void SimSession::print(const json& line) { out_ << line.dump() << '\n' << std::flush; }
+void SimSession::print(const json& line) { printLine(line.dump()); }
+void SimSession::printLine(const std::string& text) { out_ << text << '\n' << std::flush; }
 
 bool SimSession::fail(const std::string& message) {
     print({{"error", message}});
@@ -210,7 +248,7 @@ bool SimSession::get(const std::string& path, json& value, std::string& error) {
 bool SimSession::set(const std::string& path, const json& value, std::string& error) {
     SimPath p;
     if (!SimPath::parse(path, p, error)) return false;
-    PlainContext ctx;
+    ScriptContext ctx;
     if (!p.staticName.empty()) {
         const StaticRegistry::Field* f = StaticRegistry::findField(p.staticName);
         if (!f || !f->set) {
@@ -266,7 +304,7 @@ bool SimSession::set(const std::string& path, const json& value, std::string& er
 bool SimSession::call(const std::string& path, const json& args, json& result, std::string& error) {
     SimPath p;
     if (!SimPath::parse(path, p, error)) return false;
-    PlainContext ctx;
+    ScriptContext ctx;
     if (!p.staticName.empty()) {
         const StaticRegistry::Op* op = StaticRegistry::findOp(p.staticName);
         if (!op) {
@@ -305,25 +343,28 @@ bool SimSession::run(const json& c) {
         return true;
     }
     if (c.contains("until")) {
-        if (!c["until"].is_string() || !c.contains("equals")) return fail("\"until\" needs a path and \"equals\"");
+        if (!c["until"].is_string() || !(c.contains("equals") || c.contains("atLeast") || c.contains("atMost")))
+            return fail("\"until\" needs a path and \"equals\", \"atLeast\" or \"atMost\"");
         double timeout = c.value("timeout", 10.0);
         int maxFrames = static_cast<int>(std::ceil(timeout / options_.dt));
         json v;
         for (int i = 0; i <= maxFrames; ++i) {
-            if (get(c["until"], v, error) && sameValue(v, c["equals"])) return true;
+            error.clear();
+            if (get(c["until"], v, error) && holds(v, c)) return true;
             if (i < maxFrames) frames(1);
         }
         if (!error.empty()) return fail(error);
-        return fail("timeout: " + c["until"].get<std::string>() + " is " + v.dump() + ", not " + c["equals"].dump() +
-                    " after " + std::to_string(timeout) + " s");
+        return fail("timeout: " + c["until"].get<std::string>() + " is " + v.dump() + ", wanted " + wanted(c) +
+                    " within " + std::to_string(timeout) + " s");
     }
     // Checks for scenario scripts: a path's value now, or a stored preference.
     if (c.contains("expect")) {
         json v;
-        if (!c["expect"].is_string() || !c.contains("equals")) return fail("\"expect\" needs a path and \"equals\"");
+        if (!c["expect"].is_string() || !(c.contains("equals") || c.contains("atLeast") || c.contains("atMost")))
+            return fail("\"expect\" needs a path and \"equals\", \"atLeast\" or \"atMost\"");
         if (!get(c["expect"], v, error)) return fail(error);
-        if (!sameValue(v, c["equals"]))
-            return fail("expected " + c["expect"].get<std::string>() + " to be " + c["equals"].dump() + ", it is " + v.dump());
+        if (!holds(v, c))
+            return fail("expected " + c["expect"].get<std::string>() + " to be " + wanted(c) + ", it is " + v.dump());
         return true;
     }
     if (c.contains("expectPref")) {
@@ -424,6 +465,8 @@ bool SimSession::run(const json& c) {
         clock_->advance(s);
         return true;
     }
+    for (auto& [name, fn] : extraCommands)
+        if (c.contains(name)) return fn(c);
     return fail("unknown command: " + c.dump());
 }
 

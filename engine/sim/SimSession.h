@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,9 @@ public:
     SimSession& operator=(const SimSession&) = delete;
 
     void setSceneLoader(LoadScene load, ActiveSceneName active);
+    // Commands the engine does not know, added by the app ("autoplay"); each returns false after
+    // printing its error.
+    std::map<std::string, std::function<bool(const nlohmann::json& command)>> extraCommands;
     // How a click reaches a UI element; without one, the element's Button is clicked directly.
     std::function<void(SceneObject&)> clickHook;
 
@@ -47,6 +51,7 @@ public:
     ManualClock& clock() { return *clock_; }
     const std::string& dataDir() const { return dataDir_; }
     void print(const nlohmann::json& line);
+    void printLine(const std::string& text);
 
     // Reads a path's value; false with `error` set when the path is unknown.
     bool get(const std::string& path, nlohmann::json& value, std::string& error);
