@@ -13,6 +13,11 @@ void EventList::invoke() const {
     for (auto& b : bindings) {
         SceneObject* target = b.target.get();
         if (!target) continue;  // its object is gone: nothing to call
+        // The object itself answers "SceneObject.setActive", the commonest call of all.
+        if (b.component == "SceneObject") {
+            target->setActive(b.arg.get<bool>());
+            continue;
+        }
         Component* c = target->getComponentByTypeName(b.component);
         const OpInfo* op = c && c->typeInfo() ? c->typeInfo()->op(b.op) : nullptr;
         if (!op) {
@@ -56,6 +61,14 @@ bool FieldCodec<EventList>::fromJson(EventList& e, const nlohmann::json& j, Load
         b.target = target;
         b.component = item["component"].get<std::string>();
         b.op = item["op"].get<std::string>();
+        if (b.component == "SceneObject") {
+            if (b.op != "setActive" || !item.contains("arg") || !item["arg"].is_boolean())
+                return ctx.fail("'SceneObject' answers only \"setActive\" with a true or false \"arg\"");
+            b.arg = item["arg"];
+            b.hasArg = true;
+            out.addBinding(std::move(b));
+            continue;
+        }
         const TypeInfo* type = TypeRegistry::find(b.component);
         if (!type) return ctx.fail("unknown component type '" + b.component + "' in a bound call");
         const OpInfo* op = type->op(b.op);

@@ -1,5 +1,7 @@
 #include "game/motion/Utilities.h"
 
+#include "engine/core/StaticRegistry.h"
+
 #include <optional>
 #include <utility>
 
@@ -272,3 +274,14 @@ void Utilities::LerpColor(engine::Behaviour* behaviour, Color from, Color to, fl
 void Utilities::LerpFog(engine::Behaviour* behaviour, float first, float second, float wait, bool isFogEnd) {
     startOn(behaviour, LerpFog(first, second, wait, isFogEnd));
 }
+
+namespace {
+// tonvia-sim reaches the key helpers as Utilities.GenerateKey and so on.
+void registerUtilitiesStatics() {
+    engine::StaticRegistry::op("Utilities.GenerateKey", &Utilities::GenerateKey);
+    engine::StaticRegistry::op("Utilities.ParseLevelNameToSceneName", &Utilities::ParseLevelNameToSceneName);
+    engine::StaticRegistry::op("Utilities.ParseSceneNameToLevelName",
+                               +[](std::string name) { return Utilities::ParseSceneNameToLevelName(name); });
+}
+TONVIA_STATICS(registerUtilitiesStatics);
+}  // namespace
