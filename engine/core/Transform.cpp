@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
@@ -25,7 +26,26 @@ Vector3 safeDivide(Vector3 a, Vector3 s) {
 std::uint64_t g_globalVersion = 0;
 }  // namespace
 
-void Transform::touched() { version_ = ++g_globalVersion; }
+namespace {
+std::vector<Ref<Transform>>& movedList() {
+    static std::vector<Ref<Transform>> moved;
+    return moved;
+}
+std::uint64_t g_movedRound = 1;
+}  // namespace
+
+void Transform::touched() {
+    version_ = ++g_globalVersion;
+    if (movedRound_ != g_movedRound) {
+        movedRound_ = g_movedRound;
+        movedList().push_back(Ref<Transform>(this));
+    }
+}
+
+std::vector<Ref<Transform>> Transform::takeMoved() {
+    ++g_movedRound;
+    return std::exchange(movedList(), {});
+}
 
 std::uint64_t Transform::version() const {
     std::uint64_t v = version_;

@@ -67,6 +67,8 @@ public:
 
     // Bumped on every write to this transform or any ancestor's; the physics glue compares it.
     std::uint64_t version() const;
+    // Transforms written since the last call, each once; the physics glue moves only their bodies.
+    static std::vector<Ref<Transform>> takeMoved();
 
 protected:
     void touched();
@@ -80,6 +82,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     std::uint64_t version_ = 0;
+    std::uint64_t movedRound_ = 0;
 };
 
 }  // namespace engine

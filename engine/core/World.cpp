@@ -85,11 +85,14 @@ void World::releaseComponent(Component& c) {
     }
 }
 
-void World::destroyNow(SceneObject& obj) {
+void World::destroyNow(SceneObject& obj) { destroyNow(std::vector<SceneObject*>{&obj}); }
+
+void World::destroyNow(const std::vector<SceneObject*>& roots) {
     std::vector<SceneObject*> order;
-    destroySubtree(obj, order);
+    for (SceneObject* r : roots)
+        if (!r->freed_) destroySubtree(*r, order);
     for (SceneObject* o : order) o->destroyQueued_ = true;
-    // Hooks first, for the whole subtree, while every object still exists.
+    // Hooks first, for every subtree, while every object still exists.
     for (SceneObject* o : order) {
         for (auto& c : o->components_) {
             if (c->enabledCalled_) {
@@ -105,26 +108,24 @@ void World::destroyNow(SceneObject& obj) {
             if (wasConstructed && c->awoken_) c->onDestroy();
         }
     }
-    if (Transform* p = obj.transform_->parent_) std::erase(p->children_, obj.transform_.get());
-    obj.transform_->parent_ = nullptr;
+    for (SceneObject* r : roots) {
+        if (Transform* p = r->transform_->parent_) std::erase(p->children_, r->transform_.get());
+        r->transform_->parent_ = nullptr;
+    }
     for (SceneObject* o : order) {
         for (auto& c : o->components_) releaseComponent(*c);
         o->transform_->children_.clear();
+        o->freed_ = true;
     }
-    for (SceneObject* o : order) o->freed_ = true;
+    // One pass over the list however many objects go.
     std::erase_if(objects_, [](auto& p) { return p->freed_; });
 }
 
-void World::destroyScene(int sceneId) {
-    for (SceneObject* r : roots(sceneId)) destroyNow(*r);
-}
+void World::destroyScene(int sceneId) { destroyNow(roots(sceneId)); }
 
 void World::destroyAll() {
-    while (!objects_.empty()) {
-        SceneObject* root = objects_.front().get();
-        while (root->parentObject()) root = root->parentObject();
-        destroyNow(*root);
-    }
+    // Hooks may make new objects while the old ones go; those go too.
+    for (int round = 0; round < 8 && !objects_.empty(); ++round) destroyNow(allRoots());
     pending_.clear();
     frameComponents_.clear();
     activeSceneId_ = 0;

@@ -30,6 +30,8 @@ public:
     void destroy(Component& c);
     // Immediate removal, used by scene replacement and teardown.
     void destroyNow(SceneObject& obj);
+    // Several subtrees at once: hooks for all of them, then one sweep of the object list.
+    void destroyNow(const std::vector<SceneObject*>& roots);
     void destroyScene(int sceneId);
     void destroyAll();
 

@@ -52,7 +52,9 @@ void Collider::onEnable() {
         d.freezeRotation = rb->freezeRotation_;
     }
     body_ = w.create(d);
+    layer_ = d.layer;
     syncedVersion_ = t.version();
+    if (d.hasRigidBody) Physics::noteMoving(*this);
     if (rb && rb->collider() == this && rb->pendingVelocity_.sqrMagnitude() > 0) w.setVelocity(body_, rb->pendingVelocity_);
 }
 
@@ -95,14 +97,17 @@ void Collider::pushPose() {
         syncedVersion_ = v;
         teleportNext_ = false;
     }
-    if (w.describe(body_).layer != sceneObject().layer()) w.setLayer(body_, sceneObject().layer());
+    if (layer_ != sceneObject().layer()) {
+        layer_ = sceneObject().layer();
+        w.setLayer(body_, layer_);
+    }
 }
 
 void Collider::pullPose() {
     if (!body_) return;
     PhysicsWorld& w = Physics::world();
-    BodyDesc d = w.describe(body_);
-    if (!d.hasRigidBody || d.isKinematic) return;
+    const RigidBody* rb = sceneObject().getComponent<RigidBody>();
+    if (!rb || rb->isKinematic()) return;
     Transform& t = transform();
     t.setPositionAndRotation(w.position(body_), w.rotation(body_));
     syncedVersion_ = t.version();

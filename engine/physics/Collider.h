@@ -47,6 +47,7 @@ private:
     bool isTrigger_ = false;
     bool teleportNext_ = false;
     std::uint64_t syncedVersion_ = 0;
+    int layer_ = 0;
 };
 
 }  // namespace engine

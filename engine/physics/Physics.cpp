@@ -18,12 +18,10 @@ std::unique_ptr<PhysicsWorld>& worldPtr() {
     return w;
 }
 
-std::vector<Collider*> liveColliders() {
-    std::vector<Collider*> out;
-    for (auto& o : World::current().objects())
-        for (Collider* c : o->getComponents<Collider>())
-            if (c->body()) out.push_back(c);
-    return out;
+// Colliders that move by themselves: their poses come back from the solver every step.
+std::vector<Ref<Collider>>& moving() {
+    static std::vector<Ref<Collider>> m;
+    return m;
 }
 
 template <class F>
@@ -48,14 +46,31 @@ void Physics::install() {
     }
 }
 
-void Physics::reset() { worldPtr() = std::make_unique<PhysicsWorld>(); }
+void Physics::reset() {
+    worldPtr() = std::make_unique<PhysicsWorld>();
+    moving().clear();
+}
+
+void Physics::noteMoving(Collider& c) {
+    for (auto& r : moving())
+        if (r.get() == &c) return;
+    moving().push_back(Ref<Collider>(&c));
+}
 
 void Physics::step(float dt) {
     PhysicsWorld& w = world();
-    std::vector<Collider*> colliders = liveColliders();
-    for (Collider* c : colliders) c->pushPose();
+    // Only what game code moved since the last step goes to the solver, so a long trail of
+    // finished line segments costs nothing per step.
+    for (const Ref<Transform>& t : Transform::takeMoved()) {
+        if (!t) continue;
+        for (Collider* c : t->sceneObject().getComponentsInChildren<Collider>(true)) c->pushPose();
+    }
+    std::erase_if(moving(), [](const Ref<Collider>& c) { return !c; });
+    std::vector<Ref<Collider>> bodies = moving();
     w.step(dt);
-    for (Collider* c : colliders) c->pullPose();
+    for (auto& c : bodies)
+        if (c) c->pullPose();
+    Transform::takeMoved();  // the solver's own writes are already in the bodies
     // Reactions run after the solver, on a copy: they may add or remove bodies.
     std::vector<ContactEvent> events = w.events();
     for (const ContactEvent& e : events) {

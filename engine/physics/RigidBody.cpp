@@ -25,6 +25,7 @@ void RigidBody::apply() {
     if (!c || !c->body_) return;
     PhysicsWorld& w = Physics::world();
     w.setRigidBody(c->body_, true);
+    Physics::noteMoving(*c);
     w.setMass(c->body_, mass_);
     w.setUseGravity(c->body_, useGravity_);
     w.setKinematic(c->body_, isKinematic_);

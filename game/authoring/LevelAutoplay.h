@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Plays the loaded level perfectly: presses its start control, then taps at the turn times its
+// LevelBeats stores, until the run ends. `step` runs one frame of `dt` seconds.
+class LevelAutoplay {
+public:
+    struct Result {
+        bool ended = false;
+        int percentage = 0;
+        int crowns = 0, totalCrowns = 0;
+        int gems = 0, totalGems = 0;
+        int stars = 0;
+        int frames = 0;
+        std::string error;  // set when the level could not be played at all
+    };
+
+    static Result play(const std::function<void()>& step, double dt, double limitSeconds = 600);
+};
