@@ -55,29 +55,25 @@ std::size_t RoutineScheduler::count() const {
     return std::count_if(entries_.begin(), entries_.end(), [](auto& e) { return e.handle && !e.stopRequested; });
 }
 
-void RoutineScheduler::stop(RoutineHandle h) {
-    for (auto& e : entries_) {
-        if (e.id != h.id || !e.handle) continue;
-        if (e.running) {
-            e.stopRequested = true;
-        } else {
-            e.handle.destroy();
-            e.handle = {};
-        }
+void RoutineScheduler::stopEntry(Entry& e) {
+    // A routine that stops itself finishes its current step first.
+    if (e.running) {
+        e.stopRequested = true;
+    } else {
+        e.handle.destroy();
+        e.handle = {};
     }
+}
+
+void RoutineScheduler::stop(RoutineHandle h) {
+    for (auto& e : entries_)
+        if (e.id == h.id && e.handle) stopEntry(e);
     compact();
 }
 
 void RoutineScheduler::stopAll(const Component& runner) {
-    for (auto& e : entries_) {
-        if (!e.handle || e.handle.promise().runner != &runner) continue;
-        if (e.running) {
-            e.stopRequested = true;
-        } else {
-            e.handle.destroy();
-            e.handle = {};
-        }
-    }
+    for (auto& e : entries_)
+        if (e.handle && e.handle.promise().runner == &runner) stopEntry(e);
     compact();
 }
 

@@ -37,6 +37,7 @@ private:
         bool stopRequested = false;
     };
     bool ready(const Entry& e) const;
+    void stopEntry(Entry& e);
     void resume(std::size_t index);
     void compact();
 
