@@ -1,0 +1,94 @@
+// tonvia-level-builder BEATLIST.json [-o SCENE.json] [--content DIR] [--no-check]
+// Writes the level scene a beat list describes (by default content/scenes/levels/<scene>.json),
+// after the engine's own scene loader has accepted it. The same beat list gives the same file.
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/data/AssetCache.h"
+#include "engine/data/SceneFile.h"
+#include "tools/levelbuilder/BeatList.h"
+#include "tools/levelbuilder/LevelBuilder.h"
+#include "tools/levelbuilder/SceneWriter.h"
+
+#ifndef TONVIA_DEFAULT_CONTENT
+#define TONVIA_DEFAULT_CONTENT "content"
+#endif
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: tonvia-level-builder BEATLIST.json [-o SCENE.json] [--content DIR] [--no-check]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string input, output, content = TONVIA_DEFAULT_CONTENT;
+    bool check = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if ((a == "-o" || a == "--out") && i + 1 < argc)
+            output = argv[++i];
+        else if (a == "--content" && i + 1 < argc)
+            content = argv[++i];
+        else if (a == "--no-check")
+            check = false;
+        else if (!a.empty() && a[0] != '-' && input.empty())
+            input = a;
+        else
+            return usage();
+    }
+    if (input.empty()) return usage();
+
+    std::ifstream in(input);
+    if (!in) {
+        std::fprintf(stderr, "%s: cannot be read\n", input.c_str());
+        return 1;
+    }
+    auto j = nlohmann::ordered_json::parse(in, nullptr, false);
+    if (j.is_discarded()) {
+        std::fprintf(stderr, "%s: not valid JSON\n", input.c_str());
+        return 1;
+    }
+    std::string error;
+    auto beats = BeatList::fromJson(j, error);
+    if (!beats) {
+        std::fprintf(stderr, "%s: %s\n", input.c_str(), error.c_str());
+        return 1;
+    }
+    auto scene = LevelBuilder::build(*beats, error);
+    if (!scene) {
+        std::fprintf(stderr, "%s: %s\n", input.c_str(), error.c_str());
+        return 1;
+    }
+    if (output.empty()) output = content + "/scenes/levels/" + beats->scene + ".json";
+
+    const std::string label = "scenes/levels/" + beats->scene + ".json";
+    if (check) {
+        // What the game would refuse, the builder refuses too, before anything is written.
+        engine::AssetCache::instance().setContentRoot(content);
+        if (!engine::SceneFile::parseJson(nlohmann::json::parse(scene->dump()), label,
+                                          engine::SceneFile::Kind::Scene, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+    }
+    const std::string text = SceneWriter::write(*scene);
+    std::filesystem::create_directories(std::filesystem::path(output).parent_path());
+    std::ofstream out(output, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) {
+        std::fprintf(stderr, "%s: cannot be written\n", output.c_str());
+        return 1;
+    }
+    std::printf("%s: %zu objects, %zu taps, %zu gems, %zu crowns\n", output.c_str(),
+                (*scene)["objects"].size(), beats->turnTimes.size(), beats->gems.size(),
+                beats->crowns.size());
+    return 0;
+}

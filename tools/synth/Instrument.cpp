@@ -1,0 +1,180 @@
+#include "tools/synth/Instrument.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "tools/synth/Noise.h"
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+// A drum is cut once its fade is this many time constants in (about -52 dB).
+constexpr double kDrumTail = 6;
+constexpr double kKickSweep = 0.04;  // seconds for the kick's pitch to fall most of the way
+constexpr double kClickTime = 0.002;
+constexpr double kSnareTone = 190;  // Hz
+
+bool readNumber(const nlohmann::json& j, const char* key, double& out, const std::string& label,
+                std::string& error, double min = 0) {
+    if (!j.contains(key)) return true;
+    if (!j[key].is_number() || j[key].get<double>() < min) {
+        error = label + ": '" + key + "' must be a number of at least " + std::to_string(min);
+        return false;
+    }
+    out = j[key].get<double>();
+    return true;
+}
+
+double oscillator(Instrument::Wave w, double phase) {
+    switch (w) {
+        case Instrument::Wave::Sine:
+            return std::sin(kTwoPi * phase);
+        case Instrument::Wave::Square:
+            return phase < 0.5 ? 1.0 : -1.0;
+        case Instrument::Wave::Saw:
+            return 2 * phase - 1;
+        case Instrument::Wave::Triangle:
+            return phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::optional<Instrument> Instrument::fromJson(const nlohmann::json& j, const std::string& label,
+                                               std::string& error) {
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+        error = label + ": an instrument is {\"type\": \"kick\" | \"snare\" | \"hat\" | \"tone\", ...}";
+        return std::nullopt;
+    }
+    static const char* const known[] = {"type",    "wave",    "gain",   "attack", "decay",
+                                        "sustain", "release", "cutoff", "pitch"};
+    for (auto& [key, value] : j.items()) {
+        bool ok = false;
+        for (const char* k : known) ok = ok || key == k;
+        if (!ok) {
+            error = label + ": unknown field '" + key + "'";
+            return std::nullopt;
+        }
+    }
+    Instrument in;
+    const std::string type = j["type"].get<std::string>();
+    if (type == "kick") {
+        in.type = Type::Kick;
+        in.decay = 0.3;
+    } else if (type == "snare") {
+        in.type = Type::Snare;
+        in.decay = 0.12;
+    } else if (type == "hat") {
+        in.type = Type::Hat;
+        in.decay = 0.04;
+    } else if (type == "tone") {
+        in.type = Type::Tone;
+    } else {
+        error = label + ": unknown type '" + type + "'";
+        return std::nullopt;
+    }
+    if (j.contains("wave")) {
+        const auto& w = j["wave"];
+        if (w == "sine")
+            in.wave = Wave::Sine;
+        else if (w == "square")
+            in.wave = Wave::Square;
+        else if (w == "saw")
+            in.wave = Wave::Saw;
+        else if (w == "triangle")
+            in.wave = Wave::Triangle;
+        else {
+            error = label + ": 'wave' is one of sine, square, saw, triangle";
+            return std::nullopt;
+        }
+    }
+    if (!readNumber(j, "gain", in.gain, label, error) || !readNumber(j, "attack", in.attack, label, error) ||
+        !readNumber(j, "decay", in.decay, label, error, 0.001) ||
+        !readNumber(j, "sustain", in.sustain, label, error) ||
+        !readNumber(j, "release", in.release, label, error) ||
+        !readNumber(j, "cutoff", in.cutoff, label, error))
+        return std::nullopt;
+    if (in.sustain > 1) {
+        error = label + ": 'sustain' is a level from 0 to 1";
+        return std::nullopt;
+    }
+    if (j.contains("pitch")) {
+        const auto& p = j["pitch"];
+        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number() ||
+            p[0].get<double>() <= 0 || p[1].get<double>() <= 0) {
+            error = label + ": 'pitch' is [from Hz, to Hz]";
+            return std::nullopt;
+        }
+        in.pitchFrom = p[0].get<double>();
+        in.pitchTo = p[1].get<double>();
+    }
+    return in;
+}
+
+double Instrument::ringTime(double held) const {
+    if (type == Type::Tone) return std::max(held, attack) + release;
+    return decay * kDrumTail;
+}
+
+void Instrument::render(std::vector<float>& out, int sampleRate, long start, double held, double frequency,
+                        double velocity, Noise& noise) const {
+    const double sr = double(sampleRate);
+    const long count = long(std::ceil(ringTime(held) * sr));
+    const double amp = gain * velocity;
+    double phase = 0;
+    double lowpass = 0;
+    double previousNoise = 0;
+    const double smoothing = cutoff > 0 ? 1 - std::exp(-kTwoPi * cutoff / sr) : 1;
+
+    for (long i = 0; i < count; ++i) {
+        const long at = start + i;
+        if (at < 0) continue;
+        if (at >= long(out.size())) break;
+        const double t = double(i) / sr;
+        double v = 0;
+        switch (type) {
+            case Type::Kick: {
+                const double f = pitchTo + (pitchFrom - pitchTo) * std::exp(-t / kKickSweep);
+                phase += f / sr;
+                phase -= std::floor(phase);
+                v = std::sin(kTwoPi * phase) * std::exp(-t / decay);
+                if (t < kClickTime) v += 0.3 * noise.next() * (1 - t / kClickTime);
+                break;
+            }
+            case Type::Snare: {
+                const double n = noise.next();
+                const double bright = n - previousNoise;  // a first difference tilts the hiss upward
+                previousNoise = n;
+                v = 0.6 * bright * std::exp(-t / decay) +
+                    0.4 * std::sin(kTwoPi * kSnareTone * t) * std::exp(-t / (decay * 0.6));
+                break;
+            }
+            case Type::Hat: {
+                const double n = noise.next();
+                v = (n - previousNoise) * 0.5 * std::exp(-t / decay);
+                previousNoise = n;
+                break;
+            }
+            case Type::Tone: {
+                phase += frequency / sr;
+                phase -= std::floor(phase);
+                double env;
+                if (t < attack)
+                    env = t / attack;
+                else if (t < held)
+                    env = sustain + (1 - sustain) * std::exp(-(t - attack) / decay);
+                else {
+                    const double atRelease =
+                        held < attack ? held / attack
+                                      : sustain + (1 - sustain) * std::exp(-(held - attack) / decay);
+                    env = release > 0 ? atRelease * std::max(0.0, 1 - (t - held) / release) : 0;
+                }
+                lowpass += smoothing * (oscillator(wave, phase) - lowpass);
+                v = lowpass * env;
+                break;
+            }
+        }
+        out[std::size_t(at)] += float(v * amp);
+    }
+}

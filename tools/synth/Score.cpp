@@ -1,0 +1,274 @@
+#include "tools/synth/Score.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace {
+
+bool isGrouping(char c) { return std::isspace(static_cast<unsigned char>(c)) || c == '|'; }
+
+std::vector<std::string> tokens(const std::string& text) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : text) {
+        if (isGrouping(c)) {
+            if (!cur.empty()) out.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) out.push_back(cur);
+    return out;
+}
+
+std::vector<std::string> characters(const std::string& text) {
+    std::vector<std::string> out;
+    for (char c : text)
+        if (!isGrouping(c)) out.emplace_back(1, c);
+    return out;
+}
+
+template <class T>
+bool readNumber(const nlohmann::json& j, const char* key, T& out, double min, std::string& error) {
+    if (!j.contains(key)) return true;
+    if (!j[key].is_number() || j[key].get<double>() < min) {
+        error = std::string("'") + key + "' must be a number of at least " + std::to_string(min);
+        return false;
+    }
+    out = j[key].get<T>();
+    return true;
+}
+
+struct Pattern {
+    int bars = 1;
+    std::map<std::string, std::vector<std::string>> tracks;  // instrument -> steps
+};
+
+}  // namespace
+
+long Score::lengthSamples() const { return long(std::llround(lengthSeconds() * sampleRate)); }
+
+std::optional<double> Score::noteFrequency(const std::string& name) {
+    static const int semitone[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+    if (name.size() < 2) return std::nullopt;
+    const char letter = char(std::toupper(static_cast<unsigned char>(name[0])));
+    if (letter < 'A' || letter > 'G') return std::nullopt;
+    int n = semitone[letter - 'A'];
+    std::size_t at = 1;
+    if (name[at] == '#')
+        n += 1, ++at;
+    else if (name[at] == 'b')
+        n -= 1, ++at;
+    if (at >= name.size()) return std::nullopt;
+    int octave = 0;
+    bool negative = false;
+    if (name[at] == '-') negative = true, ++at;
+    if (at >= name.size()) return std::nullopt;
+    for (; at < name.size(); ++at) {
+        if (!std::isdigit(static_cast<unsigned char>(name[at]))) return std::nullopt;
+        octave = octave * 10 + (name[at] - '0');
+    }
+    if (negative) octave = -octave;
+    const int midi = (octave + 1) * 12 + n;
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
+
+std::optional<Score> Score::fromJson(const nlohmann::json& j, std::string& error) {
+    if (!j.is_object()) {
+        error = "a score is an object {\"tempo\", \"instruments\", \"patterns\", \"arrangement\", ...}";
+        return std::nullopt;
+    }
+    static const char* const known[] = {"tempo", "beatsPerBar", "stepsPerBeat", "sampleRate",  "tail", "gain",
+                                        "seed",  "instruments", "patterns",     "arrangement", "notes"};
+    for (auto& [key, value] : j.items()) {
+        if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; })) {
+            error = "unknown field '" + key + "'";
+            return std::nullopt;
+        }
+    }
+    Score s;
+    if (!readNumber(j, "tempo", s.tempo, 1, error) ||
+        !readNumber(j, "beatsPerBar", s.beatsPerBar, 1, error) ||
+        !readNumber(j, "stepsPerBeat", s.stepsPerBeat, 1, error) ||
+        !readNumber(j, "sampleRate", s.sampleRate, 8000, error) || !readNumber(j, "tail", s.tail, 0, error) ||
+        !readNumber(j, "gain", s.gain, 0, error) || !readNumber(j, "seed", s.seed, 0, error))
+        return std::nullopt;
+
+    if (!j.contains("instruments") || !j["instruments"].is_object() || j["instruments"].empty()) {
+        error = "'instruments' must name at least one instrument";
+        return std::nullopt;
+    }
+    for (auto& [name, desc] : j["instruments"].items()) {
+        auto in = Instrument::fromJson(desc, "instrument '" + name + "'", error);
+        if (!in) return std::nullopt;
+        s.instruments.emplace(name, *in);
+    }
+
+    std::map<std::string, Pattern> patterns;
+    if (j.contains("patterns")) {
+        if (!j["patterns"].is_object()) {
+            error = "'patterns' must be an object of named patterns";
+            return std::nullopt;
+        }
+        for (auto& [name, desc] : j["patterns"].items()) {
+            const std::string where = "pattern '" + name + "'";
+            if (!desc.is_object()) {
+                error = where + ": expected {\"bars\": n, \"<instrument>\": steps, ...}";
+                return std::nullopt;
+            }
+            Pattern p;
+            if (!readNumber(desc, "bars", p.bars, 1, error)) {
+                error = where + ": " + error;
+                return std::nullopt;
+            }
+            const std::size_t steps = std::size_t(p.bars) * s.beatsPerBar * s.stepsPerBeat;
+            for (auto& [track, text] : desc.items()) {
+                if (track == "bars") continue;
+                auto in = s.instruments.find(track);
+                if (in == s.instruments.end() || !text.is_string()) {
+                    error = where + ": '" + track + "' is not an instrument with a string of steps";
+                    return std::nullopt;
+                }
+                auto cells = in->second.pitched() ? tokens(text.get<std::string>())
+                                                  : characters(text.get<std::string>());
+                // A short or long track is nearly always a typing slip: say where.
+                if (cells.size() != steps) {
+                    error = where + ", track '" + track + "': " + std::to_string(cells.size()) +
+                            " steps, expected " + std::to_string(steps);
+                    return std::nullopt;
+                }
+                p.tracks.emplace(track, std::move(cells));
+            }
+            patterns.emplace(name, std::move(p));
+        }
+    }
+
+    const double stepBeats = 1.0 / s.stepsPerBeat;
+    auto addTrack = [&](const std::string& instrument, const std::vector<std::string>& cells,
+                        double firstBeat, const std::string& where) -> bool {
+        const Instrument& in = s.instruments.at(instrument);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const std::string& c = cells[i];
+            const double beat = firstBeat + double(i) * stepBeats;
+            if (!in.pitched()) {
+                if (c == "x" || c == "X")
+                    s.notes.push_back({instrument, beat, stepBeats, 0, 1});
+                else if (c == "o")
+                    s.notes.push_back({instrument, beat, stepBeats, 0, 0.55});
+                else if (c != ".") {
+                    error = where + ": step '" + c + "' is not x, o or .";
+                    return false;
+                }
+                continue;
+            }
+            if (c == "." || c == "-") {
+                if (c == "-" && (i == 0 || cells[i - 1] == ".")) {
+                    error = where + ": '-' holds nothing at step " + std::to_string(i);
+                    return false;
+                }
+                continue;
+            }
+            auto f = noteFrequency(c);
+            if (!f) {
+                error = where + ": '" + c + "' is not a note name";
+                return false;
+            }
+            std::size_t held = 1;
+            while (i + held < cells.size() && cells[i + held] == "-") ++held;
+            s.notes.push_back({instrument, beat, double(held) * stepBeats, *f, 1});
+        }
+        return true;
+    };
+
+    if (j.contains("arrangement")) {
+        if (!j["arrangement"].is_array()) {
+            error = "'arrangement' must be a list of sections {\"bars\": n, \"play\": [patterns]}";
+            return std::nullopt;
+        }
+        int bar = 0;
+        for (std::size_t k = 0; k < j["arrangement"].size(); ++k) {
+            const auto& sec = j["arrangement"][k];
+            const std::string where = "section " + std::to_string(k);
+            int bars = 0;
+            if (!sec.is_object() || !sec.contains("bars") || !readNumber(sec, "bars", bars, 1, error) ||
+                (sec.contains("play") && !sec["play"].is_array())) {
+                error = where + ": expected {\"bars\": n, \"play\": [pattern names]}";
+                return std::nullopt;
+            }
+            for (const auto& name : sec.value("play", nlohmann::json::array())) {
+                auto p = name.is_string() ? patterns.find(name.get<std::string>()) : patterns.end();
+                if (p == patterns.end()) {
+                    error = where + ": unknown pattern " + name.dump();
+                    return std::nullopt;
+                }
+                // The pattern repeats to fill the section; a last partial repeat is cut.
+                for (int at = 0; at < bars; at += p->second.bars) {
+                    for (auto& [instrument, cells] : p->second.tracks) {
+                        const std::size_t perBar = std::size_t(s.beatsPerBar) * s.stepsPerBeat;
+                        const std::size_t keep = std::min(cells.size(), std::size_t(bars - at) * perBar);
+                        std::vector<std::string> part(cells.begin(), cells.begin() + long(keep));
+                        if (!addTrack(instrument, part, double(bar + at) * s.beatsPerBar,
+                                      where + ", pattern '" + p->first + "', track '" + instrument + "'"))
+                            return std::nullopt;
+                    }
+                }
+            }
+            bar += bars;
+        }
+        s.bars = bar;
+    }
+
+    if (j.contains("notes")) {
+        if (!j["notes"].is_array()) {
+            error = "'notes' must be a list";
+            return std::nullopt;
+        }
+        for (std::size_t k = 0; k < j["notes"].size(); ++k) {
+            const auto& n = j["notes"][k];
+            const std::string where = "note " + std::to_string(k);
+            if (!n.is_object() || !n.contains("instrument") || !n["instrument"].is_string() ||
+                !n.contains("beat")) {
+                error = where + ": expected {\"instrument\", \"beat\", \"beats\", \"note\", \"velocity\"}";
+                return std::nullopt;
+            }
+            Note note;
+            note.instrument = n["instrument"].get<std::string>();
+            auto in = s.instruments.find(note.instrument);
+            if (in == s.instruments.end()) {
+                error = where + ": unknown instrument '" + note.instrument + "'";
+                return std::nullopt;
+            }
+            if (!readNumber(n, "beat", note.beat, 0, error) ||
+                !readNumber(n, "beats", note.beats, 0, error) ||
+                !readNumber(n, "velocity", note.velocity, 0, error)) {
+                error = where + ": " + error;
+                return std::nullopt;
+            }
+            if (in->second.pitched()) {
+                auto f = n.contains("note") && n["note"].is_string()
+                             ? noteFrequency(n["note"].get<std::string>())
+                             : std::nullopt;
+                if (!f) {
+                    error = where + ": a pitched note needs a \"note\" name";
+                    return std::nullopt;
+                }
+                note.frequency = *f;
+            }
+            s.notes.push_back(note);
+            s.bars = std::max(s.bars, int(std::ceil((note.beat + note.beats) / s.beatsPerBar)));
+        }
+    }
+
+    // Stable order: the noise each note draws must not depend on how the file groups them.
+    std::stable_sort(s.notes.begin(), s.notes.end(), [](const Note& a, const Note& b) {
+        if (a.beat != b.beat) return a.beat < b.beat;
+        return a.instrument < b.instrument;
+    });
+    if (s.bars <= 0) {
+        error = "the score has no bars: give an arrangement or notes";
+        return std::nullopt;
+    }
+    return s;
+}

@@ -1,0 +1,58 @@
+// tonvia-synth SCORE.json -o OUT.ogg
+// Renders a level's music from its score. The same score gives the same file.
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tools/synth/Score.h"
+#include "tools/synth/Synthesiser.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: tonvia-synth SCORE.json -o OUT.ogg|OUT.wav\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string input, output;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if ((a == "-o" || a == "--out") && i + 1 < argc)
+            output = argv[++i];
+        else if (!a.empty() && a[0] != '-' && input.empty())
+            input = a;
+        else
+            return usage();
+    }
+    if (input.empty() || output.empty()) return usage();
+
+    std::ifstream in(input);
+    if (!in) {
+        std::fprintf(stderr, "%s: cannot be read\n", input.c_str());
+        return 1;
+    }
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded()) {
+        std::fprintf(stderr, "%s: not valid JSON\n", input.c_str());
+        return 1;
+    }
+    std::string error;
+    auto score = Score::fromJson(j, error);
+    if (!score) {
+        std::fprintf(stderr, "%s: %s\n", input.c_str(), error.c_str());
+        return 1;
+    }
+    const auto samples = Synthesiser::render(*score);
+    if (!Synthesiser::write(output, samples, score->sampleRate, error)) {
+        std::fprintf(stderr, "%s: %s\n", output.c_str(), error.c_str());
+        return 1;
+    }
+    std::printf("%s: %.2f s, %d bars at %g bpm, %zu notes\n", output.c_str(), score->lengthSeconds(),
+                score->bars, score->tempo, score->notes.size());
+    return 0;
+}
