@@ -1,13 +1,11 @@
 #include "app/lib/AppSetup.h"
 
-#include <filesystem>
-
-#include "engine/core/Engine.h"
+#include "app/lib/GameWiring.h"
+#include "engine/core/SceneObject.h"
 #include "engine/data/SceneManager.h"
-#include "engine/math/Random.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/log/Log.h"
 #include "engine/sim/SimSession.h"
-#include "game/progress/KeyMigration.h"
+#include "engine/ui/EventSystem.h"
 
 #ifndef TONVIA_DEFAULT_CONTENT
 #define TONVIA_DEFAULT_CONTENT "content"
@@ -19,16 +17,9 @@ std::string contentDirFor(const AppOptions& opts) {
 }
 
 bool setUpGame(const AppOptions& opts, engine::SimSession& session, std::string& error) {
-    engine::Runtime::install();
-    engine::Random::global().seed(opts.seed);
-    std::filesystem::path content = contentDirFor(opts);
-    if (!std::filesystem::is_directory(content)) {
-        error = "content folder '" + content.string() + "' not found";
-        return false;
-    }
-    auto& scenes = engine::SceneManager::instance();
-    scenes.install();
-    scenes.setContentRoot(content);
+    if (!GameWiring::install(opts, session.prefs(), error)) return false;
+    addAutoplayCommand(session);
+    engine::SceneManager::instance().setWaitForParses(true);
     session.setSceneLoader(
         [&session](const std::string& name, std::string& err) {
             auto load = engine::SceneManager::instance().loadSceneAsync(name);
@@ -45,9 +36,11 @@ bool setUpGame(const AppOptions& opts, engine::SimSession& session, std::string&
             return true;
         },
         [] { return engine::SceneManager::instance().activeScene().name(); });
-    // Before any menu reads them: older saves' keys move to the current ones, once per install.
-    KeyMigration::runOnce(session.prefs());
-    if (opts.boot) return scenes.loadScene(0, &error);
-    if (!opts.scene.empty()) return scenes.loadScene(opts.scene, &error);
-    return true;
+    // A scripted click is a press and release at the element's centre on the default screen,
+    // so a panel over a button takes it just as it would take a finger.
+    session.clickHook = [](engine::SceneObject& target) {
+        if (!engine::EventSystem::current().click(target))
+            engine::Log::warning("click: '" + target.path() + "' is not on screen (inactive or outside every canvas)");
+    };
+    return GameWiring::loadRequestedScene(opts, error);
 }

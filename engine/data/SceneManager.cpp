@@ -240,6 +240,8 @@ bool SceneManager::finish(AsyncLoad& load, std::string error) {
 void SceneManager::activatePending() {
     while (!pending_.empty()) {
         std::shared_ptr<AsyncLoad> load = pending_.front();
+        // Fixed-step runs wait for the parse so a load lands on the same frame every time.
+        if (waitForParses_) load->waitForParse();
         if (!load->parsed()) return;
         if (!load->taken_) {
             load->result_ = load->parse_.get();

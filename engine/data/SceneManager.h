@@ -66,6 +66,9 @@ public:
     void setSceneActivating(SceneLoaded fn) { activating_ = std::move(fn); }
     void removeSceneLoadedListener(int id);
 
+    // tonvia-sim: an asynchronous load activates at the first activation point after it was
+    // asked for, whatever the parse thread's speed, so runs repeat exactly.
+    void setWaitForParses(bool wait) { waitForParses_ = wait; }
     // The activateScenes hook: finished async loads become the scene.
     void activatePending();
     // Engine reset: no scene, and loads in flight end as failed without landing.
@@ -93,6 +96,7 @@ private:
     std::deque<std::shared_ptr<AsyncLoad>> pending_;
     std::vector<std::pair<int, SceneLoaded>> listeners_;
     SceneLoaded activating_;
+    bool waitForParses_ = false;
     int nextListener_ = 1;
     bool resetInstalled_ = false;
 };

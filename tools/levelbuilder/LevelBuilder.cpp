@@ -1028,6 +1028,12 @@ private:
         labelledButton("refillHomeBtn", "HomeButton", "refillCard", rect({0.5, 0.5}, {0, -140}, {480, 130}),
                        "HOME", json::array({call("gameManager", "GameManager", "onClick_returnHome")}), dim);
 
+        // The scene loader normally comes from the boot scene and removes this copy; with it
+        // here a level also restarts and continues when it is loaded on its own (tools, tests).
+        json loader = obj("loadScene", "LoadScene");
+        loader["components"] = json::array({{{"type", "SceneLoader"}}});
+        add("controller", loader);
+
         // The level controller and the HUD controller share one object.
         json gm = obj("gameManager", "GameManager");
         json checkpointActive = json::array(), checkpointDeactive = json::array(),
