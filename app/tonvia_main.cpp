@@ -1,1 +1,163 @@
-int main() { return 0; }
+// tonvia: the game in a window. Where no display exists it says so and plays the level headless.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "app/lib/AppSetup.h"
+#include "app/lib/GameLoop.h"
+#include "app/lib/GameWiring.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/data/SceneManager.h"
+#include "engine/platform/Window.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/render/Renderer.h"
+#include "engine/sim/SimSession.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr double kFixedStep = 1.0 / 60;
+constexpr double kHeadlessSeconds = 5;
+
+std::string playerDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tonvia";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/tonvia";
+    return ".tonvia";
+}
+
+// The scene a headless run plays: the one asked for, else the level tonvia opens.
+std::string headlessScene(const AppOptions& opts) {
+    if (!opts.scene.empty()) return opts.scene;
+    return GameWiring::kDefaultLevel;
+}
+
+// Without a window: the level by autoplay when this build can, else the scene run for a few
+// seconds of game time with what it came to printed as one line.
+int runHeadless(const AppOptions& opts) {
+    std::string scene = headlessScene(opts);
+    std::string error;
+    {
+        AppOptions auto_ = opts;
+        auto_.scene.clear();
+        auto_.boot = false;
+        auto_.autoplay = scene;
+        std::ostringstream out;
+        engine::SimSession session({opts.dataDir, kFixedStep}, out);
+        int rc = 1;
+        if (setUpGame(auto_, session, error)) rc = runAutoplay(auto_, session);
+        if (rc == 0) {
+            std::cout << out.str() << std::flush;
+            return 0;
+        }
+        std::string why = error;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);) {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (j.is_object() && j.contains("error") && j["error"].is_string())
+                why = j["error"].get<std::string>();
+        }
+        std::cerr << "tonvia: autoplay of '" << scene << "' did not run (" << why
+                  << "); running the scene for " << kHeadlessSeconds << " s instead\n";
+    }
+    engine::SimSession session({opts.dataDir, kFixedStep}, std::cout);
+    AppOptions plain = opts;
+    plain.scene.clear();
+    plain.boot = false;
+    if (!setUpGame(plain, session, error)) {
+        session.print({{"error", error}});
+        return 1;
+    }
+    std::string loaded;
+    AppOptions start = opts;
+    start.scene.clear();
+    if (!GameWiring::loadStartScene(start, scene, loaded, error)) {
+        session.print({{"error", error}});
+        return 1;
+    }
+    int frames = static_cast<int>(kHeadlessSeconds / kFixedStep);
+    session.frames(frames);
+    session.print({{"headless", loaded},
+                   {"frames", frames},
+                   {"seconds", engine::Time::timeAsDouble()},
+                   {"objects", engine::World::current().objectCount()}});
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AppOptions opts;
+    std::string error;
+    if (!parseAppOptions(argc, argv, opts, error)) {
+        std::cerr << "tonvia: " << error << "\n";
+        return 2;
+    }
+    const bool screenshot = !opts.screenshot.empty();
+    if (opts.headless) return runHeadless(opts);
+
+    std::unique_ptr<engine::Window> window = engine::Window::create(kWidth, kHeight, "Tonvia");
+    // The offscreen driver is a display for a screenshot, not for a player.
+    if (!window || (!screenshot && window->isOffscreen())) {
+        window.reset();
+        if (screenshot) {
+            std::cerr << "tonvia: no window could be opened for the screenshot\n";
+            return 1;
+        }
+        std::cout << "tonvia: no display; playing '" << headlessScene(opts) << "' headless" << std::endl;
+        return runHeadless(opts);
+    }
+    std::unique_ptr<engine::Renderer> renderer = engine::Renderer::create();
+    if (!renderer) {
+        std::cerr << "tonvia: the window has no usable OpenGL 3.3 context\n";
+        return 1;
+    }
+
+    // A screenshot leaves the player's saves alone unless a folder is named.
+    std::unique_ptr<engine::PreferenceStore> prefs =
+        screenshot && opts.dataDir.empty()
+            ? engine::PreferenceStore::inMemory()
+            : engine::PreferenceStore::open(opts.dataDir.empty() ? playerDataDir() : opts.dataDir);
+    engine::PreferenceStore::setCurrent(prefs.get());
+    engine::AudioEngine::instance().init(!screenshot);
+
+    int rc = 0;
+    {
+        GameLoop loop(*window, *renderer);
+        std::string loaded;
+        bool ready = GameWiring::install(opts, *prefs, error);
+        if (ready) {
+            GameWiring::applyQuality(opts, *prefs);
+            ready = GameWiring::loadStartScene(opts, GameWiring::kDefaultLevel, loaded, error);
+        }
+        if (!ready) {
+            std::cerr << "tonvia: " << error << "\n";
+            rc = 1;
+        } else if (screenshot) {
+            int frames = opts.frames > 0 ? opts.frames : 1;
+            if (loop.runFrames(frames, kFixedStep, opts.screenshot)) {
+                std::cout << "tonvia: wrote " << opts.screenshot << " (" << window->width() << "x"
+                          << window->height() << ", " << loaded << ", " << frames << " frames)" << std::endl;
+            } else {
+                rc = 1;
+            }
+        } else {
+            if (engine::Time::targetFrameRate() <= 0)
+                engine::Time::setTargetFrameRate(GameLoop::kDefaultFrameRate);
+            rc = loop.run();
+        }
+        engine::Engine::instance().reset();
+    }
+    engine::AudioEngine::instance().shutdown();
+    engine::PreferenceStore::setCurrent(nullptr);
+    return rc;
+}

@@ -15,3 +15,5 @@ bool setUpGame(const AppOptions& opts, engine::SimSession& session, std::string&
 std::string contentDirFor(const AppOptions& opts);
 // Plays a level perfectly from its stored turn times and prints one line; the exit code.
 int runAutoplay(const AppOptions& opts, engine::SimSession& session);
+// Lets scripts run {"autoplay": SCENE, "difficulty": N}.
+void addAutoplayCommand(engine::SimSession& session);

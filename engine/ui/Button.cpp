@@ -25,4 +25,14 @@ void Button::click() {
     if (canClick()) onClick.invoke();
 }
 
+Color Button::currentTint() const {
+    if (!canClick()) return disabledColor;
+    return pressed_ ? pressedColor : normalColor;
+}
+
+void Button::onPointerDown(const PointerEventData&) { pressed_ = canClick(); }
+void Button::onPointerUp(const PointerEventData&) { pressed_ = false; }
+void Button::onPointerClick(const PointerEventData&) { click(); }
+void Button::onDisable() { pressed_ = false; }
+
 }  // namespace engine

@@ -3,13 +3,20 @@
 #include "engine/core/Component.h"
 #include "engine/core/EventList.h"
 #include "engine/math/Color.h"
+#include "engine/ui/PointerHandlers.h"
 
 namespace engine {
 
 template <class T>
 class TypeBuilder;
 
-class Button : public Behaviour {
+// Clicks come from the event system (press and release over it, no drag) or from code. While
+// held it tints its object's image (or text) with pressedColor; when it cannot be clicked, with
+// disabledColor.
+class Button : public Behaviour,
+               public PointerDownHandler,
+               public PointerUpHandler,
+               public PointerClickHandler {
 public:
     static void describe(TypeBuilder<Button>& t);
     bool wantsFrameCalls() const override { return false; }
@@ -27,6 +34,13 @@ public:
 
     bool pressed() const { return pressed_; }
     void setPressed(bool p) { pressed_ = p; }
+    // The tint the image or text of this object is drawn with now.
+    Color currentTint() const;
+
+    void onPointerDown(const PointerEventData& e) override;
+    void onPointerUp(const PointerEventData& e) override;
+    void onPointerClick(const PointerEventData& e) override;
+    void onDisable() override;
 
 private:
     bool pressed_ = false;

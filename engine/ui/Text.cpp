@@ -10,7 +10,8 @@ void Text::describe(TypeBuilder<Text>& t) {
     t.property("text", &Text::text, &Text::setText)
         .field("color", &Text::color)
         .field("fontSize", &Text::fontSize)
-        .field("alignment", &Text::alignment);
+        .field("alignment", &Text::alignment)
+        .field("raycastTarget", &Text::raycastTarget);
 }
 
 }  // namespace engine

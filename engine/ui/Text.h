@@ -22,6 +22,7 @@ public:
     Color color = Color::white();
     int fontSize = 40;
     TextAlignment alignment = TextAlignment::Center;
+    bool raycastTarget = true;
 
 private:
     std::string text_;

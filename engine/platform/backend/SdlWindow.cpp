@@ -146,6 +146,11 @@ std::unique_ptr<SdlWindow> SdlWindow::create(int width, int height, std::string_
     const char* driver = SDL_GetCurrentVideoDriver();
     w->driver_ = driver ? driver : "";
     SDL_GL_MakeCurrent(window, context);
+    // One extra hold on the GL driver for the rest of the process: closing the last window must
+    // not unload it, or a leak checker at exit sees the driver's own allocations with no module
+    // name to excuse them by.
+    static bool driverHeld = false;
+    if (!driverHeld) driverHeld = SDL_GL_LoadLibrary(nullptr) == 0;
     SDL_GL_SetSwapInterval(0);
     // Pads are optional: without the subsystem the game still plays on mouse and keys.
     w->controllersReady_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;

@@ -1,0 +1,109 @@
+#include "app/lib/GameLoop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/InputFeed.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+}  // namespace
+
+GameLoop::GameLoop(engine::Window& window, engine::Renderer& renderer)
+    : window_(window), renderer_(renderer), render_(renderer) {
+    engine::Screen::setWindow(&window_);
+    render_.install([this](int& w, int& h) {
+        w = window_.width();
+        h = window_.height();
+    });
+    // Events reach Input inside the frame's input phase, as the engine's phase order has it.
+    engine::Engine::instance().hooks().platformEvents = [this] {
+        engine::InputFeed::Result r = engine::InputFeed::apply(pending_);
+        pending_ = {};
+        if (r.escape || r.quit) quit_ = true;
+    };
+}
+
+GameLoop::~GameLoop() {
+    engine::Engine::instance().hooks().platformEvents = nullptr;
+    render_.uninstall();
+    engine::Screen::setWindow(nullptr);
+    engine::AudioEngine::instance().setSuspended(false);
+}
+
+void GameLoop::handleWindowEvents(const engine::PlatformEvents& events) {
+    if (events.quitRequested) quit_ = true;
+    if (events.keyWentDown(engine::KeyCode::F11)) window_.setFullScreen(!window_.isFullScreen());
+    // Lost and regained in one poll ends regained, with its count-in.
+    if (events.focusLost) countIn_.focusLost();
+    if (events.focusGained) countIn_.focusGained();
+    engine::AudioEngine::instance().setSuspended(countIn_.suspendsAudio());
+}
+
+void GameLoop::drawPaused(double wallSeconds) {
+    countIn_.advance(wallSeconds);
+    engine::UiDrawList overlay;
+    countIn_.draw(overlay, window_.width(), window_.height());
+    render_.draw(window_.width(), window_.height(), 0, &overlay);
+    if (countIn_.runsGame()) engine::AudioEngine::instance().setSuspended(false);
+}
+
+int GameLoop::run() {
+    auto& engine = engine::Engine::instance();
+    Clock::time_point last = Clock::now();
+    Clock::time_point deadline = last;
+    while (!quit_) {
+        engine::PlatformEvents events = window_.pollEvents();
+        handleWindowEvents(events);
+        if (quit_) break;
+        Clock::time_point now = Clock::now();
+        double wall = secondsBetween(last, now);
+        last = now;
+        if (countIn_.runsGame()) {
+            // Escape is for the game only while it runs; paused, it is the window's.
+            pending_ = std::move(events);
+            engine.frame(wall);
+        } else {
+            if (events.keyWentDown(engine::KeyCode::Escape)) break;
+            drawPaused(wall);
+        }
+        window_.swap();
+
+        int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : kDefaultFrameRate;
+        // Paused, nothing moves: a slow poll keeps the machine cool.
+        if (countIn_.state() == engine::ResumeCountIn::State::Paused) fps = std::min(fps, 20);
+        auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        deadline += period;
+        now = Clock::now();
+        // A frame that ran long starts a new schedule instead of racing to catch up.
+        if (deadline < now - period) deadline = now;
+        std::this_thread::sleep_until(deadline);
+    }
+    return 0;
+}
+
+bool GameLoop::runFrames(int frames, double dt, const std::string& screenshot) {
+    auto& engine = engine::Engine::instance();
+    for (int i = 0; i < frames; ++i) {
+        pending_ = window_.pollEvents();
+        pending_.quitRequested = false;
+        engine.frame(dt);
+        if (i + 1 < frames) window_.swap();
+    }
+    bool ok = screenshot.empty() || renderer_.screenshot(screenshot);
+    window_.swap();
+    return ok;
+}

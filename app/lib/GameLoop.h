@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+
+#include "engine/platform/PlatformEvents.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/ResumeCountIn.h"
+
+namespace engine {
+class Renderer;
+class Window;
+}  // namespace engine
+
+// The windowed frame loop: events from the window go to Input and the UI in the frame's input
+// phase, the engine runs its frame (which draws through the render hook), the window swaps,
+// and the loop sleeps to the target frame rate. F11 toggles full screen; closing the window or
+// an Escape nothing else takes ends it. Losing focus pauses the game and its audio; getting it
+// back counts 3-2-1 over the still frame before play goes on.
+class GameLoop {
+public:
+    static constexpr int kDefaultFrameRate = 60;
+
+    GameLoop(engine::Window& window, engine::Renderer& renderer);
+    ~GameLoop();
+    GameLoop(const GameLoop&) = delete;
+    GameLoop& operator=(const GameLoop&) = delete;
+
+    // Until quit; the exit code.
+    int run();
+    // `frames` frames of `dt` each as fast as they go, the last written to `screenshot`.
+    bool runFrames(int frames, double dt, const std::string& screenshot);
+
+    const engine::ResumeCountIn& countIn() const { return countIn_; }
+
+private:
+    // Window-level events the game never sees: focus, full screen, quit.
+    void handleWindowEvents(const engine::PlatformEvents& events);
+    void drawPaused(double wallSeconds);
+
+    engine::Window& window_;
+    engine::Renderer& renderer_;
+    engine::RenderSystem render_;
+    engine::ResumeCountIn countIn_;
+    engine::PlatformEvents pending_;
+    bool quit_ = false;
+};

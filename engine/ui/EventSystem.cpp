@@ -1,0 +1,261 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/PointerHandlers.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+bool isRaycastTarget(const SceneObject& o) {
+    for (const auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        if (auto* img = dynamic_cast<const Image*>(c.get())) {
+            if (img->raycastTarget) return true;
+        } else if (auto* txt = dynamic_cast<const Text*>(c.get())) {
+            if (txt->raycastTarget) return true;
+        } else if (dynamic_cast<const Button*>(c.get()) || dynamic_cast<const InputField*>(c.get())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool contains(const UiRect& r, Vector2 p) {
+    return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
+}
+
+template <class I>
+SceneObject* handlerFor(SceneObject* from) {
+    for (SceneObject* o = from; o; o = o->parentObject())
+        for (const auto& c : o->components())
+            if (c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) return o;
+    return nullptr;
+}
+
+// Every live handler on the object; a handler may destroy or deactivate what comes after it.
+template <class I, class F>
+void deliver(SceneObject* target, F&& call) {
+    if (!target) return;
+    std::vector<Ref<Component>> found;
+    for (const auto& c : target->components())
+        if (c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) found.emplace_back(c.get());
+    for (auto& r : found)
+        if (Component* c = r.get(); c && c->isActiveAndEnabled()) call(*dynamic_cast<I*>(c));
+}
+
+}  // namespace
+
+EventSystem& EventSystem::current() {
+    static EventSystem* es = [] {
+        auto* e = new EventSystem();
+        Engine::instance().hooks().onReset.push_back([e] { e->reset(); });
+        return e;
+    }();
+    return *es;
+}
+
+void EventSystem::reset() {
+    pointers_.clear();
+    focused_.reset();
+    layout_ = UiLayout{};
+}
+
+EventSystem::Pointer& EventSystem::pointer(int id) {
+    for (auto& p : pointers_)
+        if (p.id == id) return p;
+    pointers_.push_back(Pointer{});
+    pointers_.back().id = id;
+    return pointers_.back();
+}
+
+void EventSystem::relayout() { layout_.compute(Screen::width(), Screen::height()); }
+
+SceneObject* EventSystem::raycastLaidOut(Vector2 position) const {
+    const auto& els = layout_.elements();
+    for (auto it = els.rbegin(); it != els.rend(); ++it) {
+        if (!it->blocksRaycasts || !contains(it->screen, position)) continue;
+        if (it->clipped && !contains(it->clip, position)) continue;
+        if (isRaycastTarget(*it->object)) return it->object;
+    }
+    return nullptr;
+}
+
+SceneObject* EventSystem::raycast(Vector2 position) {
+    relayout();
+    return raycastLaidOut(position);
+}
+
+bool EventSystem::isPointerOverUi(int pointerId) {
+    for (auto& p : pointers_)
+        if (p.id == pointerId) return raycast(p.position) != nullptr;
+    return false;
+}
+
+float EventSystem::scaleOf(const SceneObject* object) const {
+    const UiElement* e = object ? layout_.find(*object) : nullptr;
+    return e && e->scale > 0 ? e->scale : 1.0f;
+}
+
+void EventSystem::pointerDown(Vector2 position, int pointerId) {
+    relayout();
+    Pointer& p = pointer(pointerId);
+    p.position = position;
+    p.pressPosition = position;
+    p.pressed = true;
+    p.dragging = false;
+    p.eligibleForClick = true;
+    SceneObject* hit = raycastLaidOut(position);
+
+    SceneObject* clickTarget = handlerFor<PointerClickHandler>(hit);
+    if (InputField* f = focused_.get(); f && clickTarget != &f->sceneObject()) setFocusedField(nullptr);
+
+    SceneObject* pressTarget = handlerFor<PointerDownHandler>(hit);
+    SceneObject* dragTarget = handlerFor<DragHandler>(hit);
+    p.pressTarget = pressTarget ? pressTarget : clickTarget;
+    p.clickTarget = clickTarget;
+    p.dragTarget = dragTarget;
+
+    PointerEventData e;
+    e.pointerId = pointerId;
+    e.position = e.pressPosition = position;
+    e.hit = hit;
+    e.scale = scaleOf(pressTarget);
+    deliver<PointerDownHandler>(pressTarget, [&](PointerDownHandler& h) { h.onPointerDown(e); });
+    e.scale = scaleOf(dragTarget);
+    deliver<InitializePotentialDragHandler>(
+        dragTarget, [&](InitializePotentialDragHandler& h) { h.onInitializePotentialDrag(e); });
+}
+
+void EventSystem::pointerMove(Vector2 position, int pointerId) {
+    Pointer& p = pointer(pointerId);
+    Vector2 delta = position - p.position;
+    p.position = position;
+    if (!p.pressed) return;
+    SceneObject* drag = p.dragTarget.get();
+    if (!drag) return;
+
+    PointerEventData e;
+    e.pointerId = pointerId;
+    e.position = position;
+    e.pressPosition = p.pressPosition;
+    e.delta = delta;
+    e.scale = scaleOf(drag);
+    if (!p.dragging) {
+        if (Vector2::distance(position, p.pressPosition) < kDragThreshold) return;
+        p.dragging = true;
+        p.eligibleForClick = false;
+        e.dragging = true;
+        deliver<BeginDragHandler>(drag, [&](BeginDragHandler& h) { h.onBeginDrag(e); });
+        // The press is over for whatever took it: a button in a scroll view lets go once the
+        // list starts moving.
+        if (SceneObject* pressed = p.pressTarget.get(); pressed && pressed != drag) {
+            PointerEventData up = e;
+            up.scale = scaleOf(pressed);
+            deliver<PointerUpHandler>(pressed, [&](PointerUpHandler& h) { h.onPointerUp(up); });
+            p.pressTarget.reset();
+        }
+    }
+    e.dragging = true;
+    if (SceneObject* still = p.dragTarget.get())
+        deliver<DragHandler>(still, [&](DragHandler& h) { h.onDrag(e); });
+}
+
+void EventSystem::pointerUp(Vector2 position, int pointerId) {
+    Pointer& p = pointer(pointerId);
+    if (!p.pressed) return;
+    if (position != p.position) pointerMove(position, pointerId);
+    relayout();
+    SceneObject* hit = raycastLaidOut(position);
+
+    PointerEventData e;
+    e.pointerId = pointerId;
+    e.position = position;
+    e.pressPosition = p.pressPosition;
+    e.hit = hit;
+    e.dragging = p.dragging;
+    // Copies: a handler may load a scene and take this pointer's targets with it.
+    Ref<SceneObject> pressTarget = p.pressTarget, clickTarget = p.clickTarget, dragTarget = p.dragTarget;
+    bool dragging = p.dragging, eligible = p.eligibleForClick;
+    p.pressed = p.dragging = p.eligibleForClick = false;
+    p.pressTarget.reset();
+    p.clickTarget.reset();
+    p.dragTarget.reset();
+
+    if (SceneObject* pressed = pressTarget.get()) {
+        e.scale = scaleOf(pressed);
+        deliver<PointerUpHandler>(pressed, [&](PointerUpHandler& h) { h.onPointerUp(e); });
+    }
+    SceneObject* clicked = clickTarget.get();
+    if (eligible && clicked && handlerFor<PointerClickHandler>(hit) == clicked) {
+        e.scale = scaleOf(clicked);
+        deliver<PointerClickHandler>(clicked, [&](PointerClickHandler& h) { h.onPointerClick(e); });
+    }
+    if (dragging) {
+        if (SceneObject* drag = dragTarget.get()) {
+            e.scale = scaleOf(drag);
+            deliver<EndDragHandler>(drag, [&](EndDragHandler& h) { h.onEndDrag(e); });
+        }
+    }
+}
+
+void EventSystem::scroll(Vector2 position, Vector2 delta) {
+    relayout();
+    SceneObject* target = handlerFor<ScrollHandler>(raycastLaidOut(position));
+    if (!target) return;
+    PointerEventData e;
+    e.position = position;
+    e.scrollDelta = delta;
+    e.scale = scaleOf(target);
+    deliver<ScrollHandler>(target, [&](ScrollHandler& h) { h.onScroll(e); });
+}
+
+bool EventSystem::click(SceneObject& target) {
+    relayout();
+    const UiElement* el = layout_.find(target);
+    if (!el) return false;
+    Vector2 centre{el->screen.x + el->screen.width / 2, el->screen.y + el->screen.height / 2};
+    pointerDown(centre, kScriptPointer);
+    pointerUp(centre, kScriptPointer);
+    return true;
+}
+
+bool EventSystem::keyDown(KeyCode key) {
+    InputField* f = focused_.get();
+    if (!f || !f->isActiveAndEnabled()) return false;
+    switch (key) {
+        case KeyCode::Backspace:
+            f->backspace();
+            return true;
+        case KeyCode::Return:
+        case KeyCode::Escape:
+            setFocusedField(nullptr);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void EventSystem::textInput(std::string_view utf8) {
+    InputField* f = focused_.get();
+    if (f && f->isActiveAndEnabled() && !utf8.empty()) f->appendText(utf8);
+}
+
+InputField* EventSystem::focusedField() const { return focused_.get(); }
+
+void EventSystem::setFocusedField(InputField* field) {
+    InputField* old = focused_.get();
+    if (old == field) return;
+    focused_ = field;
+    if (old) old->focusLost();
+}
+
+}  // namespace engine

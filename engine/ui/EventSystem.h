@@ -1,0 +1,80 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/math/Vector2.h"
+#include "engine/platform/KeyCode.h"
+#include "engine/ui/UiLayout.h"
+
+namespace engine {
+
+class InputField;
+class SceneObject;
+
+// Turns pointer presses, moves and releases into UI events. The top-most raycast target under
+// the pointer (an image, text, button or input field whose groups all block rays) is the hit;
+// handlers are found from it up through its parents (see PointerHandlers.h):
+//   press    pointer down to the press handler, potential drag to the drag handler;
+//   move     past kDragThreshold pixels from the press with a drag handler: begin drag, and the
+//            press handler gets its pointer up; every move after that is a drag;
+//   release  pointer up to the press handler; click when the click handler under the release
+//            is the one under the press and no drag began; end drag if one did.
+// The layout is computed afresh for each press and release, at the Screen's size.
+class EventSystem {
+public:
+    static constexpr float kDragThreshold = 10;
+    static constexpr int kScriptPointer = -100;  // scripted clicks never mix with a real mouse
+
+    static EventSystem& current();
+
+    void pointerDown(Vector2 position, int pointerId = 0);
+    void pointerMove(Vector2 position, int pointerId = 0);
+    void pointerUp(Vector2 position, int pointerId = 0);
+    void scroll(Vector2 position, Vector2 delta);
+
+    // Press and release at the centre of the object's rectangle, through the same path as a
+    // pointer, so whatever covers it takes the click. False when it is not laid out on screen.
+    bool click(SceneObject& target);
+
+    // The top-most raycast target at a screen position, the layout computed afresh.
+    SceneObject* raycast(Vector2 position);
+    // Whether the pointer's last known position is over a raycast target.
+    bool isPointerOverUi(int pointerId = 0);
+
+    // Keys for the focused input field; true when it took the key (the game should not see it).
+    bool keyDown(KeyCode key);
+    void textInput(std::string_view utf8);
+    InputField* focusedField() const;
+    // Ends the editing of the field that had focus, if another.
+    void setFocusedField(InputField* field);
+
+    const UiLayout& layout() const { return layout_; }
+    void reset();
+
+private:
+    struct Pointer {
+        int id = 0;
+        Vector2 position;
+        Vector2 pressPosition;
+        bool pressed = false;
+        bool dragging = false;
+        bool eligibleForClick = false;
+        Ref<SceneObject> pressTarget;
+        Ref<SceneObject> clickTarget;
+        Ref<SceneObject> dragTarget;
+    };
+
+    EventSystem() = default;
+    Pointer& pointer(int id);
+    SceneObject* raycastLaidOut(Vector2 position) const;
+    float scaleOf(const SceneObject* object) const;
+    void relayout();
+
+    UiLayout layout_;
+    std::vector<Pointer> pointers_;
+    Ref<InputField> focused_;
+};
+
+}  // namespace engine

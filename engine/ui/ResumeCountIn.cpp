@@ -1,0 +1,44 @@
+#include "engine/ui/ResumeCountIn.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace engine {
+
+void ResumeCountIn::focusLost() {
+    state_ = State::Paused;
+    left_ = 0;
+}
+
+void ResumeCountIn::focusGained() {
+    if (state_ != State::Paused) return;
+    state_ = State::CountingIn;
+    left_ = kSeconds;
+}
+
+void ResumeCountIn::advance(double seconds) {
+    if (state_ != State::CountingIn) return;
+    left_ -= std::max(0.0, seconds);
+    if (left_ <= 0) {
+        left_ = 0;
+        state_ = State::Running;
+    }
+}
+
+int ResumeCountIn::number() const {
+    if (state_ != State::CountingIn) return 0;
+    return std::clamp(static_cast<int>(std::ceil(left_)), 1, static_cast<int>(kSeconds));
+}
+
+void ResumeCountIn::draw(UiDrawList& out, int width, int height) const {
+    if (state_ == State::Running) return;
+    float w = static_cast<float>(width), h = static_cast<float>(height);
+    out.addRect({0, 0, w, h}, Color{0, 0, 0, 0.45f});
+    float size = std::max(24.0f, std::min(w, h) * (state_ == State::Paused ? 0.12f : 0.3f));
+    std::string label = state_ == State::Paused ? "Paused" : std::to_string(number());
+    UiDrawItem& item = out.addText({0, 0, w, h}, label, size, Color::white(), TextAlign::Center);
+    item.verticalAlign = TextVerticalAlign::Middle;
+}
+
+}  // namespace engine

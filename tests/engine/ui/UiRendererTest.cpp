@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "UiTestScene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiGroup.h"
+#include "engine/ui/UiLayout.h"
+#include "engine/ui/UiRenderer.h"
+
+namespace engine {
+namespace {
+
+using test::at;
+using test::makeCanvas;
+using test::makeRect;
+
+// Draw lists for a 200 x 100 canvas shown at twice its size.
+class UiRendererTest : public test::UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        Screen::setHeadlessSize(400, 200);
+        canvas = makeCanvas({200, 100});
+    }
+    UiDrawList build(const UiRenderer& r = UiRenderer{}) {
+        UiLayout layout;
+        layout.compute(400, 200);
+        UiDrawList out;
+        r.build(layout, out);
+        return out;
+    }
+    SceneObject* canvas = nullptr;
+};
+
+struct FillCase {
+    const char* name;
+    ImageType type;
+    FillMethod method;
+    float amount;
+    UiFill fill;
+    float drawnAmount;
+};
+
+TEST_F(UiRendererTest, ImagesCarryTheirFill) {
+    const FillCase cases[] = {
+        {"simple ignores the amount", ImageType::Simple, FillMethod::Horizontal, 0.3f, UiFill::None, 0.3f},
+        {"horizontal", ImageType::Filled, FillMethod::Horizontal, 0.5f, UiFill::Horizontal, 0.5f},
+        {"vertical", ImageType::Filled, FillMethod::Vertical, 0.25f, UiFill::Vertical, 0.25f},
+        {"radial", ImageType::Filled, FillMethod::Radial360, 0.75f, UiFill::Radial360, 0.75f},
+        {"over 1 is held to 1", ImageType::Filled, FillMethod::Horizontal, 3, UiFill::Horizontal, 1},
+    };
+    SceneObject* o = makeRect("Bar", canvas, at({10, 10}, {50, 20}));
+    Image* img = o->addComponent<Image>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        img->type = c.type;
+        img->fillMethod = c.method;
+        img->fillAmount = c.amount;
+        UiDrawList list = build();
+        ASSERT_EQ(list.size(), 1u);
+        const UiDrawItem& it = list.items()[0];
+        EXPECT_EQ(it.fill, c.fill);
+        EXPECT_FLOAT_EQ(it.fillAmount, c.drawnAmount);
+        EXPECT_FLOAT_EQ(it.rect.x, 20);
+        EXPECT_FLOAT_EQ(it.rect.y, 140);
+        EXPECT_FLOAT_EQ(it.rect.width, 100);
+        EXPECT_FLOAT_EQ(it.rect.height, 40);
+    }
+}
+
+struct CornerCase {
+    const char* name;
+    std::string sprite;
+    float cornerRadius;  // canvas units
+    float drawn;         // pixels at scale 2 on a 100 x 40 pixel rectangle
+};
+
+TEST_F(UiRendererTest, CornersScaleWithTheCanvasAndNeverPassHalfTheShortSide) {
+    const CornerCase cases[] = {
+        {"square", "", 0, 0},
+        {"rounded by the scene's radius", "", 5, 10},
+        {"radius too big for the rectangle", "", 50, 20},
+        {"a circle sprite is fully round", "circle", 0, 20},
+        {"the rounded sprite has a default", "rounded", 0, 8},
+    };
+    Image* img = makeRect("Pill", canvas, at({0, 0}, {50, 20}))->addComponent<Image>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        img->sprite = c.sprite;
+        img->cornerRadius = c.cornerRadius;
+        UiDrawList list = build();
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_FLOAT_EQ(list.items()[0].cornerRadius, c.drawn);
+    }
+}
+
+TEST_F(UiRendererTest, NamedSpritesAskTheLookup) {
+    Image* img = makeRect("Star", canvas, at({0, 0}, {20, 20}))->addComponent<Image>();
+    img->sprite = "star";
+    UiRenderer r;
+    std::string asked;
+    r.setSpriteLookup([&](const std::string& name) {
+        asked = name;
+        return TextureId{7};
+    });
+    UiDrawList list = build(r);
+    EXPECT_EQ(asked, "star");
+    EXPECT_EQ(list.items()[0].texture, 7u);
+}
+
+TEST_F(UiRendererTest, TextScalesWithTheCanvas) {
+    SceneObject* o = makeRect("Score", canvas, at({0, 0}, {100, 20}));
+    Text* t = o->addComponent<Text>();
+    t->setText("12/40");
+    t->fontSize = 30;
+    t->alignment = TextAlignment::Right;
+    t->color = Color::red();
+    UiDrawList list = build();
+    ASSERT_EQ(list.size(), 1u);
+    const UiDrawItem& it = list.items()[0];
+    EXPECT_EQ(it.kind, UiItemKind::Text);
+    EXPECT_EQ(it.text, "12/40");
+    EXPECT_FLOAT_EQ(it.fontSize, 60);
+    EXPECT_EQ(it.align, TextAlign::Right);
+    EXPECT_EQ(it.color, Color::red());
+    t->setText("");
+    EXPECT_TRUE(build().empty()) << "an empty text draws nothing";
+}
+
+TEST_F(UiRendererTest, GroupAlphaBecomesOpacityAndZeroHidesTheSubtree) {
+    SceneObject* panel = makeRect("Panel", canvas, test::stretch());
+    UiGroup* g = panel->addComponent<UiGroup>();
+    panel->addComponent<Image>();
+    makeRect("Child", panel, at({0, 0}, {10, 10}))->addComponent<Image>();
+    g->setAlpha(0.4f);
+    UiDrawList half = build();
+    ASSERT_EQ(half.size(), 2u);
+    EXPECT_FLOAT_EQ(half.items()[0].opacity, 0.4f);
+    EXPECT_FLOAT_EQ(half.items()[1].opacity, 0.4f);
+    g->setAlpha(0);
+    EXPECT_TRUE(build().empty());
+}
+
+TEST_F(UiRendererTest, ButtonsTintTheirImage) {
+    SceneObject* o = makeRect("Play", canvas, at({0, 0}, {200, 100}));
+    Image* img = o->addComponent<Image>();
+    img->color = {1, 0.5f, 0, 1};
+    Button* b = o->addComponent<Button>();
+    b->pressedColor = {0.5f, 0.5f, 0.5f, 1};
+    b->disabledColor = {1, 1, 1, 0.5f};
+    EXPECT_EQ(build().items()[0].color, (Color{1, 0.5f, 0, 1}));
+    EventSystem::current().pointerDown({200, 100});
+    EXPECT_EQ(build().items()[0].color, (Color{0.5f, 0.25f, 0, 1}));
+    EventSystem::current().pointerUp({200, 100});
+    b->interactable = false;
+    EXPECT_EQ(build().items()[0].color, (Color{1, 0.5f, 0, 0.5f}));
+}
+
+TEST_F(UiRendererTest, DisabledGraphicsDrawNothing) {
+    SceneObject* o = makeRect("Icon", canvas, at({0, 0}, {10, 10}));
+    o->addComponent<Image>()->setEnabled(false);
+    Text* t = o->addComponent<Text>();
+    t->setText("x");
+    t->setEnabled(false);
+    EXPECT_TRUE(build().empty());
+}
+
+TEST_F(UiRendererTest, AFocusedFieldShowsACaretAfterItsText) {
+    SceneObject* o = makeRect("Field", canvas, at({0, 0}, {100, 20}));
+    o->addComponent<Image>();
+    SceneObject* label = makeRect("Text", o, test::stretch());
+    Text* t = label->addComponent<Text>();
+    t->alignment = TextAlignment::Left;
+    InputField* f = o->addComponent<InputField>();
+    f->textComponent = t;
+    f->setText("abc");
+    UiRenderer r;
+    r.setMeasure([](const std::string& s, float) { return 10.0f * static_cast<float>(s.size()); });
+    EXPECT_EQ(build(r).size(), 2u) << "image and text, no caret without focus";
+    f->activateInputField();
+    UiDrawList list = build(r);
+    ASSERT_EQ(list.size(), 3u);
+    const UiDrawItem& caret = list.items()[1];
+    EXPECT_EQ(caret.kind, UiItemKind::Rect);
+    EXPECT_FLOAT_EQ(caret.rect.x, 31);
+    r.setCaretVisible(false);
+    EXPECT_EQ(build(r).size(), 2u) << "the blink's dark half";
+}
+
+}  // namespace
+}  // namespace engine
