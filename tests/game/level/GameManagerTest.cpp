@@ -379,12 +379,11 @@ TEST_F(GameManagerTest, TheLastCrownOrGemIsCelebratedOnce) {
 
 TEST_F(GameManagerTest, RestartAndHomeClearTheRevival) {
     struct Case {
-        void (GameManager::*op)();
+        bool restart;  // else home
         const char* scene;
         float timeAfter;
     };
-    for (const Case c : {Case{&GameManager::onClick_RestartLevel, "Game4", 30},
-                         Case{&GameManager::onClick_returnHome, "Menu2", 0}}) {
+    for (const Case c : {Case{true, "Game4", 30}, Case{false, "Menu2", 0}}) {
         SCOPED_TRACE(c.scene);
         engine::Engine::instance().reset();
         enterEmptyScene("Game4");
@@ -393,7 +392,10 @@ TEST_F(GameManagerTest, RestartAndHomeClearTheRevival) {
         GameManager::checkpointCount = 2;
         GameManager::IsCheckpointTaken = true;
         GameManager::checkpointTime = 30;
-        (gm->*c.op)();
+        if (c.restart)
+            gm->onClick_RestartLevel();
+        else
+            gm->onClick_returnHome();
         EXPECT_EQ(loader->calls, (std::vector<ServiceCall>{{"loadScene", {c.scene}}}));
         EXPECT_EQ(GameManager::checkpointCount, 0);
         EXPECT_FALSE(GameManager::IsCheckpointTaken);
