@@ -10,7 +10,7 @@ TONVIA_COMPONENT(Image);
 
 void Image::describe(TypeBuilder<Image>& t) {
     t.field("color", &Image::color)
-        .field("type", &Image::type)
+        .field("imageType", &Image::type)
         .field("fillMethod", &Image::fillMethod)
         .field("fillAmount", &Image::fillAmount)
         .field("cornerRadius", &Image::cornerRadius)

@@ -983,7 +983,7 @@ private:
         fill["template"] = kFillBarTemplate;
         fill["parent"] = "percentBarBack";
         fill["rect"] = stretch();
-        fill["set"] = {{"#Image.type", 1}, {"#Image.color", color(gold)}};
+        fill["set"] = {{"#Image.imageType", 1}, {"#Image.color", color(gold)}};
         add("hud", fill);
         add("hud", ui("resultPercent", "ResultPercent", "resultCard", rect({0.5, 0.5}, {0, -210}, {400, 110}),
                       json::array({text("0%", 80)})));
