@@ -22,6 +22,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/runtime/Primitive.h"
 #include "engine/render/RenderSettings.h"
 #include "game/camera/CameraTranistion.h"
 #include "game/camera/camPos.h"
@@ -218,12 +219,11 @@ void CubeController::CrashDeath() {
     const Vector3 at = transform().position();
     const std::shared_ptr<engine::Material> material = cubeMaterial();
     for (const Piece& p : crashPieces) {
-        SceneObject* piece = SceneObject::create("Cube");
+        SceneObject* piece = engine::Primitive::createCube();
         piece->transform().setPosition(at + p.offset);
-        piece->addComponent<engine::MeshRenderer>()->setSharedMaterial(material);
-        auto* box = piece->addComponent<engine::BoxCollider>();
+        piece->getComponent<engine::MeshRenderer>()->setSharedMaterial(material);
+        piece->getComponent<engine::BoxCollider>()->setIsTrigger(p.trigger);
         piece->addComponent<engine::RigidBody>();
-        box->setIsTrigger(p.trigger);
     }
     isAlive = false;
 }
