@@ -137,14 +137,17 @@ int main(int argc, char** argv) {
         bool ready = GameWiring::install(opts, *prefs, error);
         if (ready) {
             GameWiring::applyQuality(opts, *prefs);
-            ready = GameWiring::loadStartScene(opts, GameWiring::kDefaultLevel, loaded, error);
+            ready = GameWiring::loadStartScene(
+                opts, opts.autoplay.empty() ? GameWiring::kDefaultLevel : opts.autoplay, loaded, error);
         }
         if (!ready) {
             std::cerr << "tonvia: " << error << "\n";
             rc = 1;
         } else if (screenshot) {
             int frames = opts.frames > 0 ? opts.frames : 1;
-            if (loop.runFrames(frames, kFixedStep, opts.screenshot)) {
+            bool wrote = opts.autoplay.empty() ? loop.runFrames(frames, kFixedStep, opts.screenshot)
+                                               : loop.playFrames(frames, kFixedStep, opts.screenshot);
+            if (wrote) {
                 std::cout << "tonvia: wrote " << opts.screenshot << " (" << window->width() << "x"
                           << window->height() << ", " << loaded << ", " << frames << " frames)" << std::endl;
             } else {

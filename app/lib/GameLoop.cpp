@@ -1,6 +1,11 @@
 #include "app/lib/GameLoop.h"
 
 #include <algorithm>
+
+#include "engine/log/Log.h"
+#include "game/authoring/LevelAutoplay.h"
+
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -93,6 +98,22 @@ int GameLoop::run() {
         std::this_thread::sleep_until(deadline);
     }
     return 0;
+}
+
+bool GameLoop::playFrames(int frames, double dt, const std::string& screenshot) {
+    auto& engine = engine::Engine::instance();
+    auto step = [&] {
+        pending_ = window_.pollEvents();
+        pending_.quitRequested = false;
+        engine.frame(dt);
+        window_.swap();
+    };
+    LevelAutoplay::Result r = LevelAutoplay::play(step, dt, std::max(0, frames - 1) * dt, 0);
+    if (!r.error.empty()) {
+        engine::Log::error(r.error);
+        return false;
+    }
+    return runFrames(1, dt, screenshot);
 }
 
 bool GameLoop::runFrames(int frames, double dt, const std::string& screenshot) {

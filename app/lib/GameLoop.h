@@ -29,6 +29,8 @@ public:
     int run();
     // `frames` frames of `dt` each as fast as they go, the last written to `screenshot`.
     bool runFrames(int frames, double dt, const std::string& screenshot);
+    // The same while autoplay plays the loaded level, to show a run under way.
+    bool playFrames(int frames, double dt, const std::string& screenshot);
 
     const engine::ResumeCountIn& countIn() const { return countIn_; }
 

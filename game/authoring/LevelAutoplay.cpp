@@ -10,7 +10,8 @@
 #include "game/authoring/LevelBeats.h"
 #include "game/level/GameManager.h"
 
-LevelAutoplay::Result LevelAutoplay::play(const std::function<void()>& step, double dt, double limitSeconds) {
+LevelAutoplay::Result LevelAutoplay::play(const std::function<void()>& step, double dt, double limitSeconds,
+                                          double settleSeconds) {
     Result r;
     auto& world = engine::World::current();
     LevelBeats* beats = world.findObjectOfType<LevelBeats>(true);
@@ -49,8 +50,7 @@ LevelAutoplay::Result LevelAutoplay::play(const std::function<void()>& step, dou
         step();
         ++r.frames;
     }
-    // Let the end of the run write its records.
-    for (int i = 0; i < int(3.0 / dt); ++i) step();
+    for (int i = 0; i < int(settleSeconds / dt); ++i) step();
     GameManager* gm = GameManager::instance.get();
     if (!gm) {
         r.error = "the level controller went away during the run";

@@ -17,5 +17,7 @@ public:
         std::string error;  // set when the level could not be played at all
     };
 
-    static Result play(const std::function<void()>& step, double dt, double limitSeconds = 600);
+    // `settleSeconds` more frames run after the end, so the end of the run writes its records.
+    static Result play(const std::function<void()>& step, double dt, double limitSeconds = 600,
+                       double settleSeconds = 3);
 };
