@@ -21,22 +21,29 @@ constexpr float ArrivedX = 0.01f;
 constexpr float MinSmoothTime = 0.0001f;
 constexpr float TwoPi = 6.2831855f;
 
+// An empty action would throw out of the routine and take the whole game down with it; it does
+// nothing instead, so a caller's mistake costs only that action.
+void run(const std::function<void()>& code) {
+    if (code) code();
+}
+
 Routine doWithDelay(std::function<void()> code, float delay) {
     if (delay > 0)
         co_await engine::seconds(delay);
     else
         co_await engine::nextFrame();
-    code();
+    run(code);
 }
 
+// An empty predicate never comes true, so its action never runs.
 Routine doWhenDone(std::function<void()> code, std::function<bool()> predicate) {
     co_await engine::until(std::move(predicate));
-    code();
+    run(code);
 }
 
 Routine doRepeating(std::function<void()> code, float delay) {
     for (;;) {
-        code();
+        run(code);
         co_await engine::seconds(delay);
     }
 }
@@ -75,7 +82,9 @@ Routine moveToWorld(Ref<engine::Transform> target, Vector3 destination, float sm
     }
 }
 
+// No runner, no routine: nothing starts and the handle is empty.
 engine::RoutineHandle startOn(engine::Behaviour* behaviour, Routine routine) {
+    if (!behaviour) return {};
     return engine::RoutineScheduler::current().start(*behaviour, std::move(routine));
 }
 
@@ -102,7 +111,10 @@ void MiscUtils::MoveTo(engine::Behaviour* behaviour, engine::Transform* objTrans
         startOn(behaviour, moveToWorld(objTransform, destination, speed));
 }
 
-std::vector<engine::Transform*> MiscUtils::GetChildren(engine::Transform* parent) { return parent->children(); }
+std::vector<engine::Transform*> MiscUtils::GetChildren(engine::Transform* parent) {
+    if (!parent) return {};
+    return parent->children();
+}
 
 std::vector<Vector3> MiscUtils::GetPositionsInCircle(std::int32_t numOfPoints, Vector3 centerPoint, float radius) {
     std::vector<Vector3> points;

@@ -19,7 +19,7 @@ namespace KorvexUtils {
 
 // Running code later, small conversions and a smooth move. Every routine runs on the component
 // passed as `behaviour`, in scaled time, and stops without running its action when that
-// component's object is deactivated or destroyed.
+// component's object is deactivated or destroyed. A null `behaviour` starts nothing.
 class MiscUtils {
 public:
     MiscUtils() = delete;
@@ -43,7 +43,7 @@ public:
     static void MoveTo(engine::Behaviour* behaviour, engine::Transform* objTransform, engine::Vector3 destination,
                        float speed, bool isLocal);
 
-    // Direct children in child order.
+    // Direct children in child order; none for a null parent.
     static std::vector<engine::Transform*> GetChildren(engine::Transform* parent);
 
     // One element per direct child: its object for T = SceneObject, its transform for T =
@@ -52,6 +52,7 @@ public:
     template <class T>
     static std::optional<std::vector<T*>> GetChildren(engine::Transform* parent) {
         std::vector<T*> out;
+        if (!parent) return out;
         for (engine::Transform* child : parent->children()) {
             if constexpr (std::is_same_v<T, engine::SceneObject>) {
                 out.push_back(&child->sceneObject());

@@ -206,8 +206,9 @@ Routine lerpPos3D2(Ref<SceneObject> object, Vector3 startPos, Vector3 destinatio
     }
 }
 
+// Without a runner there is nothing to run the tween on; it is dropped unstarted.
 void startOn(engine::Behaviour* behaviour, Routine routine) {
-    engine::RoutineScheduler::current().start(*behaviour, std::move(routine));
+    if (behaviour) engine::RoutineScheduler::current().start(*behaviour, std::move(routine));
 }
 
 }  // namespace

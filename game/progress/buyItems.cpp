@@ -48,13 +48,15 @@ void buyItems::describe(engine::TypeBuilder<buyItems>& t) {
         .op("HeartPanel", &buyItems::HeartPanel);
 }
 
+// The counts the player holds, defaults included: a fresh install shows 15 cubes, not 0.
 void buyItems::awake() {
     cubeQty = ItemData::cubeQty();
     heartQty = ItemData::heartQty();
 }
 
 // Grants add to what the player holds now, not to a count read when the scene loaded, so a cube
-// spent in between stays spent; and a fresh install's default stock counts as held.
+// spent in between stays spent; and a fresh install's default stock counts as held, or its first
+// grant of 15 cubes would leave it at the 15 it already showed.
 void buyItems::addCube() {
     cubeQty = plus(ItemData::cubeQty(), cubesPerGrant);
     engine::PreferenceStore::current().setInt(PlayerPrefKeys::CUBES, cubeQty);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -110,6 +111,46 @@ TEST_F(MiscUtilsRoutines, RepeatingWithNoDelayRunsOncePerFrame) {
     EXPECT_EQ(runs, 1);
     frames(3);
     EXPECT_EQ(runs, 4);
+}
+
+TEST_F(MiscUtilsRoutines, CallersMistakesCostOnlyTheirOwnAction) {
+    // An empty action or condition, or no runner, must not bring the game down.
+    int runs = 0;
+    auto counted = [&] { ++runs; };
+    Transform& t = SceneObject::create("Mover")->transform();
+    struct Case {
+        const char* name;
+        std::function<engine::RoutineHandle()> start;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"delay without an action", [&] { return MiscUtils::DoWithDelay(runner, nullptr, 0.1f); }, true},
+        {"condition without an action", [&] { return MiscUtils::DoWhenDone(runner, nullptr, [] { return true; }); },
+         true},
+        {"repeat without an action", [&] { return MiscUtils::DoRepeating(runner, nullptr, 0); }, true},
+        {"action without a condition", [&] { return MiscUtils::DoWhenDone(runner, counted, nullptr); }, true},
+        {"delay without a runner", [&] { return MiscUtils::DoWithDelay(nullptr, counted, 0); }, false},
+        {"condition without a runner",
+         [&] { return MiscUtils::DoWhenDone(nullptr, counted, [] { return true; }); }, false},
+        {"repeat without a runner", [&] { return MiscUtils::DoRepeating(nullptr, counted, 0); }, false},
+        {"move without a runner",
+         [&] {
+             MiscUtils::MoveTo(nullptr, &t, {5, 0, 0}, 1, true);
+             return engine::RoutineHandle{};
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const engine::RoutineHandle h = c.start();
+        EXPECT_EQ(bool(h), c.starts);
+        frames(20);
+        EXPECT_EQ(runs, 0);
+        RoutineScheduler::current().stop(h);
+    }
+    EXPECT_EQ(t.localPosition(), Vector3(0, 0, 0));
+    EXPECT_TRUE(MiscUtils::GetChildren(nullptr).empty());
+    EXPECT_EQ(MiscUtils::GetChildren<Marker>(nullptr)->size(), 0u);
 }
 
 TEST_F(MiscUtilsRoutines, LocalMoveStopsWhenXIsCloseEnough) {

@@ -372,6 +372,23 @@ TEST_F(UtilitiesTween, FogDistanceTweensTouchOnlyTheOneNamed) {
     }
 }
 
+TEST_F(UtilitiesTween, NoRunnerStartsNothingAndTouchesNothing) {
+    Transform& t = target->transform();
+    t.setLocalScale({3, 3, 3});
+    const auto before = t.version();
+    int completed = 0;
+    RenderSettings::setFogEndDistance(50);
+    Utilities::LerpPos3DCurve(nullptr, &t, From, To, 0, true, nullptr, false);
+    Utilities::LerpRot3D(nullptr, &t, Quaternion::identity(), Quaternion::euler(0, 90, 0), 0, false);
+    Utilities::LerpScale3D(nullptr, &t, {1, 1, 1}, {2, 2, 2}, 0, false, nullptr, [&] { ++completed; });
+    Utilities::LerpFog(nullptr, 10, 20, 0, true);
+    EXPECT_EQ(running(), 0u);
+    EXPECT_EQ(t.version(), before);
+    EXPECT_TRUE(target->activeSelf());
+    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(RenderSettings::fogEndDistance(), 50.0f);
+}
+
 TEST_F(UtilitiesTween, TwoTweensOnOnePropertyBothKeepWriting) {
     // Nothing cancels the first: the later one wins each frame only because it steps later.
     Transform& t = target->transform();

@@ -44,11 +44,18 @@ TEST_F(BuyItems, GrantsAddToTheCountHeldAtTheGrant) {
 }
 
 TEST_F(BuyItems, FreshInstallGrantsOnTopOfTheDefaults) {
+    // A grant must add what it says to the 15 cubes and 2 hearts a new player is shown.
+    buyItems::cubeQty = -1;
     auto* shop = engine::SceneObject::create("Shop")->addComponent<buyItems>();
+    EXPECT_EQ(buyItems::cubeQty, ItemData::defaultCubeAmount) << "read as held, not as 0";
+    EXPECT_EQ(shop->heartQty, ItemData::defaultHeartAmount);
+    EXPECT_TRUE(prefs->entries().empty()) << "creation writes nothing";
     shop->addCube();
     shop->addHearts();
     EXPECT_EQ(cubes(), ItemData::defaultCubeAmount + 15);
     EXPECT_EQ(hearts(), ItemData::defaultHeartAmount + 8);
+    shop->addCube();
+    EXPECT_EQ(cubes(), ItemData::defaultCubeAmount + 30) << "the next grant builds on the stored count";
 }
 
 TEST_F(BuyItems, CountNearTheTopStopsAtTheLargestValue) {
