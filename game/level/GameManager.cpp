@@ -157,7 +157,8 @@ void GameManager::start() {
     camController = mainCam ? mainCam->sceneObject().getComponent<camPos>() : nullptr;
     HideDeathPanel();
     totalMusicTime = musicSource && musicSource->clip() ? float(musicSource->clip()->lengthSeconds()) : 0.0f;
-    writeCounters();
+    writeCrownCounter();
+    writeGemCounter();
 
     if (IsCheckpointTaken) {
         engine::RenderSettings::setFogColor(checkpointFogColor);
@@ -167,8 +168,11 @@ void GameManager::start() {
     }
 }
 
-void GameManager::writeCounters() {
+void GameManager::writeCrownCounter() {
     if (levelStartTxt) levelStartTxt->setText(counterText(starsCollected, totalStarsInLevel));
+}
+
+void GameManager::writeGemCounter() {
     if (levelCoinTxt) levelCoinTxt->setText(counterText(coinsCollected, totalCoinsInLevel));
 }
 
@@ -236,7 +240,7 @@ void GameManager::hideAndPlay(engine::SceneObject& collectible) {
 void GameManager::CoinTaken(engine::Ref<engine::SceneObject> collectibleObj) {
     if (collectibleObj) hideAndPlay(*collectibleObj);
     ++coinsCollected;
-    writeCounters();
+    writeGemCounter();
     if (coinsCollected == totalCoinsInLevel) {
         if (UIController* hud = uiManager())
             engine::RoutineScheduler::current().start(*this, hud->coinComplete());
@@ -254,7 +258,7 @@ void GameManager::takeCheckpointSnapshot() {
 void GameManager::StarTaken(engine::Ref<engine::SceneObject> collectibleObj) {
     takeCheckpointSnapshot();
     ++starsCollected;
-    writeCounters();
+    writeCrownCounter();
     if (collectibleObj) hideAndPlay(*collectibleObj);
     ++checkpointCount;
     if (starsCollected == totalStarsInLevel) {
@@ -314,9 +318,11 @@ engine::Routine GameManager::endOfRun(std::uint64_t pass) {
 
     co_await engine::seconds(kResultDelay);
 
-    // A later pass (a finish after a crash) shows its own result; two would play on top of each other.
-    if (pass == endPasses_) {
+    // A later pass (a finish after a crash) shows its own result; two would play on top of each
+    // other, so once one result sequence is running no later pass starts another.
+    if (pass == endPasses_ && !resultRequested_) {
         if (starsCollected <= 0 || levelPercentage >= 100) {
+            resultRequested_ = true;
             if (checkpointPanel && checkpointPanel->activeSelf()) checkpointPanel->setActive(false);
             if (UIController* hud = uiManager()) hud->endLevel();
         } else if (checkpointPanel) {

@@ -121,11 +121,13 @@ private:
     engine::Routine fadeOutMusic();
     void saveStats();
     void paceInterstitial();
-    void writeCounters();
+    void writeCrownCounter();
+    void writeGemCounter();
     void takeCheckpointSnapshot();
     static void hideAndPlay(engine::SceneObject& collectible);
 
     bool runStarted_ = false;
     // Each end-of-run pass has a number; only the latest one decides what the screen shows.
     std::uint64_t endPasses_ = 0;
+    bool resultRequested_ = false;
 };

@@ -182,6 +182,12 @@ TEST_F(CheckpointTest, AContinueRestoresTheLastCrown) {
     takeCrowns(1);
     EXPECT_EQ(GameManager::checkpointCount, 2);
     EXPECT_EQ(gm->starsCollected, 1);
+
+    // The last of the three crowns: the crowns before the checkpoint count no more.
+    takeCrowns(1);
+    EXPECT_EQ(gm->levelStartTxt->text(), "2/3");
+    gm->GameOver(true);
+    EXPECT_EQ(gm->LevelStars(), 1) << "only the finish's star";
 }
 
 TEST_F(CheckpointTest, ARevivalWithoutDataForItsCrownChangesNothingItCannotReach) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/StaticRegistry.h"
+#include "engine/log/Log.h"
 #include "engine/math/Color.h"
 #include "engine/render/RenderSettings.h"
 #include "game/hud/LevelSceneFixture.h"
@@ -180,6 +182,33 @@ TEST_F(GameManagerTest, AFinishAfterACrashSavesWhatTheWholeRunEarned) {
     }
 }
 
+TEST_F(GameManagerTest, AFinishAfterTheResultIsUpStartsNoSecondResult) {
+    // The crash's result is already counting up when the finish line's delay ends.
+    prefs().deleteAll();
+    startRun(3, 10);
+    reach(40);
+    crash();
+    ASSERT_NEAR(secondsUntil([&] { return resultRequested(); }), 1.2, 2 * kDt);
+    run(0.2);
+    gm->GameOver(true);
+    EXPECT_EQ(storedInt(kPercentKey), 100) << "the records still take the finish";
+    EXPECT_EQ(storedInt(kStarsKey), 1);
+
+    int shown = 0;
+    bool fell = false;
+    for (double t = 0; t < 8; t += kDt) {
+        frame(kDt);
+        const std::string pct = hud->percentText->text();
+        if (pct.empty()) continue;
+        const int now = std::stoi(pct);
+        fell = fell || now < shown;
+        shown = std::max(shown, now);
+    }
+    EXPECT_FALSE(fell) << "a second result sequence would count up from 0% again";
+    EXPECT_FALSE(checkpointPanel->activeSelf());
+    EXPECT_EQ(interstitials(), 2) << "each pass still paces the advertisements";
+}
+
 TEST_F(GameManagerTest, ADeathShowsTheResultOrTheContinueOfferAfterADelay) {
     struct Case {
         const char* what;
@@ -238,10 +267,15 @@ TEST_F(GameManagerTest, InterstitialsFollowEveryRunOnEasyAndEverySecondRunOtherw
         for (std::size_t i = 0; i < c.shown.size(); ++i) {
             SCOPED_TRACE(i);
             startRun(3, 10, c.diff);
+            engine::LogCapture log;
             crash();
             EXPECT_EQ(interstitials(), 0) << "not before the result";
             run(1.3);
             EXPECT_EQ(interstitials(), c.shown[i] ? 1 : 0);
+            if (c.diff != LevelDifficulty::Easy) {
+                EXPECT_TRUE(log.contains(engine::LogLevel::Info, std::to_string(i % 2)))
+                    << "the count read is logged";
+            }
         }
     }
 }
