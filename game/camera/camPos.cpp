@@ -100,13 +100,9 @@ void camPos::animate() {
     if (!anim) return;
     if (!camMove) {
         anim->setEnabled(false);
-        animStarted_ = false;
         return;
     }
-    if (!animStarted_) {
-        engine::Log::info("Playing cam anim");
-        animStarted_ = true;
-    }
+    engine::Log::info("Playing cam anim");
     anim->setEnabled(true);
     if (!isAnimPlaying) anim->play(stateToPlay);
 }
@@ -144,5 +140,4 @@ void camPos::SetupCameraCheckpoint(int checkpointIndex, engine::Vector3 newOffse
     stateToPlay = "Checkpoint" + std::to_string(checkpointIndex);
     camMove = false;
     if (anim) anim->setEnabled(false);
-    animStarted_ = false;
 }

@@ -65,6 +65,4 @@ private:
     void follow();
     void lookAtPlayer(engine::Vector3 playerPosition);
     void animate();
-
-    bool animStarted_ = false;  // logs the start of each play, not every frame of it
 };

@@ -94,6 +94,26 @@ TEST_F(FollowCamera, SmoothingFollowsTheFrameRate) {
     }
 }
 
+TEST_F(FollowCamera, SmoothIsRecomputedEveryFollowFrameEvenWhileIdle) {
+    // A teleport marker writes 0.2 into Smooth; only the base counts for the following.
+    struct Case {
+        camPos::CamMovementType mode;
+        float after;
+    };
+    const Case cases[] = {{camPos::CamMovementType::CubeFollow, 0.5f},
+                          {camPos::CamMovementType::Animation, 0.2f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        engine::Engine::instance().reset();
+        camPos* cam = makeCamera({0, 5, -10}, {0, 0, 0}, c.mode);
+        frame();
+        cam->Smooth = 0.2f;
+        frame();
+        EXPECT_FLOAT_EQ(cam->Smooth, c.after);
+        EXPECT_FALSE(cam->camMove);
+    }
+}
+
 TEST_F(FollowCamera, StandsStillUntilCamMoveIsSet) {
     camPos* cam = makeCamera({0, 5, -10}, {0, 0, 0}, camPos::CamMovementType::CubeFollow);
     for (int i = 0; i < 30; ++i) {
@@ -194,14 +214,15 @@ TEST_F(FollowCamera, AnimationModePlaysOnlyWhileCamMoveIsSet) {
     frames(5);
     EXPECT_TRUE(anim->enabled());
     EXPECT_EQ(anim->currentStateName(), "Checkpoint0");
-    EXPECT_EQ(log.count(engine::LogLevel::Info, "Playing cam anim"), 1) << "once per start, not every frame";
+    EXPECT_EQ(log.count(engine::LogLevel::Info, "Playing cam anim"), 5) << "every frame it plays";
     const float t = anim->stateTime();
     frames(5);
     EXPECT_GT(anim->stateTime(), t) << "asking again keeps it running";
 
     cam->camMove = false;
-    frame();
+    frames(3);
     EXPECT_FALSE(anim->enabled());
+    EXPECT_EQ(log.count(engine::LogLevel::Info, "Playing cam anim"), 10) << "quiet once stopped";
 }
 
 TEST_F(FollowCamera, AnimationModeSkipsThePlayRequestWhileAnimIsPlaying) {

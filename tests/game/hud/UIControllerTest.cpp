@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Time.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/math/Vector2.h"
 #include "engine/time/ManualClock.h"
 #include "game/hud/LevelSceneFixture.h"
@@ -121,21 +123,35 @@ TEST_F(UIControllerTest, APlayingLayoutSlidesInWithTheScoreLast) {
     EXPECT_EQ(at(hud->score), Vector2(0, 315));
 }
 
-TEST_F(UIControllerTest, TheLastGemTurnsItsCounterIntoATick) {
-    build(3, 10);
-    beginRun();
-    takeGems(9);
-    const auto counterScale = [&] { return gm->levelCoinTxt->sceneObject().transform().localScale().x; };
-    const auto tickScale = [&] { return hud->coinTick->localScale().x; };
-    takeGems(1);
-    const double collapses = secondsUntil([&] { return counterScale() < 1; });
-    const double grows = collapses + secondsUntil([&] { return tickScale() > 0; });
-    const double full = grows + secondsUntil([&] { return tickScale() == 1; });
-    EXPECT_NEAR(collapses, 0.1, 2 * kDt);
-    EXPECT_NEAR(grows, 0.5, 2 * kDt);
-    EXPECT_NEAR(full, 0.9, 2 * kDt);
-    EXPECT_EQ(counterScale(), 0);
-    EXPECT_EQ(hud->starTick->localScale(), Vector3::zero()) << "the crowns are not all taken";
+TEST_F(UIControllerTest, TheLastGemOrCrownTurnsItsCounterIntoATick) {
+    struct Case {
+        const char* label;
+        bool crowns;
+        float tickStart;  // the scene's small starting scale
+    };
+    for (const Case c : {Case{"gems", false, 0}, Case{"crowns", true, 0.25f}}) {
+        SCOPED_TRACE(c.label);
+        rebuild(3, 10);
+        beginRun();
+        engine::Text* counter = c.crowns ? gm->levelStartTxt.get() : gm->levelCoinTxt.get();
+        RectTransform* tick = c.crowns ? hud->starTick.get() : hud->coinTick.get();
+        RectTransform* other = c.crowns ? hud->coinTick.get() : hud->starTick.get();
+        tick->setLocalScale(Vector3(c.tickStart, c.tickStart, c.tickStart));
+        const auto takeAllButOne = [&] { c.crowns ? takeCrowns(2) : takeGems(9); };
+        const auto takeLast = [&] { c.crowns ? takeCrowns(1) : takeGems(1); };
+        takeAllButOne();
+        const auto counterScale = [&] { return counter->sceneObject().transform().localScale().x; };
+        const auto tickScale = [&] { return tick->localScale().x; };
+        takeLast();
+        const double collapses = secondsUntil([&] { return counterScale() < 1; });
+        const double grows = collapses + secondsUntil([&] { return tickScale() > c.tickStart; });
+        const double full = grows + secondsUntil([&] { return tickScale() == 1; });
+        EXPECT_NEAR(collapses, 0.1, 2 * kDt);
+        EXPECT_NEAR(grows, 0.5, 2 * kDt);
+        EXPECT_NEAR(full, 0.9, 2 * kDt);
+        EXPECT_EQ(counterScale(), 0);
+        EXPECT_EQ(other->localScale(), Vector3::zero()) << "the other counter is not complete";
+    }
 }
 
 TEST_F(UIControllerTest, TheResultSequenceKeepsItsTimingForEachStarCount) {
@@ -216,6 +232,69 @@ TEST_F(UIControllerTest, OnlyACompletedRunAsksForAReview) {
         EXPECT_GE(asked, c.fewest);
         EXPECT_LE(asked, c.most);
     }
+}
+
+TEST_F(UIControllerTest, TheBuiltInCurvesHaveFlatKeys) {
+    build();
+    struct Case {
+        const char* curve;
+        float time, value;
+    };
+    // Between two flat keys the curve is the smoothstep of the pair, so half way is the mean.
+    const Case cases[] = {
+        {"bump", 0, 0},         {"bump", 0.25f, 0.5f},  {"bump", 0.5f, 1},      {"bump", 0.75f, 0.5f},
+        {"bump", 1, 0},         {"bump", 1.5f, 0},      {"ease", 0, 0},         {"ease", 0.165f, 0.125f},
+        {"ease", 0.33f, 0.25f}, {"ease", 0.495f, 0.5f}, {"ease", 0.66f, 0.75f}, {"ease", 1, 1},
+        {"ease", 2, 1},
+    };
+    for (const Case& c : cases) {
+        const bool bump = std::string(c.curve) == "bump";
+        const engine::AnimationCurve& curve = bump ? hud->bumpCurve : hud->easeCurve;
+        EXPECT_NEAR(curve.evaluate(c.time), c.value, 1e-4f) << c.curve << " at " << c.time;
+    }
+}
+
+TEST_F(UIControllerTest, AResultWithMoreThanThreeStarsPopsTheThreeThereAre) {
+    // A finish after a crash adds a second pass's stars on top of the first.
+    build();
+    beginRun();
+    place(hud->Buttons, {0, -900});
+    endWith(5, 100, false);
+    run(1.0 + 0.3 + 0.5 + 0.5 + 0.3 + 101 * kDt + 1.2);
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(hud->starImgs[std::size_t(k)]->activeSelf()) << "star " << k;
+    EXPECT_EQ(hud->percentText->text(), "100%");
+    EXPECT_EQ(at(hud->Buttons), Vector2(0, -293));
+}
+
+TEST_F(UIControllerTest, TheResultWaitsCountGameTime) {
+    struct Case {
+        float timeScale;
+        double panelAfter;  // frames of wall time
+    };
+    for (const Case c : {Case{0.5f, 1.4}, Case{2, 0.35}}) {
+        SCOPED_TRACE(c.timeScale);
+        rebuild();
+        beginRun();
+        engine::Time::setTimeScale(c.timeScale);
+        endWith(0, 0, false);
+        EXPECT_NEAR(secondsUntil([&] { return resultShown(); }), c.panelAfter, 2 * kDt);
+    }
+    rebuild();
+    beginRun();
+    engine::Time::setTimeScale(0);
+    endWith(0, 0, false);
+    run(3);
+    EXPECT_FALSE(resultShown()) << "paused, the sequence holds";
+}
+
+TEST_F(UIControllerTest, WithoutARefillTimerTheCountersStillWork) {
+    prefs().setInt(PlayerPrefKeys::CUBES, 3);
+    build();
+    beginRun();
+    EXPECT_FALSE(hud->refiller);
+    EXPECT_EQ(hud->cubeText1->text(), "3");
+    hud->CubeUsed();
+    EXPECT_EQ(hud->cubeText2->text(), "2");
 }
 
 }  // namespace
