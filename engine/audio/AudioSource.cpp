@@ -25,12 +25,21 @@ AudioSource::AudioSource() { voice_ = AudioEngine::instance().createVoice(); }
 AudioSource::~AudioSource() { AudioEngine::instance().destroyVoice(voice_); }
 
 void AudioSource::setClip(std::shared_ptr<AudioClip> c) {
+    if (c != clip_) pausedByDisable_ = false;  // a new clip starts stopped
     clip_ = std::move(c);
     AudioEngine::instance().setClip(voice_, clip_);
 }
 
-void AudioSource::play() { AudioEngine::instance().play(voice_); }
-void AudioSource::stop() { AudioEngine::instance().stop(voice_); }
+void AudioSource::play() {
+    pausedByDisable_ = false;
+    AudioEngine::instance().play(voice_);
+}
+
+void AudioSource::stop() {
+    // Stopped while switched off: it stays stopped when switched back on.
+    pausedByDisable_ = false;
+    AudioEngine::instance().stop(voice_);
+}
 void AudioSource::pause() { AudioEngine::instance().pause(voice_); }
 void AudioSource::unPause() { AudioEngine::instance().play(voice_); }
 bool AudioSource::isPlaying() const { return AudioEngine::instance().isPlaying(voice_); }

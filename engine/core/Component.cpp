@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeInfo.h"
 
@@ -31,5 +32,13 @@ void Component::setEnabled(bool on) {
         onDisable();
     }
 }
+
+RoutineHandle Behaviour::startRoutine(Routine routine) {
+    return RoutineScheduler::current().start(*this, std::move(routine));
+}
+
+void Behaviour::stopRoutine(RoutineHandle routine) { RoutineScheduler::current().stop(routine); }
+
+void Behaviour::stopAllRoutines() { RoutineScheduler::current().stopAll(*this); }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 
@@ -78,6 +79,12 @@ private:
 class Behaviour : public Component {
 public:
     using Component::Component;
+
+    // Runs the first step at once. On an object that is not active in the hierarchy it logs an
+    // error and does nothing. Deactivating the object stops it; disabling this behaviour does not.
+    RoutineHandle startRoutine(Routine routine);
+    void stopRoutine(RoutineHandle routine);
+    void stopAllRoutines();
 };
 
 }  // namespace engine

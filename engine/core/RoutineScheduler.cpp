@@ -99,12 +99,25 @@ void RoutineScheduler::resume(std::size_t index) {
     // Entries are only appended while depth_ > 0, so the index still holds.
     Entry& e = entries_[index];
     e.running = false;
-    if (e.handle && (e.handle.done() || e.stopRequested)) {
+    const bool finished = e.handle && e.handle.done();
+    const std::uint64_t id = e.id;
+    if (e.handle && (finished || e.stopRequested)) {
         e.handle.destroy();
         e.handle = {};
     }
+    if (finished) resumeWaitersOf(id);
     --depth_;
     compact();
+}
+
+void RoutineScheduler::resumeWaitersOf(std::uint64_t id) {
+    // A routine waiting on this one carries on now, in the same frame, not a frame later.
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& w = entries_[i];
+        if (!w.handle || w.running || w.stopRequested || !w.runner) continue;
+        const RoutineWait& wait = w.handle.promise().wait;
+        if (wait.kind == RoutineWait::Kind::Routine && wait.routine == id) resume(i);
+    }
 }
 
 void RoutineScheduler::step() {

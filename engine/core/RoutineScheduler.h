@@ -39,6 +39,7 @@ private:
     bool ready(const Entry& e) const;
     void stopEntry(Entry& e);
     void resume(std::size_t index);
+    void resumeWaitersOf(std::uint64_t id);
     void compact();
 
     std::vector<Entry> entries_;

@@ -60,23 +60,54 @@ void SceneObject::setActive(bool active) {
     refreshActive();
 }
 
+void SceneObject::setLayer(int l) {
+    if (l == layer_) return;
+    layer_ = l;
+    transform_->noteMoved();
+}
+
 void SceneObject::parentChanged(bool wasActive) {
-    if (SceneObject* p = parentObject()) sceneId_ = p->sceneId_;
     (void)wasActive;
+    // The whole branch belongs to its new root's scene, so a piece unparented later stays there.
+    if (SceneObject* p = parentObject()) {
+        std::vector<SceneObject*> stack{this};
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            o->sceneId_ = p->sceneId_;
+            for (Transform* k : o->transform_->children()) stack.push_back(&k->sceneObject());
+        }
+    }
     refreshActive();
+}
+
+void SceneObject::markActiveState(std::vector<Ref<SceneObject>>& changed) {
+    SceneObject* p = parentObject();
+    bool now = activeSelf_ && (!p || p->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    changed.emplace_back(this);
+    for (Transform* k : transform_->children()) k->sceneObject().markActiveState(changed);
 }
 
 void SceneObject::refreshActive() {
     SceneObject* p = parentObject();
     bool now = activeSelf_ && (!p || p->activeInHierarchy_);
     if (now == activeInHierarchy_) return;
-    activeInHierarchy_ = now;
-    if (constructed_) {
-        if (now)
-            runActivation();
-        else
-            runDeactivation();
+    if (now) {
+        // The whole branch is active before the first hook runs, so a parent waking up can
+        // already start routines on its children or find them by name.
+        std::vector<Ref<SceneObject>> changed;
+        markActiveState(changed);
+        for (const Ref<SceneObject>& r : changed) {
+            SceneObject* o = r.get();
+            if (o && o->constructed_ && o->activeInHierarchy_ && !o->freed_) o->runActivation();
+        }
+        return;
     }
+    // Going off, each object is told before its children.
+    activeInHierarchy_ = false;
+    if (constructed_) runDeactivation();
     std::vector<Transform*> kids = transform_->children();
     for (Transform* k : kids) k->sceneObject().refreshActive();
 }

@@ -32,7 +32,8 @@ public:
     void setTag(std::string t) { tag_ = std::move(t); }
     bool compareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void setLayer(int l) { layer_ = l; }
+    // Colliders on the object pick the new layer up before the next physics step.
+    void setLayer(int l);
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -69,19 +70,20 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
         return out;
     }
-    // This object first, then its children depth first; inactive children only if asked.
+    // This object itself first, whatever its state, then its children depth first: only those
+    // active in the hierarchy unless asked for inactive ones too.
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return nullptr;
         if (auto* t = getComponent<T>()) return t;
         for (Transform* child : transform_->children())
-            if (auto* t = child->sceneObject().getComponentInChildren<T>(includeInactive)) return t;
+            if (auto* t = child->sceneObject().findInSubtree<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
-        std::vector<T*> out;
-        collectInChildren<T>(out, includeInactive);
+        std::vector<T*> out = getComponents<T>();
+        for (Transform* child : transform_->children())
+            child->sceneObject().collectInChildren<T>(out, includeInactive);
         return out;
     }
     template <class T>
@@ -105,6 +107,14 @@ private:
     SceneObject(std::string name, bool rect);
 
     template <class T>
+    T* findInSubtree(bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = getComponent<T>()) return t;
+        for (Transform* child : transform_->children())
+            if (auto* t = child->sceneObject().findInSubtree<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (T* t : getComponents<T>()) out.push_back(t);
@@ -113,6 +123,7 @@ private:
     }
     void parentChanged(bool wasActive);
     void refreshActive();
+    void markActiveState(std::vector<Ref<SceneObject>>& changed);
     void runActivation();
     void runDeactivation();
     void attach(Component& c);

@@ -36,6 +36,10 @@ std::uint64_t g_movedRound = 1;
 
 void Transform::touched() {
     version_ = ++g_globalVersion;
+    noteMoved();
+}
+
+void Transform::noteMoved() {
     if (movedRound_ != g_movedRound) {
         movedRound_ = g_movedRound;
         movedList().push_back(Ref<Transform>(this));

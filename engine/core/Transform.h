@@ -74,6 +74,9 @@ protected:
     void touched();
 
 private:
+    // Onto the moved list without a change of pose (a layer switch the physics glue must see).
+    void noteMoved();
+
     friend class SceneObject;
     friend class World;
     Vector3 localPosition_{};

@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -113,8 +114,36 @@ void Input::releaseKey(KeyCode k) {
     });
 }
 
+namespace {
+bool isOver(Input::Touch::Phase p) {
+    return p == Input::Touch::Phase::Ended || p == Input::Touch::Phase::Canceled;
+}
+
+void applyTouch(State& s, const Input::Touch& t) {
+    using Phase = Input::Touch::Phase;
+    auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Input::Touch& o) {
+        return o.fingerId == t.fingerId && !isOver(o.phase);
+    });
+    if (it == s.touches.end() || t.phase == Phase::Began) {
+        // A finger put down again after lifting is a new touch.
+        if (it != s.touches.end()) s.touches.erase(it);
+        s.touches.push_back(t);
+        return;
+    }
+    it->position = t.position;
+    if (it->phase != Phase::Began) {
+        it->phase = t.phase;
+    } else if (isOver(t.phase)) {
+        // Down and up inside one frame: this frame still sees the new touch, the next its end.
+        Input::Touch end = t;
+        feed().next.push_back([end](State& st) { applyTouch(st, end); });
+    }
+}
+}  // namespace
+
 void Input::addTouch(Touch t) {
-    feed().next.push_back([t](State& s) { s.touches.push_back(t); });
+    // One entry per finger: later events of the same finger move it on.
+    feed().next.push_back([t](State& s) { applyTouch(s, t); });
 }
 
 void Input::scroll(float amount) {

@@ -26,11 +26,15 @@ std::vector<Ref<Collider>>& moving() {
 
 template <class F>
 void deliver(SceneObject& to, F&& call) {
-    if (!to.activeInHierarchy()) return;
-    std::vector<Component*> snapshot;
-    for (auto& c : to.components()) snapshot.push_back(c.get());
-    for (Component* c : snapshot)
-        if (c->awoken() && !to.destroyQueued()) call(*c);
+    Ref<SceneObject> target(&to);
+    std::vector<Ref<Component>> snapshot;
+    for (auto& c : to.components()) snapshot.emplace_back(c.get());
+    for (const Ref<Component>& r : snapshot) {
+        // An earlier reaction may have switched the object off or replaced the scene. One that
+        // only asked for its destruction leaves it here, and listening, until the frame ends.
+        if (!target || !target->activeInHierarchy()) return;
+        if (Component* c = r.get(); c && c->awoken()) call(*c);
+    }
 }
 }  // namespace
 

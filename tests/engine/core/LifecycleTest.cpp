@@ -1,9 +1,13 @@
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/RoutineScheduler.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -166,4 +170,208 @@ TEST_F(Lifecycle, ParentingKeepsWorldPlacement) {
     EXPECT_NEAR(f.z, 1, 1e-4);
     EXPECT_NEAR(c->transform().localPosition().x, -2, 1e-4) << "4 along world Z is -2 along the turned, doubled parent's X";
     EXPECT_EQ(World::current().findByPath("/P/C"), c);
+}
+
+namespace {
+// Looks at the rest of its branch from inside its own hooks.
+class BranchProbe : public Behaviour {
+public:
+    std::function<void(BranchProbe&)> onAwake;
+    void awake() override {
+        if (onAwake) onAwake(*this);
+    }
+};
+
+Routine waitForever() {
+    for (;;) co_await nextFrame();
+}
+}  // namespace
+
+TEST_F(Lifecycle, ActivatingAParentMakesTheWholeBranchActiveBeforeTheFirstHook) {
+    SceneObject* p = SceneObject::create("P");
+    p->setActive(false);
+    SceneObject* c = SceneObject::create("C", &p->transform());
+    SceneObject* off = SceneObject::create("Off", &c->transform());
+    off->setActive(false);
+    auto* probe = p->addComponent<BranchProbe>();
+    Recorder* rc = addRecorder(c, "c");
+    addRecorder(off, "off");
+    bool childActive = false;
+    bool found = false;
+    RoutineHandle onChild;
+    probe->onAwake = [&](BranchProbe&) {
+        childActive = c->activeInHierarchy();
+        found = World::current().find("C") == c;
+        onChild = RoutineScheduler::current().start(*rc, waitForever());
+    };
+    LogCapture log;
+    p->setActive(true);
+    EXPECT_TRUE(childActive);
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(onChild) << "a routine started on a child from the parent's creation hook runs";
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.awake", "c.onEnable"}))
+        << "the inactive grandchild sleeps on";
+    EXPECT_FALSE(off->activeInHierarchy());
+}
+
+TEST_F(Lifecycle, DeactivationTellsOnlyEnabledBehavioursOfActiveObjectsAndStopsAllTheirRoutines) {
+    SceneObject* p = SceneObject::create("P");
+    SceneObject* c = SceneObject::create("C", &p->transform());
+    SceneObject* off = SceneObject::create("Off", &p->transform());
+    off->setActive(false);
+    Recorder* rp = addRecorder(p, "p");
+    Recorder* quiet = addRecorder(p, "quiet");
+    Recorder* rc = addRecorder(c, "c");
+    addRecorder(off, "off");
+    quiet->setEnabled(false);
+    auto& routines = RoutineScheduler::current();
+    for (Recorder* r : {rp, quiet, rc}) routines.start(*r, waitForever());
+    frame();
+    g_calls.clear();
+    p->setActive(false);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.onDisable", "c.onDisable"}));
+    EXPECT_EQ(routines.count(), 0u) << "the disabled behaviour's routine and the child's stop too";
+}
+
+TEST_F(Lifecycle, StartRunsOnceAndOnlyWhileEnabledOnAnActiveObject) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject&, Recorder&)> hold;     // before the first frames
+        std::function<void(SceneObject&, Recorder&)> release;  // afterwards
+        int startsWhileHeld, startsAfter;
+    };
+    const Case cases[] = {
+        {"a plain behaviour", [](SceneObject&, Recorder&) {}, [](SceneObject&, Recorder&) {}, 1, 1},
+        {"disabled, then enabled", [](SceneObject&, Recorder& r) { r.setEnabled(false); },
+         [](SceneObject&, Recorder& r) { r.setEnabled(true); }, 0, 1},
+        {"inactive, then activated", [](SceneObject& o, Recorder&) { o.setActive(false); },
+         [](SceneObject& o, Recorder&) { o.setActive(true); }, 0, 1},
+        {"switched off and on again after its start", [](SceneObject&, Recorder&) {},
+         [](SceneObject& o, Recorder& r) {
+             o.setActive(false);
+             r.setEnabled(false);
+             o.setActive(true);
+             r.setEnabled(true);
+         },
+         1, 1},
+        {"enabled on an object that stays inactive",
+         [](SceneObject& o, Recorder& r) {
+             r.setEnabled(false);
+             o.setActive(false);
+         },
+         [](SceneObject&, Recorder& r) { r.setEnabled(true); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::instance().reset();
+        g_calls.clear();
+        SceneObject* o = SceneObject::create("A");
+        Recorder* r = addRecorder(o, "a");
+        c.hold(*o, *r);
+        frames(3);
+        EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "a.start"), c.startsWhileHeld);
+        c.release(*o, *r);
+        frames(3);
+        EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "a.start"), c.startsAfter);
+        auto firstUpdate = std::find(g_calls.begin(), g_calls.end(), "a.update");
+        if (firstUpdate != g_calls.end()) {
+            EXPECT_LT(std::find(g_calls.begin(), g_calls.end(), "a.start"), firstUpdate);
+        }
+    }
+}
+
+TEST_F(Lifecycle, DelayedDestroyCountsScaledTime) {
+    struct Case {
+        float timeScale;
+        float delay;
+        int framesStanding;  // at 60 frames a second
+    };
+    const Case cases[] = {{1, 0.5f, 29}, {0.5f, 0.5f, 59}, {2, 0.5f, 14}, {1, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.timeScale << ", " << c.delay << " s");
+        Engine::instance().reset();
+        Time::setTimeScale(c.timeScale);
+        Ref<SceneObject> o(SceneObject::create("Doomed"));
+        destroy(o.get(), c.delay);
+        frames(c.framesStanding);
+        EXPECT_TRUE(o);
+        if (c.delay > 0) {
+            EXPECT_EQ(World::current().find("Doomed"), o.get()) << "still found while it waits";
+        }
+        frame();
+        EXPECT_FALSE(o);
+    }
+    Engine::instance().reset();
+    Time::setTimeScale(0);
+    Ref<SceneObject> frozen(SceneObject::create("Frozen"));
+    destroy(frozen.get(), 0.1f);
+    frames(120);
+    EXPECT_TRUE(frozen) << "no scaled time passes at time scale 0";
+}
+
+TEST_F(Lifecycle, OnDestroyOnlyForBehavioursWhoseCreationHookRan) {
+    struct Case {
+        const char* name;
+        std::function<Recorder*()> make;
+        bool woke;
+    };
+    const Case cases[] = {
+        {"component on an inactive object",
+         [] {
+             SceneObject* o = SceneObject::create("A");
+             o->setActive(false);
+             return addRecorder(o, "a");
+         },
+         false},
+        {"object under an inactive parent",
+         [] {
+             SceneObject* p = SceneObject::create("P");
+             p->setActive(false);
+             return addRecorder(SceneObject::create("A", &p->transform()), "a");
+         },
+         false},
+        {"object that woke and was then switched off",
+         [] {
+             SceneObject* o = SceneObject::create("A");
+             Recorder* r = addRecorder(o, "a");
+             o->setActive(false);
+             return r;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        for (bool wholeObject : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (wholeObject ? ", object destroyed" : ", component destroyed"));
+            Engine::instance().reset();
+            Recorder* r = c.make();
+            g_calls.clear();
+            if (wholeObject)
+                destroy(&r->sceneObject());
+            else
+                destroy(r);
+            frame();
+            EXPECT_EQ(g_calls, c.woke ? std::vector<std::string>{"a.onDestroy"} : std::vector<std::string>{});
+        }
+    }
+}
+
+TEST_F(Lifecycle, AKeptBranchSurvivesItsOldSceneEvenInPiecesMovedLater) {
+    World& w = World::current();
+    w.setActiveSceneId(1);
+    SceneObject* kept = SceneObject::create("Kept");
+    dontDestroyOnLoad(kept);
+    SceneObject* s = SceneObject::create("SceneRoot");
+    SceneObject* c = SceneObject::create("C", &s->transform());
+    SceneObject* d = SceneObject::create("D", &c->transform());
+    c->transform().setParent(&kept->transform());
+    d->transform().setParent(nullptr);  // lifted off the kept branch: stays with it
+    Ref<SceneObject> rs(s), rc(c), rd(d), rk(kept);
+    w.setActiveSceneId(2);
+    w.destroyScene(1);
+    EXPECT_FALSE(rs);
+    EXPECT_TRUE(rk);
+    EXPECT_TRUE(rc);
+    EXPECT_TRUE(rd);
 }
