@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/math/Mathf.h"
@@ -209,6 +210,48 @@ TEST_F(PlayerLine, ObstacleBreaksTheCubeOnce) {
     for (auto& o : engine::World::current().objects())
         bodies += o->getComponent<engine::RigidBody>() != nullptr;
     EXPECT_EQ(bodies, 5) << "a second crash adds no debris";
+}
+
+TEST_F(PlayerLine, CrashDebrisLiesAroundTheCubeTwoFallingThrough) {
+    ground(-50, 50, -50, 50);
+    makeCube(true);
+    makeLevel();
+    startRun();
+    frames(5);
+    const Vector3 at = cubePos();
+    cube->CrashDeath();
+    struct Piece {
+        Vector3 offset;
+        bool trigger;
+    };
+    const Piece expected[] = {{{0, 0, 0}, true}, {{-0.3f, 0, -0.2f}, false}, {{0, 0, 0}, true}, {{0.3f, 0, 1}, false}};
+    std::vector<SceneObject*> pieces;
+    for (auto& o : engine::World::current().objects())
+        if (o.get() != cubeObj && o->getComponent<engine::RigidBody>()) pieces.push_back(o.get());
+    ASSERT_EQ(pieces.size(), std::size(expected));
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        expectNear(pieces[i]->transform().position(), at + expected[i].offset);
+        EXPECT_EQ(pieces[i]->transform().localScale(), Vector3(1, 1, 1));
+        EXPECT_EQ(pieces[i]->getComponent<engine::BoxCollider>()->isTrigger(), expected[i].trigger);
+        EXPECT_TRUE(pieces[i]->getComponent<engine::RigidBody>()->useGravity());
+    }
+}
+
+TEST_F(PlayerLine, ACrashAfterTheFinishChangesNothing) {
+    ground(-50, 50, -50, 50);
+    makeCube(true);
+    makeLevel();
+    volume("End", {3, 0.5f, 0}, "last");
+    startRun();
+    frames(30);
+    ASSERT_FALSE(cube->isAlive);
+    const std::size_t objects = engine::World::current().objects().size();
+    cube->CrashDeath();
+    EXPECT_EQ(engine::World::current().objects().size(), objects) << "no debris";
+    EXPECT_FALSE(cube->rb->isKinematic());
+    EXPECT_FALSE(cubeObj->getComponent<engine::BoxCollider>()->isTrigger());
+    EXPECT_EQ(gm->levelPercentage, 100);
 }
 
 TEST_F(PlayerLine, FallVolumeEndsTheRunButTheCubeRunsOnAndStillBreaks) {

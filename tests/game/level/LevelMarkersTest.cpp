@@ -7,6 +7,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
@@ -63,6 +64,13 @@ protected:
         return -1;
     }
 };
+
+void expectHeading(const SceneObject& o, Vector3 h) {
+    const Vector3 f = o.transform().forward();
+    EXPECT_NEAR(f.x, h.x, 1e-4f);
+    EXPECT_NEAR(f.y, h.y, 1e-4f);
+    EXPECT_NEAR(f.z, h.z, 1e-4f);
+}
 
 class Animated : public engine::Behaviour, public AnimationMarker {
 public:
@@ -346,8 +354,14 @@ TEST_F(LevelMarkers, LandingAfterAJumpPlacesOneEffectAndAnUnlistedSegment) {
     EXPECT_EQ(countNamed("Landing"), 0);
     const int down = framesUntil([&] { return !cube->inAir; });
     ASSERT_GE(down, 0);
+    const Vector3 landedAt = cubePos();
     frames(30);
-    EXPECT_EQ(countNamed("Landing"), 1);
+    ASSERT_EQ(countNamed("Landing"), 1);
+    SceneObject* effect = engine::World::current().find("Landing");
+    ASSERT_NE(effect, nullptr);
+    // Placed where the cube touched down, one frame's run behind where it is after that frame.
+    EXPECT_NEAR(Vector3::distance(effect->transform().position(), landedAt), 0, 0.2f);
+    EXPECT_NEAR(Quaternion::angle(effect->transform().rotation(), Quaternion::euler(-90, 0, 0)), 0, 0.01f);
     ASSERT_NE(cube->previousLine, nullptr);
     EXPECT_EQ(cube->previousLines.size(), 1u);
     EXPECT_NE(cube->previousLine, cube->previousLines[0]);
@@ -448,6 +462,78 @@ TEST_F(LevelMarkers, CameraTransitionEasesTheOffsetAndPicksTheLookAxes) {
     EXPECT_EQ(cam->cameraOffset, Vector3(0, 8, -4));
     EXPECT_NEAR(Quaternion::angle(cam->transform().localRotation(), Quaternion::euler(30, 0, 0)), 0, 0.01f)
         << "the camera does not follow yet, so only the tween turns it";
+}
+
+TEST_F(LevelMarkers, CameraTransitionLooksOnlyAlongTheForcedAxes) {
+    struct Case {
+        bool forceX, forceY;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(std::to_string(c.forceX) + std::to_string(c.forceY));
+        engine::Engine::instance().reset();
+        cube = nullptr;
+        run();
+        cam->lookAtX = !c.forceX;
+        cam->lookAtY = !c.forceY;
+        cam->updateRotation = !(c.forceX || c.forceY);
+        const Quaternion turned = cam->transform().localRotation();
+        // No Pos: the offset eases, the camera's own rotation is left to the look flags.
+        marker<CameraTranistion>(2, "Untagged", [&](CameraTranistion& m) {
+            m.offset = {0, 3, -6};
+            m.moveTime = 0.1f;
+            m.rotateTime = 0.1f;
+            m.forceX = c.forceX;
+            m.forceY = c.forceY;
+        });
+        frames(30);
+        EXPECT_EQ(cam->lookAtX, c.forceX);
+        EXPECT_EQ(cam->lookAtY, c.forceY);
+        EXPECT_EQ(cam->updateRotation, c.forceX || c.forceY);
+        EXPECT_NEAR(Vector3::distance(cam->cameraOffset, Vector3(0, 3, -6)), 0, 1e-4f);
+        EXPECT_EQ(cam->transform().localRotation(), turned) << "the camera does not follow, nothing turns it";
+    }
+}
+
+TEST_F(LevelMarkers, LineHideSparesASegmentNotLaidByATurn) {
+    ground(-50, 100, -50, 50);
+    makeCube();
+    makeLevel();
+    startRun();
+    SceneObject* target = SceneObject::create("Exit");
+    target->transform().setPosition({20, 0.5f, 10});
+    marker<teleport>(2)->teleportLocation = &target->transform();
+    frames(20);
+    ASSERT_EQ(cube->previousLines.size(), 1u);
+    engine::Ref<SceneObject> fromTeleport = cube->previousLine;
+    ASSERT_TRUE(fromTeleport);
+    ASSERT_NE(fromTeleport, cube->previousLines[0]);
+    SceneObject* v = volume("Hide", cubePos() + Vector3(1.5f, 0, 0));
+    v->setActive(false);
+    v->addComponent<LineHider>()->hideCurrentLine = true;
+    v->setActive(true);
+    frames(15);
+    EXPECT_FALSE(cube->previousLines[0]->activeSelf());
+    EXPECT_TRUE(fromTeleport->activeSelf());
+    EXPECT_EQ(cube->previousLine, fromTeleport);
+}
+
+TEST_F(LevelMarkers, APlainFinishLineKeepsTheHeadingAndTheCamera) {
+    run();
+    cam->camMove = true;
+    frames(3);
+    auto* f = marker<FinishLine>(2);  // no diagonal, camera kept, no delay
+    auto* probe = f->sceneObject().addComponent<EntryProbe>();
+    const engine::Ref<SceneObject> growing = cube->previousLine;
+    ASSERT_GE(framesUntil([&] { return !probe->times.empty(); }), 0);
+    EXPECT_FALSE(cube->allowTurn);
+    EXPECT_TRUE(cam->camMove);
+    EXPECT_EQ(cube->previousLine, growing);
+    expectHeading(*cubeObj, {1, 0, 0});
+    EXPECT_FALSE(gm->gameOver) << "even without a delay the run ends a frame later";
+    frame();
+    EXPECT_TRUE(gm->gameOver);
+    EXPECT_EQ(gm->levelPercentage, 100);
+    EXPECT_FALSE(cube->isAlive);
 }
 
 TEST_F(LevelMarkers, AMarkerWithoutItsComponentIsReportedAndSkipped) {
