@@ -174,19 +174,25 @@ struct FieldCodec<AnimationCurve> {
 
 nlohmann::json objectRefJson(const SceneObject* o);
 
+namespace detail {
+// null, or {"ref": id} naming an object the context knows; `out` stays null for null.
+inline bool resolveRef(const nlohmann::json& j, LoadContext& ctx, SceneObject*& out) {
+    out = nullptr;
+    if (j.is_null()) return true;
+    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string()) return ctx.fail("expected {\"ref\": id}");
+    out = ctx.resolveObject(j["ref"].get<std::string>());
+    if (!out) return ctx.fail("unknown id '" + j["ref"].get<std::string>() + "'");
+    return true;
+}
+}  // namespace detail
+
 template <>
 struct FieldCodec<Ref<SceneObject>> {
     static constexpr const char* kind = "ref";
     static nlohmann::json toJson(const Ref<SceneObject>& r) { return objectRefJson(r.get()); }
     static bool fromJson(Ref<SceneObject>& r, const nlohmann::json& j, LoadContext& ctx) {
-        if (j.is_null()) {
-            r = nullptr;
-            return true;
-        }
-        if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string())
-            return ctx.fail("expected {\"ref\": id}");
-        SceneObject* o = ctx.resolveObject(j["ref"].get<std::string>());
-        if (!o) return ctx.fail("unknown id '" + j["ref"].get<std::string>() + "'");
+        SceneObject* o = nullptr;
+        if (!detail::resolveRef(j, ctx, o)) return false;
         r = o;
         return true;
     }
@@ -199,14 +205,12 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static constexpr const char* kind = "component ref";
     static nlohmann::json toJson(const Ref<T>& r) { return objectRefJson(r ? &r->sceneObject() : nullptr); }
     static bool fromJson(Ref<T>& r, const nlohmann::json& j, LoadContext& ctx) {
-        if (j.is_null()) {
+        SceneObject* o = nullptr;
+        if (!detail::resolveRef(j, ctx, o)) return false;
+        if (!o) {
             r = nullptr;
             return true;
         }
-        if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string())
-            return ctx.fail("expected {\"ref\": id}");
-        SceneObject* o = ctx.resolveObject(j["ref"].get<std::string>());
-        if (!o) return ctx.fail("unknown id '" + j["ref"].get<std::string>() + "'");
         T* found = nullptr;
         if (j.contains("component")) {
             if (!j["component"].is_string()) return ctx.fail("\"component\" must be a type name");
