@@ -1,4 +1,5 @@
 // tonvia-sim as a script runner: what a bad script gets back.
+#include "support/TempPath.h"
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,7 +17,7 @@ struct SimRun {
 };
 
 SimRun runSim(const std::string& script, const std::string& args = "") {
-    std::string path = testing::TempDir() + "sim_script.jsonl";
+    std::string path = tempPath("sim_script.jsonl");
     std::ofstream(path) << script;
     std::string cmd = std::string(TONVIA_SIM_BIN) + " " + args + " --script " + path + " 2>&1";
     SimRun r{0, {}};

@@ -1,3 +1,4 @@
+#include "support/TempPath.h"
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -30,7 +31,7 @@ Outcome run(const std::string& binary, const std::string& args, const std::strin
         "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null LSAN_OPTIONS=suppressions='" +
         supp + "' ";
     if (!input.empty()) {
-        fs::path script = fs::path(testing::TempDir()) / "tonvia_app_script.jsonl";
+        fs::path script = fs::path(tempPath("app_script.jsonl"));
         std::ofstream(script) << input;
         cmd += "'" + binary + "' " + args + " --script '" + script.string() + "' 2>&1";
     } else {
@@ -71,7 +72,7 @@ bool near(std::array<int, 3> got, std::array<int, 3> want, int tolerance) {
 }
 
 TEST(TonviaApp, ScreenshotWritesTheLastFrameAtTheWindowSize) {
-    fs::path png = fs::path(testing::TempDir()) / "tonvia_app_tiny.png";
+    fs::path png = fs::path(tempPath("app_tiny.png"));
     fs::remove(png);
     Outcome r =
         run(TONVIA_BIN, contentArg() + " --scene Tiny --frames 3 --screenshot '" + png.string() + "'");
@@ -91,7 +92,7 @@ TEST(TonviaApp, ScreenshotWritesTheLastFrameAtTheWindowSize) {
 TEST(TonviaApp, EveryQualityLevelRenders) {
     for (int q = 0; q < 4; ++q) {
         SCOPED_TRACE(q);
-        fs::path png = fs::path(testing::TempDir()) / ("tonvia_app_q" + std::to_string(q) + ".png");
+        fs::path png = fs::path(tempPath("app_q" + std::to_string(q) + ".png"));
         Outcome r = run(TONVIA_BIN, contentArg() + " --scene Tiny --quality " + std::to_string(q) +
                                         " --screenshot '" + png.string() + "'");
         ASSERT_EQ(r.exitCode, 0) << r.out;

@@ -1,3 +1,4 @@
+#include "support/TempPath.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -439,7 +440,7 @@ TEST(RendererScene, ScreenshotWritesAPngOfTheFrame) {
     RenderFrame f = baseFrame();
     f.instances.push_back(box({0, 0, 4}, Vector3::one(), Color::white()));
     renderer.render(f);
-    std::string path = testing::TempDir() + "tonvia_screenshot_test.png";
+    std::string path = tempPath("screenshot_test.png");
     std::remove(path.c_str());
     ASSERT_TRUE(renderer.screenshot(path));
     std::ifstream in(path, std::ios::binary);

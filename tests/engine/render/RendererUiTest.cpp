@@ -1,3 +1,4 @@
+#include "support/TempPath.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -279,7 +280,7 @@ TEST(RendererUi, ScreenshotLoadsBackAsTheSameImage) {
     pattern.addRect({80, 0, 80, 60}, Color::green());
     pattern.addRect({80, 60, 80, 60}, {0.2f, 0.4f, 0.6f, 1});
     drawUi(renderer, pattern);
-    std::string path = testing::TempDir() + "tonvia_ui_roundtrip.png";
+    std::string path = tempPath("ui_roundtrip.png");
     ASSERT_TRUE(renderer.screenshot(path));
     TextureId tex = renderer.loadTexture(path);
     std::remove(path.c_str());
