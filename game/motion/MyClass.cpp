@@ -75,8 +75,10 @@ float rectProgress(const std::optional<AnimationCurve>& curve, float elapsed, fl
     return TweenMath::clamp01(q);
 }
 
-Routine lerpPos2D(Ref<SceneObject> object, Vector2 startPos, Vector2 destination, float timeInterval, float delay,
-                  std::optional<AnimationCurve> curve) {
+// The two rectangle tweens differ only in what they write.
+template <class V, class Write>
+Routine rectTween(Ref<SceneObject> object, V startPos, V destination, float timeInterval, float delay,
+                  std::optional<AnimationCurve> curve, Write write) {
     co_await engine::seconds(delay);
     float elapsed = 0;
     while (elapsed <= timeInterval) {
@@ -84,23 +86,21 @@ Routine lerpPos2D(Ref<SceneObject> object, Vector2 startPos, Vector2 destination
         auto* rect = object->transformAs<engine::RectTransform>();
         if (!rect) co_return;
         elapsed += Time::deltaTime();
-        rect->setAnchoredPosition(TweenMath::lerp(startPos, destination, rectProgress(curve, elapsed, timeInterval)));
+        write(*rect, TweenMath::lerp(startPos, destination, rectProgress(curve, elapsed, timeInterval)));
         co_await engine::nextFrame();
     }
 }
 
+Routine lerpPos2D(Ref<SceneObject> object, Vector2 startPos, Vector2 destination, float timeInterval, float delay,
+                  std::optional<AnimationCurve> curve) {
+    return rectTween(object, startPos, destination, timeInterval, delay, std::move(curve),
+                     [](engine::RectTransform& r, Vector2 v) { r.setAnchoredPosition(v); });
+}
+
 Routine lerpScale2D(Ref<SceneObject> object, Vector3 startPos, Vector3 destination, float timeInterval, float delay,
                     std::optional<AnimationCurve> curve) {
-    co_await engine::seconds(delay);
-    float elapsed = 0;
-    while (elapsed <= timeInterval) {
-        if (!object) co_return;
-        auto* rect = object->transformAs<engine::RectTransform>();
-        if (!rect) co_return;
-        elapsed += Time::deltaTime();
-        rect->setLocalScale(TweenMath::lerp(startPos, destination, rectProgress(curve, elapsed, timeInterval)));
-        co_await engine::nextFrame();
-    }
+    return rectTween(object, startPos, destination, timeInterval, delay, std::move(curve),
+                     [](engine::RectTransform& r, Vector3 v) { r.setLocalScale(v); });
 }
 
 Routine lerpObjects(std::vector<Ref<SceneObject>> objects, Vector3 destination, float timeInterval) {
