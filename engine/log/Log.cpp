@@ -10,6 +10,10 @@ struct SinkList {
     std::mutex mutex;
     std::vector<std::pair<int, Log::Sink>> sinks;
     int nextId = 1;
+    // The terminal folds a line said again and again (a message written every frame) into a count.
+    LogLevel lastLevel = LogLevel::Info;
+    std::string lastMsg;
+    int repeats = 0;
 };
 SinkList& sinkList() {
     static SinkList list;
@@ -36,10 +40,18 @@ void Log::write(LogLevel level, std::string_view msg) {
     {
         std::lock_guard lock(list.mutex);
         for (auto& [id, s] : list.sinks) sinks.push_back(s);
-    }
-    if (sinks.empty()) {
-        std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level), int(msg.size()), msg.data());
-        return;
+        if (sinks.empty()) {
+            if (level == list.lastLevel && msg == list.lastMsg) {
+                ++list.repeats;
+                return;
+            }
+            if (list.repeats > 0) std::fprintf(stderr, "[%s] (the line above %d more times)\n", logLevelName(list.lastLevel), list.repeats);
+            list.repeats = 0;
+            list.lastLevel = level;
+            list.lastMsg = msg;
+            std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level), int(msg.size()), msg.data());
+            return;
+        }
     }
     for (auto& s : sinks) s(level, msg);
 }
