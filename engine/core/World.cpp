@@ -103,10 +103,9 @@ void World::destroyNow(const std::vector<SceneObject*>& roots) {
     }
     for (SceneObject* o : order) {
         bool wasConstructed = o->constructed_;
-        for (auto& c : o->components_) {
-            RoutineScheduler::current().stopAll(*c);
+        // Routines stop in releaseComponent below, after onDestroy could have started one.
+        for (auto& c : o->components_)
             if (wasConstructed && c->awoken_) c->onDestroy();
-        }
     }
     for (SceneObject* r : roots) {
         if (Transform* p = r->transform_->parent_) std::erase(p->children_, r->transform_.get());

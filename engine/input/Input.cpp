@@ -74,22 +74,40 @@ bool Input::tapped() {
     return false;
 }
 
+namespace {
+// The state changes behind each event; a tap's release reuses them one frame later.
+void buttonDown(State& s, int b, Vector2 p) {
+    s.mouse = p;
+    if (!validButton(b)) return;
+    if (!s.held[b]) s.down[b] = true;
+    s.held[b] = true;
+}
+void buttonUp(State& s, int b, Vector2 p) {
+    s.mouse = p;
+    if (!validButton(b)) return;
+    if (s.held[b]) s.up[b] = true;
+    s.held[b] = false;
+}
+void keyDown(State& s, KeyCode k) {
+    auto i = keyIndex(k);
+    if (i >= kKeys) return;
+    if (!s.keyHeld[i]) s.keyDown[i] = true;
+    s.keyHeld[i] = true;
+}
+void keyUp(State& s, KeyCode k) {
+    auto i = keyIndex(k);
+    if (i >= kKeys) return;
+    if (s.keyHeld[i]) s.keyUp[i] = true;
+    s.keyHeld[i] = false;
+}
+}  // namespace
+
 void Input::pressMouse(int b, Vector2 p) {
-    feed().next.push_back([b, p](State& s) {
-        s.mouse = p;
-        if (!validButton(b)) return;
-        if (!s.held[b]) s.down[b] = true;
-        s.held[b] = true;
-    });
+    feed().next.push_back([b, p](State& s) { buttonDown(s, b, p); });
 }
 
 void Input::releaseMouse(int b, Vector2 p) {
-    feed().next.push_back([b, p](State& s) {
-        s.mouse = p;
-        if (!validButton(b)) return;
-        if (s.held[b]) s.up[b] = true;
-        s.held[b] = false;
-    });
+    feed().next.push_back([b, p](State& s) { buttonUp(s, b, p); });
 }
 
 void Input::moveMouse(Vector2 p) {
@@ -97,21 +115,11 @@ void Input::moveMouse(Vector2 p) {
 }
 
 void Input::pressKey(KeyCode k) {
-    feed().next.push_back([k](State& s) {
-        auto i = keyIndex(k);
-        if (i >= kKeys) return;
-        if (!s.keyHeld[i]) s.keyDown[i] = true;
-        s.keyHeld[i] = true;
-    });
+    feed().next.push_back([k](State& s) { keyDown(s, k); });
 }
 
 void Input::releaseKey(KeyCode k) {
-    feed().next.push_back([k](State& s) {
-        auto i = keyIndex(k);
-        if (i >= kKeys) return;
-        if (s.keyHeld[i]) s.keyUp[i] = true;
-        s.keyHeld[i] = false;
-    });
+    feed().next.push_back([k](State& s) { keyUp(s, k); });
 }
 
 namespace {
@@ -156,21 +164,12 @@ void Input::pressControllerButton() {
 
 void Input::tap(Vector2 p) {
     pressMouse(0, p);
-    feed().later.push_back([p](State& s) {
-        s.mouse = p;
-        if (s.held[0]) s.up[0] = true;
-        s.held[0] = false;
-    });
+    feed().later.push_back([p](State& s) { buttonUp(s, 0, p); });
 }
 
 void Input::tapKey(KeyCode k) {
     pressKey(k);
-    feed().later.push_back([k](State& s) {
-        auto i = keyIndex(k);
-        if (i >= kKeys) return;
-        if (s.keyHeld[i]) s.keyUp[i] = true;
-        s.keyHeld[i] = false;
-    });
+    feed().later.push_back([k](State& s) { keyUp(s, k); });
 }
 
 void Input::beginFrame() {
