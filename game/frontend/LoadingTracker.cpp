@@ -1,0 +1,5 @@
+#include "game/frontend/LoadingTracker.h"
+
+void LoadingTracker::start(int) {}
+
+void LoadingTracker::stop() {}
