@@ -13,7 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiGroup.h"
-#include "game/frontend/LoadingTracker.h"
+#include "game/frontend/TelemetryBridge.h"
 
 TONVIA_COMPONENT(LoadGame);
 
@@ -83,7 +83,7 @@ engine::Routine LoadGame::fill() {
 }
 
 engine::Routine LoadGame::loadMenu() {
-    LoadingTracker::start(kMenuBuildIndex);
+    TelemetryBridge::StartLoadingTracker(kMenuBuildIndex);
     std::shared_ptr<engine::AsyncLoad> load = engine::SceneManager::instance().loadSceneAsync(kMenuBuildIndex);
     while (!load->isDone()) {
         if (load->progress() >= 0.5f) show(load->progress());
@@ -92,7 +92,7 @@ engine::Routine LoadGame::loadMenu() {
     show(1);
     startRoutine(fade());
     co_await engine::nextFrame();
-    LoadingTracker::stop();
+    TelemetryBridge::StopLoadingTracker();
 }
 
 engine::Routine LoadGame::fade() {

@@ -8,7 +8,7 @@
 #include "engine/data/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
-#include "game/frontend/LoadingTracker.h"
+#include "game/frontend/TelemetryBridge.h"
 
 TONVIA_COMPONENT(SceneLoader);
 
@@ -95,7 +95,7 @@ engine::Routine SceneLoader::change(std::string name, bool level) {
     auto& scenes = engine::SceneManager::instance();
     // Only a scene that is loaded now has an index here: a restart or continue of the level.
     engine::Scene loaded = scenes.getSceneByName(name);
-    LoadingTracker::start(loaded.isValid() ? loaded.buildIndex() : -1);
+    TelemetryBridge::StartLoadingTracker(loaded.isValid() ? loaded.buildIndex() : -1);
     while (colorValue <= maxValue) {
         colorValue += 0.1f;
         if (colorValue > 1 && colorValue <= maxValue) {
@@ -115,6 +115,6 @@ engine::Routine SceneLoader::change(std::string name, bool level) {
     if (level && loadingContent) loadingContent->setActive(false);
     // A scene that could not be loaded leaves the player where they were, not on a blank screen.
     if (level && load->failed() && mainScreen) mainScreen->setActive(true);
-    LoadingTracker::stop();
+    TelemetryBridge::StopLoadingTracker();
     --running_;
 }

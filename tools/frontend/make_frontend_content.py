@@ -330,6 +330,133 @@ def unlock_popup(o, root, parent):
                 [call(p, "SceneObject", "setActive", False)], color=GREEN, anchor=(0.5, 0))
 
 
+
+def page_frame(o, root, title, close_calls, p=""):
+    """A full-screen page: dim backdrop, a themed panel, a title and a close button."""
+    o.append(ui(p + "dim", "Dim", root, rect(stretch=True), [image(DIM), button(*close_calls)]))
+    o.append(ui(p + "panel", "Panel", root, rect((0.5, 0.5), (0, -20), (1300, 860)),
+                [image(PANEL, "rounded", 56), theme(1)]))
+    o.append(ui(p + "title", "Title", p + "panel", rect((0.5, 1), (0, -80), (1000, 100)), [text(title, 70, WHITE)]))
+    pill_button(o, p + "close", "CloseButton", p + "panel", (-70, -70), (100, 100), "X", close_calls,
+                color=[1, 1, 1, 0.15], anchor=(1, 1), label_size=50)
+
+
+def shop_template():
+    o = []
+    o.append(ui("root", "Shop", None, rect(stretch=True),
+                [{"type": "ShopController", "fbLikeText": [{"ref": "fbCubeLabel"}, {"ref": "fbHeartLabel"}],
+                  "ytSubText": [{"ref": "ytCubeLabel"}, {"ref": "ytHeartLabel"}]}], active=False))
+    close = [call("root", "SceneObject", "setActive", False)]
+    page_frame(o, "root", "SHOP", close)
+    rows = [
+        ("ad", "Watch an ad for", "WATCH", "onClick_WatchCubeAd", "onClick_WatchHeartAd", None, GOLD, INK),
+        ("fb", "Like our pages for", "LIKE", "onClick_FBLike", "onClick_FBLike", True, [0.26, 0.45, 0.9, 1], WHITE),
+        ("yt", "Subscribe for", "SUBSCRIBE", "onClick_YTSub", "onClick_YTSub", True,
+         [0.9, 0.25, 0.25, 1], WHITE),
+    ]
+    for r, (id, label, verb, cubeOp, heartOp, arg, color, ink) in enumerate(rows):
+        y = 190 - 190 * r
+        o.append(ui(id + "Row", "Row", "panel", rect((0.5, 0.5), (0, y), (1180, 160)),
+                    [image([1, 1, 1, 0.06], "rounded", 40, raycast=False)]))
+        o.append(ui(id + "Text", "Text", id + "Row", rect((0, 0.5), (40, 0), (480, 100), (0, 0.5)),
+                    [text(label, 44, WHITE, align=0)]))
+        for k, (kind, sprite, amount, tint, op) in enumerate(
+                [("Cube", "sprites/cube.png", "+5", [0.55, 0.85, 1.0, 1], cubeOp),
+                 ("Heart", "sprites/heart.png", "+2", RED, heartOp)]):
+            bid = id + kind
+            x = 180 + 300 * k
+            calls = [call("root", "ShopController", op, (kind == "Cube") if arg else None)]
+            o.append(ui(bid, kind + "Button", id + "Row", rect((0.5, 0.5), (x, 0), (270, 120)),
+                        [image(color, "rounded", 60), button(*calls)]))
+            icon(o, bid + "Icon", "Icon", bid, sprite, (-85, 0), 56, tint)
+            o.append(ui(bid + "Label", "Label", bid, rect((0.5, 0.5), (30, 0), (190, 100)),
+                        [text(amount, 50, ink)]))
+    o.append(ui("note", "Note", "panel", rect((0.5, 0), (0, 70), (1100, 60)),
+                [text("Each follow rewards once. Adverts reward every time.", 34, [1, 1, 1, 0.6])]))
+    return {"objects": o}
+
+
+def settings_template():
+    o = []
+    o.append(ui("root", "Settings", None, rect(stretch=True),
+                [{"type": "UiGroup", "alpha": 0, "interactable": False, "blocksRaycasts": False},
+                 {"type": "MenuPage"},
+                 {"type": "changeGraphics", "graphicTxt": {"ref": "qualityValue"}, "syncText": {"ref": "syncValue"},
+                  "guideText": {"ref": "guidesValue"}, "isFullScreen": False,
+                  "fullScreenTxt": {"ref": "fullLabel"}}]))
+    close = [call("root", "MenuPage", "Close")]
+    page_frame(o, "root", "SETTINGS", close)
+    rows = ["Graphics", "Music sync (s)", "Turn guides", "Screen"]
+    for r, label in enumerate(rows):
+        y = 230 - 150 * r
+        o.append(ui("row%d" % r, "Row", "panel", rect((0.5, 0.5), (0, y), (1180, 130)),
+                    [image([1, 1, 1, 0.06], "rounded", 40, raycast=False)]))
+        o.append(ui("row%dText" % r, "Text", "row%d" % r, rect((0, 0.5), (40, 0), (420, 100), (0, 0.5)),
+                    [text(label, 46, WHITE, align=0)]))
+    o.append(ui("qualityValue", "Value", "row0", rect((0.5, 0.5), (130, 0), (260, 100)), [text("Medium", 50)]))
+    pill_button(o, "qualityBtn", "QualityButton", "row0", (400, 0), (260, 100), "Change",
+                [call("root", "changeGraphics", "changeGraphic")], color=[1, 1, 1, 0.18], label_size=42)
+    pill_button(o, "syncMinus", "SyncMinus", "row1", (-20, 0), (110, 100), "-",
+                [call("root", "changeGraphics", "onClick_ChangeSync", -0.05)], color=[1, 1, 1, 0.18], label_size=60)
+    o.append(ui("syncValue", "Value", "row1", rect((0.5, 0.5), (130, 0), (180, 100)), [text("0.00", 50)]))
+    pill_button(o, "syncPlus", "SyncPlus", "row1", (280, 0), (110, 100), "+",
+                [call("root", "changeGraphics", "onClick_ChangeSync", 0.05)], color=[1, 1, 1, 0.18], label_size=60)
+    pill_button(o, "calibrateBtn", "CalibrateButton", "row1", (460, 0), (220, 100), "Calibrate",
+                [call("calibration", "SceneObject", "setActive", True)], color=GOLD, label_color=INK, label_size=40)
+    o.append(ui("guidesValue", "Value", "row2", rect((0.5, 0.5), (130, 0), (260, 100)), [text("Show", 50)]))
+    pill_button(o, "guidesBtn", "GuidesButton", "row2", (400, 0), (260, 100), "Toggle",
+                [call("root", "changeGraphics", "onClick_ChangeGuides")], color=[1, 1, 1, 0.18], label_size=42)
+    pill_button(o, "fullBtn", "FullScreenButton", "row3", (260, 0), (560, 100), "FullScreen: OFF",
+                [call("root", "changeGraphics", "setFullScreen")], color=[1, 1, 1, 0.18], label_size=42)
+    o[-1]["id"] = "fullLabel"
+    # The calibration screen, over the settings page.
+    o.append(ui("calibration", "Calibration", "root", rect(stretch=True),
+                [{"type": "SyncCalibration", "metronome": {"ref": "metronome"}, "beatInterval": 0.5,
+                  "tapsNeeded": 16, "maxSpread": 0.04, "statusText": {"ref": "calStatus"},
+                  "countText": {"ref": "calCount"}, "resultText": {"ref": "calResult"},
+                  "beatLight": {"ref": "calLight"}}], active=False))
+    o.append(ui("calDim", "Dim", "calibration", rect(stretch=True), [image([0, 0, 0, 0.5])]))
+    o.append(ui("calPanel", "Panel", "calibration", rect((0.5, 0.5), (0, -20), (1100, 820)),
+                [image(PANEL, "rounded", 56), theme(1)]))
+    o.append(ui("calTitle", "Title", "calPanel", rect((0.5, 1), (0, -80), (1000, 100)),
+                [text("SYNC CALIBRATION", 64, WHITE)]))
+    o.append(ui("calHelp", "Help", "calPanel", rect((0.5, 1), (0, -160), (1000, 60)),
+                [text("Tap, click or press Space with every click you hear", 36, [1, 1, 1, 0.7])]))
+    o.append(ui("calLight", "BeatLight", "calPanel", rect((0.5, 0.5), (0, 90), (220, 220)),
+                [image([1.0, 0.82, 0.3, 1], "circle", raycast=False), theme(2)]))
+    o.append(ui("calCount", "Count", "calLight", rect(stretch=True), [text("0 / 16", 54, INK)]))
+    o.append(ui("calStatus", "Status", "calPanel", rect((0.5, 0.5), (0, -100), (1000, 80)),
+                [text("Tap with every click", 50, WHITE)]))
+    o.append(ui("calResult", "Result", "calPanel", rect((0.5, 0.5), (0, -180), (1000, 70)),
+                [text("", 42, [1, 1, 1, 0.8])]))
+    pill_button(o, "calAgain", "AgainButton", "calPanel", (-200, 80), (340, 110), "Start over",
+                [call("calibration", "SyncCalibration", "Begin")], color=[1, 1, 1, 0.18], anchor=(0.5, 0))
+    pill_button(o, "calDone", "DoneButton", "calPanel", (200, 80), (340, 110), "Done",
+                [call("calibration", "SceneObject", "setActive", False)], color=GREEN, anchor=(0.5, 0))
+    o.append({"id": "metronome", "name": "Metronome", "parent": "calibration",
+              "components": [{"type": "AudioSource", "clip": {"asset": "audio/frontend/Metronome"}, "loop": True,
+                              "playOnAwake": False}]})
+    return {"objects": o}
+
+
+def skins_page(o, parent):
+    """Inline in the menu: the menu manager on the scene points at its buttons."""
+    o.append(ui("skins", "Skins", parent, rect(stretch=True), [], active=False))
+    close = [call("skins", "SceneObject", "setActive", False)]
+    page_frame(o, "skins", "SKINS", close, p="skins")
+    for i, (name, op, color) in enumerate([("Normal", "setNormal", [0.95, 0.95, 1.0, 1]),
+                                            ("Headphone", "setHeadphone", [0.35, 0.88, 1.0, 1]),
+                                            ("Zeus", "setZeus", [1.0, 0.82, 0.25, 1])]):
+        x = -400 + 400 * i
+        o.append(ui("skin%d" % i, name, "skinspanel", rect((0.5, 0.5), (x, 0), (340, 520)),
+                    [image([1, 1, 1, 0.07], "rounded", 44, raycast=False)]))
+        icon(o, "skin%dCube" % i, "Cube", "skin%d" % i, "sprites/cube.png", (0, 110), 200, color)
+        o.append(ui("skin%dName" % i, "Name", "skin%d" % i, rect((0.5, 0.5), (0, -40), (320, 80)),
+                    [text(name, 50, WHITE)]))
+        o.append(ui("skinBtn%d" % i, "EquipButton", "skin%d" % i, rect((0.5, 0), (0, 80), (280, 110)),
+                    [image([1, 1, 1, 1], "rounded", 55), button(call("skinMenu", "MenuManager", op))]))
+        o.append(ui("skinBtn%dLabel" % i, "Label", "skinBtn%d" % i, rect(stretch=True), [text("Equip", 44, INK)]))
+
 # ---------------------------------------------------------------- scenes
 
 
@@ -380,8 +507,8 @@ def menu_scene():
     o.append(ui("main", "Main", "canvas", rect(stretch=True), []))
     # Soft shapes behind everything, in the theme's colours at their own strengths.
     for i, (ax, ay, x, y, s, kind, a) in enumerate([(0, 1, 120, -60, 760, 1, 0.55), (1, 0, -60, 40, 900, 1, 0.4),
-                                                    (0.5, 0.5, 640, 320, 240, 2, 0.22),
-                                                    (0, 0, 260, 160, 160, 2, 0.3)]):
+                                                    (0.5, 0.5, 640, 320, 240, 1, 0.3),
+                                                    (0, 0, 260, 160, 160, 1, 0.35)]):
         o.append(ui("deco%d" % i, "Deco", "main", rect((ax, ay), (x, y), (s, s)),
                     [image([1, 1, 1, a], "circle", raycast=False), theme(kind)]))
 
@@ -433,10 +560,52 @@ def menu_scene():
     pill_button(o, "next", "NextButton", "levelSelect", (560, -30), (110, 110), ">",
                 [call("levelSelect", "LevelSelectFocus", "NextPage")], color=[1, 1, 1, 0.16], label_size=64)
 
+    for k, (id, label, sprite, calls) in enumerate([
+            ("shopBtn", "Shop", "sprites/gem.png", [call("shop", "SceneObject", "setActive", True)]),
+            ("skinsBtn", "Skins", "sprites/cube.png", [call("skins", "SceneObject", "setActive", True)]),
+            ("settingsBtn", "Settings", "sprites/gear.png", [call("settings", "MenuPage", "Open")])]):
+        x = -340 + 130 * k
+        o.append(ui(id, label + "Button", "topBar", rect((1, 0.5), (x, 0), (110, 110)),
+                    [image([0, 0, 0, 0.3], "circle"), button(*calls)]))
+        icon(o, id + "Icon", "Icon", id, sprite, (0, 0), 64, WHITE)
+    o.append({"id": "skinMenu", "name": "MenuManager",
+              "components": [{"type": "MenuManager",
+                              "skinBtn": [{"ref": "skinBtn0"}, {"ref": "skinBtn1"}, {"ref": "skinBtn2"}],
+                              "privacyConsentBtn": {"ref": "privacyBtn"}}]})
     o.append({"id": "difficulty", "template": "frontend/DifficultyPopup", "parent": "canvas"})
+    o.append({"id": "shop", "template": "frontend/Shop", "parent": "canvas"})
+    pill_button(o, "privacyBtn", "PrivacyButton", "main", (170, 70), (280, 80), "Privacy",
+                [call("skinMenu", "MenuManager", "onClick_PrivacyBtn")], color=[0, 0, 0, 0.3], anchor=(0, 0),
+                label_size=34)
+    o.append({"id": "settings", "template": "frontend/Settings", "parent": "canvas"})
+    skins_page(o, "canvas")
     unlock_popup(o, "unlockPopup", "canvas")
     o.append({"id": "tryPopup", "template": "frontend/MessagePopup", "parent": "canvas"})
     return {"name": "Menu2", "objects": o}
+
+
+def write_metronome():
+    """One beat at 120 bpm: a short woodblock-like click, then silence, looped by the source."""
+    import math
+    import struct
+    import wave
+    rate = 44100
+    n = rate // 2
+    frames = bytearray()
+    for i in range(n):
+        t = i / rate
+        v = 0.0
+        if t < 0.04:
+            v = math.sin(2 * math.pi * 1800 * t) * math.exp(-t * 120) * 0.8
+            v += math.sin(2 * math.pi * 900 * t) * math.exp(-t * 80) * 0.3
+        frames += struct.pack("<h", int(max(-1, min(1, v)) * 32000))
+    path = os.path.join(CONTENT, "audio", "frontend", "Metronome.wav")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(bytes(frames))
 
 
 def main():
@@ -450,6 +619,9 @@ def main():
     write("templates/frontend/LevelCard.json", level_card_template())
     write("templates/frontend/DifficultyPopup.json", difficulty_template())
     write("templates/frontend/MessagePopup.json", popup_template())
+    write("templates/frontend/Shop.json", shop_template())
+    write("templates/frontend/Settings.json", settings_template())
+    write_metronome()
     write("scenes/Boot.json", boot_scene())
     write("scenes/Menu2.json", menu_scene())
 

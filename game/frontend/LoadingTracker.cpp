@@ -1,5 +1,0 @@
-#include "game/frontend/LoadingTracker.h"
-
-void LoadingTracker::start(int) {}
-
-void LoadingTracker::stop() {}
