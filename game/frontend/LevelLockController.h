@@ -19,7 +19,6 @@ class levelCrowns;
 class LevelLockController : public engine::Behaviour {
 public:
     static void describe(engine::TypeBuilder<LevelLockController>& t);
-    bool wantsFrameCalls() const override { return false; }
 
     engine::Ref<engine::SceneObject> unlockPopup;
     engine::Ref<engine::Text> unlockMessage;

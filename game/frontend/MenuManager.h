@@ -17,7 +17,6 @@ class SceneLoader;
 class MenuManager : public engine::Behaviour {
 public:
     static void describe(engine::TypeBuilder<MenuManager>& t);
-    bool wantsFrameCalls() const override { return false; }
 
     engine::Ref<SceneLoader> script;
     // "Normal", "Headphone", "Zeus", in that order: the handlers rely on it.

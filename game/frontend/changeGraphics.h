@@ -18,7 +18,6 @@ class Text;
 class changeGraphics : public engine::Behaviour {
 public:
     static void describe(engine::TypeBuilder<changeGraphics>& t);
-    bool wantsFrameCalls() const override { return false; }
 
     // 0 until a settings page has started in this process.
     static std::int32_t quality;

@@ -25,7 +25,6 @@ class LevelInfo;
 class levelCrowns : public engine::Behaviour {
 public:
     static void describe(engine::TypeBuilder<levelCrowns>& t);
-    bool wantsFrameCalls() const override { return false; }
 
     LevelName level = LevelName::Beginning;
     std::int32_t levelNo = 0;

@@ -544,7 +544,7 @@ def menu_scene():
     for i, (scene, value, display, number) in enumerate(LEVELS):
         back, tab, ic = read_colours(scene)
         previous = LEVELS[i - 1][2] if i > 0 else ""
-        o.append({"id": "card%d" % i, "template": "frontend/LevelCard", "parent": "cards",
+        o.append({"id": "card%d" % i, "name": "Card" + scene, "template": "frontend/LevelCard", "parent": "cards",
                   "rect": rect((0, 0.5), (450 + 900 * i, 0), (720, 760)),
                   "set": {"#levelCrowns.level": value, "#levelCrowns.levelNo": number,
                           "#levelCrowns.levelColors": {"asset": "levelinfo/" + scene},
