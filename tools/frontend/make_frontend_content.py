@@ -38,7 +38,7 @@ GOLD = [1.0, 0.82, 0.25, 1]
 GREEN = [0.26, 0.80, 0.45, 1]
 RED = [1.0, 0.36, 0.45, 1]
 CYAN = [0.35, 0.88, 1.0, 1]
-PANEL = [0.06, 0.07, 0.11, 0.94]
+PANEL = [0.06, 0.07, 0.11, 1]
 DIM = [0, 0, 0, 0.62]
 FAINT = [1, 1, 1, 0.14]
 
@@ -228,7 +228,7 @@ def level_card_template():
     for i, x in enumerate((-170, 0, 170)):
         y = 10 if i != 1 else 30
         icon(o, "slot%d" % i, "StarSlot", "body", "star", (x, y), 130, [0, 0, 0, 0.28])
-        icon(o, "star%d" % i, "Star", "body", "star", (x, y), 130, GOLD, active=False,
+        icon(o, "star%d" % i, "Star%d" % (i + 1), "body", "star", (x, y), 130, GOLD, active=False,
              extra=[{"type": "Crown", "crownIcon": None}])
     o.append(ui("percent", "Percent", "body", rect((0.5, 0.5), (0, -120), (400, 100)),
                 [text("0%", 80, WHITE)]))
@@ -284,7 +284,8 @@ def difficulty_template():
         o.append(ui(id + "Label", "Label", id, rect((0.5, 1), (0, -70), (330, 90)), [text(label, 60, WHITE)]))
         for k, sx in enumerate((-95, 0, 95)):
             icon(o, id + "Slot%d" % k, "StarSlot", id, "star", (sx, 40), 90, [0, 0, 0, 0.25])
-            icon(o, id + "Star%d" % k, "Star", id, "star", (sx, 40), 90, [1, 0.92, 0.4, 1], active=False)
+            icon(o, id + "Star%d" % k, "Star%d" % (k + 1), id, "star", (sx, 40), 90, [1, 0.92, 0.4, 1],
+                 active=False)
         o.append(ui(id + "Percent", "Percent", id, rect((0.5, 0), (0, 110), (300, 90)), [text("0%", 64, WHITE)]))
         o.append(ui(id + "Best", "Best", id, rect((0.5, 0), (0, 50), (300, 50)),
                     [text("BEST", 30, [1, 1, 1, 0.7])]))
@@ -356,7 +357,7 @@ def shop_template():
     ]
     for r, (id, label, verb, cubeOp, heartOp, arg, color, ink) in enumerate(rows):
         y = 190 - 190 * r
-        o.append(ui(id + "Row", "Row", "panel", rect((0.5, 0.5), (0, y), (1180, 160)),
+        o.append(ui(id + "Row", id.title() + "Row", "panel", rect((0.5, 0.5), (0, y), (1180, 160)),
                     [image([1, 1, 1, 0.06], "rounded", 40, raycast=False)]))
         o.append(ui(id + "Text", "Text", id + "Row", rect((0, 0.5), (40, 0), (480, 100), (0, 0.5)),
                     [text(label, 44, WHITE, align=0)]))
@@ -386,10 +387,10 @@ def settings_template():
                   "fullScreenTxt": {"ref": "fullLabel"}}]))
     close = [call("root", "MenuPage", "Close")]
     page_frame(o, "root", "SETTINGS", close)
-    rows = ["Graphics", "Music sync (s)", "Turn guides", "Screen"]
-    for r, label in enumerate(rows):
+    rows = [("Graphics", "Graphics"), ("Sync", "Music sync (s)"), ("Guides", "Turn guides"), ("Screen", "Screen")]
+    for r, (name, label) in enumerate(rows):
         y = 230 - 150 * r
-        o.append(ui("row%d" % r, "Row", "panel", rect((0.5, 0.5), (0, y), (1180, 130)),
+        o.append(ui("row%d" % r, name + "Row", "panel", rect((0.5, 0.5), (0, y), (1180, 130)),
                     [image([1, 1, 1, 0.06], "rounded", 40, raycast=False)]))
         o.append(ui("row%dText" % r, "Text", "row%d" % r, rect((0, 0.5), (40, 0), (420, 100), (0, 0.5)),
                     [text(label, 46, WHITE, align=0)]))
