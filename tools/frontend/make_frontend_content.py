@@ -332,10 +332,10 @@ def unlock_popup(o, root, parent):
 
 
 
-def page_frame(o, root, title, close_calls, p=""):
+def page_frame(o, root, title, close_calls, p="", height=860):
     """A full-screen page: dim backdrop, a themed panel, a title and a close button."""
     o.append(ui(p + "dim", "Dim", root, rect(stretch=True), [image(DIM), button(*close_calls)]))
-    o.append(ui(p + "panel", "Panel", root, rect((0.5, 0.5), (0, -20), (1300, 860)),
+    o.append(ui(p + "panel", "Panel", root, rect((0.5, 0.5), (0, -20), (1300, height)),
                 [image(PANEL, "rounded", 56), theme(1)]))
     o.append(ui(p + "title", "Title", p + "panel", rect((0.5, 1), (0, -80), (1000, 100)), [text(title, 70, WHITE)]))
     pill_button(o, p + "close", "CloseButton", p + "panel", (-70, -70), (100, 100), "X", close_calls,
@@ -365,13 +365,15 @@ def shop_template():
                 [("Cube", "sprites/cube.png", "+5", [0.55, 0.85, 1.0, 1], cubeOp),
                  ("Heart", "sprites/heart.png", "+2", RED, heartOp)]):
             bid = id + kind
-            x = 180 + 300 * k
+            x = 130 + 300 * k
             calls = [call("root", "ShopController", op, (kind == "Cube") if arg else None)]
-            o.append(ui(bid, kind + "Button", id + "Row", rect((0.5, 0.5), (x, 0), (270, 120)),
+            o.append(ui(bid, kind + "Button", id + "Row", rect((0.5, 0.5), (x, 0), (290, 120)),
                         [image(color, "rounded", 60), button(*calls)]))
-            icon(o, bid + "Icon", "Icon", bid, sprite, (-85, 0), 56, tint)
-            o.append(ui(bid + "Label", "Label", bid, rect((0.5, 0.5), (30, 0), (190, 100)),
-                        [text(amount, 50, ink)]))
+            # On the coloured follow buttons a white icon reads better than the item's own colour.
+            icon(o, bid + "Icon", "Icon", bid, sprite, (-95, 0), 56, tint if ink == INK else WHITE)
+            # Wide enough for "Subscribed" once the follow is done.
+            o.append(ui(bid + "Label", "Label", bid, rect((0.5, 0.5), (44, 0), (200, 100)),
+                        [text(amount, 50 if arg is None else 36, ink)]))
     o.append(ui("note", "Note", "panel", rect((0.5, 0), (0, 70), (1100, 60)),
                 [text("Each follow rewards once. Adverts reward every time.", 34, [1, 1, 1, 0.6])]))
     return {"objects": o}
@@ -386,10 +388,10 @@ def settings_template():
                   "guideText": {"ref": "guidesValue"}, "isFullScreen": False,
                   "fullScreenTxt": {"ref": "fullLabel"}}]))
     close = [call("root", "MenuPage", "Close")]
-    page_frame(o, "root", "SETTINGS", close)
+    page_frame(o, "root", "SETTINGS", close, height=760)
     rows = [("Graphics", "Graphics"), ("Sync", "Music sync (s)"), ("Guides", "Turn guides"), ("Screen", "Screen")]
     for r, (name, label) in enumerate(rows):
-        y = 230 - 150 * r
+        y = 170 - 150 * r
         o.append(ui("row%d" % r, name + "Row", "panel", rect((0.5, 0.5), (0, y), (1180, 130)),
                     [image([1, 1, 1, 0.06], "rounded", 40, raycast=False)]))
         o.append(ui("row%dText" % r, "Text", "row%d" % r, rect((0, 0.5), (40, 0), (420, 100), (0, 0.5)),
@@ -444,12 +446,12 @@ def skins_page(o, parent):
     """Inline in the menu: the menu manager on the scene points at its buttons."""
     o.append(ui("skins", "Skins", parent, rect(stretch=True), [], active=False))
     close = [call("skins", "SceneObject", "setActive", False)]
-    page_frame(o, "skins", "SKINS", close, p="skins")
+    page_frame(o, "skins", "SKINS", close, p="skins", height=760)
     for i, (name, op, color) in enumerate([("Normal", "setNormal", [0.95, 0.95, 1.0, 1]),
                                             ("Headphone", "setHeadphone", [0.35, 0.88, 1.0, 1]),
                                             ("Zeus", "setZeus", [1.0, 0.82, 0.25, 1])]):
         x = -400 + 400 * i
-        o.append(ui("skin%d" % i, name, "skinspanel", rect((0.5, 0.5), (x, 0), (340, 520)),
+        o.append(ui("skin%d" % i, name, "skinspanel", rect((0.5, 0.5), (x, -50), (340, 520)),
                     [image([1, 1, 1, 0.07], "rounded", 44, raycast=False)]))
         icon(o, "skin%dCube" % i, "Cube", "skin%d" % i, "sprites/cube.png", (0, 110), 200, color)
         o.append(ui("skin%dName" % i, "Name", "skin%d" % i, rect((0.5, 0.5), (0, -40), (320, 80)),
