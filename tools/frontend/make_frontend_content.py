@@ -236,18 +236,19 @@ def level_card_template():
                 [text("BEST", 32, [1, 1, 1, 0.6])]))
     pill_button(o, "play", "PlayButton", "body", (0, 95), (420, 130), "PLAY", [], color=GREEN, label_size=60,
                 anchor=(0.5, 0))
-    # The lock covers the card and takes its presses.
-    o.append(ui("lock", "Lock", "root", rect(stretch=True), [image([0.02, 0.02, 0.05, 0.72], "rounded", 64)],
+    # The lock covers the card's face, scaled with it, and takes its presses; dark enough that
+    # the records under it do not fight with its own text.
+    o.append(ui("lock", "Lock", "body", rect(stretch=True), [image([0.02, 0.02, 0.05, 0.88], "rounded", 64)],
                 active=False))
     icon(o, "lockIcon", "LockIcon", "lock", "sprites/lock.png", (0, 150), 190, WHITE)
     o.append(ui("lockText", "LockText", "lock", rect((0.5, 0.5), (0, -10), (640, 80)),
                 [text("LOCKED", 64, WHITE)]))
     pill_button(o, "howTo", "HowToUnlock", "lock", (0, -120), (500, 100), "How to unlock", [],
-                color=[1, 1, 1, 0.18], label_size=40)
+                color=[0.24, 0.26, 0.31, 1], label_size=40)
     pill_button(o, "tryFree", "TryForFree", "lock", (0, -250), (500, 120), "Try for FREE",
                 [call("root", "levelCrowns", "onClick_TryNow")], color=GOLD, label_size=48, label_color=INK)
-    o.append(ui("unavailable", "Unavailable", "root", rect(stretch=True),
-                [image([0.02, 0.02, 0.05, 0.8], "rounded", 64)], active=False))
+    o.append(ui("unavailable", "Unavailable", "body", rect(stretch=True),
+                [image([0.02, 0.02, 0.05, 0.88], "rounded", 64)], active=False))
     o.append(ui("unavailableText", "Text", "unavailable", rect((0.5, 0.5), (0, 0), (620, 200)),
                 [text("Not in this build", 56, [1, 1, 1, 0.85])]))
     o.append({"id": "music", "name": "Music", "parent": "root",
