@@ -406,14 +406,15 @@ def settings_template():
     pill_button(o, "syncPlus", "SyncPlus", "row1", (280, 0), (110, 100), "+",
                 [call("root", "changeGraphics", "onClick_ChangeSync", 0.05)], color=[1, 1, 1, 0.18], label_size=60)
     pill_button(o, "calibrateBtn", "CalibrateButton", "row1", (460, 0), (220, 100), "Calibrate",
-                [call("calibration", "SceneObject", "setActive", True)], color=GOLD, label_color=INK, label_size=40)
+                [call("panel", "SceneObject", "setActive", False), call("calibration", "SceneObject", "setActive", True)],
+                color=GOLD, label_color=INK, label_size=40)
     o.append(ui("guidesValue", "Value", "row2", rect((0.5, 0.5), (130, 0), (260, 100)), [text("Show", 50)]))
     pill_button(o, "guidesBtn", "GuidesButton", "row2", (400, 0), (260, 100), "Toggle",
                 [call("root", "changeGraphics", "onClick_ChangeGuides")], color=[1, 1, 1, 0.18], label_size=42)
     pill_button(o, "fullBtn", "FullScreenButton", "row3", (260, 0), (560, 100), "FullScreen: OFF",
                 [call("root", "changeGraphics", "setFullScreen")], color=[1, 1, 1, 0.18], label_size=42)
     o[-1]["id"] = "fullLabel"
-    # The calibration screen, over the settings page.
+    # The calibration screen, in place of the settings panel while it is open.
     o.append(ui("calibration", "Calibration", "root", rect(stretch=True),
                 [{"type": "SyncCalibration", "metronome": {"ref": "metronome"}, "beatInterval": 0.5,
                   "tapsNeeded": 16, "maxSpread": 0.04, "statusText": {"ref": "calStatus"},
@@ -436,7 +437,8 @@ def settings_template():
     pill_button(o, "calAgain", "AgainButton", "calPanel", (-200, 80), (340, 110), "Start over",
                 [call("calibration", "SyncCalibration", "Begin")], color=[1, 1, 1, 0.18], anchor=(0.5, 0))
     pill_button(o, "calDone", "DoneButton", "calPanel", (200, 80), (340, 110), "Done",
-                [call("calibration", "SceneObject", "setActive", False)], color=GREEN, anchor=(0.5, 0))
+                [call("calibration", "SceneObject", "setActive", False), call("panel", "SceneObject", "setActive", True)],
+                color=GREEN, anchor=(0.5, 0))
     o.append({"id": "metronome", "name": "Metronome", "parent": "calibration",
               "components": [{"type": "AudioSource", "clip": {"asset": "audio/frontend/Metronome"}, "loop": True,
                               "playOnAwake": False}]})
