@@ -105,9 +105,7 @@ int main(int argc, char** argv) {
     const bool screenshot = !opts.screenshot.empty();
     if (opts.headless) return runHeadless(opts);
 
-    std::unique_ptr<engine::Window> window =
-        engine::Window::create(opts.windowWidth > 0 ? opts.windowWidth : kWidth,
-                               opts.windowHeight > 0 ? opts.windowHeight : kHeight, "Tonvia");
+    std::unique_ptr<engine::Window> window = engine::Window::create(kWidth, kHeight, "Tonvia");
     // The offscreen driver is a display for a screenshot, not for a player.
     if (!window || (!screenshot && window->isOffscreen())) {
         window.reset();
@@ -139,8 +137,8 @@ int main(int argc, char** argv) {
         bool ready = GameWiring::install(opts, *prefs, error);
         if (ready) {
             GameWiring::applyQuality(opts, *prefs);
-            ready = GameWiring::loadStartScene(opts, opts.autoplay.empty() ? std::string() : opts.autoplay,
-                                               loaded, error);
+            ready = GameWiring::loadStartScene(
+                opts, opts.autoplay.empty() ? std::string() : opts.autoplay, loaded, error);
         }
         if (!ready) {
             std::cerr << "tonvia: " << error << "\n";

@@ -1,6 +1,5 @@
 #include "app/lib/AppOptions.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -24,17 +23,6 @@ bool parseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             if (!value(o.scene)) return false;
         } else if (a == "--boot") {
             o.boot = true;
-        } else if (a == "--window") {
-            if (!value(v)) return false;
-            int w = 0, h = 0;
-            char x = 0, rest = 0;
-            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 320 ||
-                h < 240 || w > 7680 || h > 4320) {
-                error = "--window needs a size like 2560x1080 (320x240 to 7680x4320), not '" + v + "'";
-                return false;
-            }
-            o.windowWidth = w;
-            o.windowHeight = h;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--script") {
@@ -43,8 +31,7 @@ bool parseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             if (!value(o.autoplay)) return false;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return false;
-        } else if (a == "--dt" || a == "--seed" || a == "--difficulty" || a == "--frames" ||
-                   a == "--quality") {
+        } else if (a == "--dt" || a == "--seed" || a == "--difficulty" || a == "--frames" || a == "--quality") {
             if (!value(v)) return false;
             char* end = nullptr;
             double d = std::strtod(v.c_str(), &end);

@@ -18,9 +18,6 @@ struct AppOptions {
     int frames = 0;
     int quality = -1;
     bool headless = false;
-    // --window WxH: the window's size in pixels; 0 keeps tonvia's own.
-    int windowWidth = 0;
-    int windowHeight = 0;
 };
 
 bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string& error);

@@ -28,7 +28,7 @@ at() { awk -v W="$W" -v H="$H" -v x="$1" -v y="$2" 'BEGIN { s = H / 1080; printf
 # From the top-right corner.
 corner() { awk -v W="$W" -v H="$H" -v x="$1" -v y="$2" 'BEGIN { s = H / 1080; printf "%d %d", W - x * s, y * s }'; }
 shot() { sleep "${2:-0.6}"; $X shot "$out/$1-$size.png" >/dev/null; }
-$X start --size "$size" -- build/tonvia --content "$content" --data-dir "$data" --window "$size" >/dev/null
+$X start --size "$size" -- build/tonvia --content "$content" --data-dir "$data" --size "$size" >/dev/null
 shot boot 1.0
 sleep 5
 shot menu 0.5
