@@ -1,13 +1,13 @@
 // Plays a level perfectly: taps at the turn times stored in its content and reports the run.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/lib/AppSetup.h"
 #include "engine/data/SceneManager.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/sim/SimSession.h"
 #include "game/authoring/LevelAutoplay.h"
+#include "game/legacy/LegacyAutoplay.h"
 #include "game/motion/Utilities.h"
 #include "game/progress/PlayerPrefKeys.h"
 
@@ -16,7 +16,8 @@ namespace {
 // The five levels know their key; a test level plays under Beginning's.
 LevelName levelOf(const std::string& scene) {
     for (int i = 0; i <= 4; ++i)
-        if (Utilities::ParseLevelNameToSceneName(static_cast<LevelName>(i)) == scene) return static_cast<LevelName>(i);
+        if (Utilities::ParseLevelNameToSceneName(static_cast<LevelName>(i)) == scene)
+            return static_cast<LevelName>(i);
     return LevelName::Beginning;
 }
 
@@ -35,7 +36,10 @@ bool autoplay(engine::SimSession& session, const std::string& scene, int difficu
         session.print({{"error", error}});
         return false;
     }
-    LevelAutoplay::Result r = LevelAutoplay::play([&session] { session.frames(1); }, 1.0 / 60);
+    auto step = [&session] { session.frames(1); };
+    LevelAutoplay::Result r = Tonvia_Old::LegacyAutoplay::handles()
+                                  ? Tonvia_Old::LegacyAutoplay::play(step, 1.0 / 60)
+                                  : LevelAutoplay::play(step, 1.0 / 60);
     if (!r.error.empty()) {
         session.print({{"error", scene + ": " + r.error}});
         return false;
