@@ -1,6 +1,7 @@
 // Plays a level perfectly: taps at the turn times stored in its content and reports the run.
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/lib/AppSetup.h"
 #include "engine/data/SceneManager.h"
@@ -16,8 +17,7 @@ namespace {
 // The five levels know their key; a test level plays under Beginning's.
 LevelName levelOf(const std::string& scene) {
     for (int i = 0; i <= 4; ++i)
-        if (Utilities::ParseLevelNameToSceneName(static_cast<LevelName>(i)) == scene)
-            return static_cast<LevelName>(i);
+        if (Utilities::ParseLevelNameToSceneName(static_cast<LevelName>(i)) == scene) return static_cast<LevelName>(i);
     return LevelName::Beginning;
 }
 
@@ -36,6 +36,7 @@ bool autoplay(engine::SimSession& session, const std::string& scene, int difficu
         session.print({{"error", error}});
         return false;
     }
+    // Older levels have their own controller and so their own way to play them.
     auto step = [&session] { session.frames(1); };
     LevelAutoplay::Result r = Tonvia_Old::LegacyAutoplay::handles()
                                   ? Tonvia_Old::LegacyAutoplay::play(step, 1.0 / 60)
