@@ -218,7 +218,9 @@ std::shared_ptr<engine::Material> cube::material() const {
 }
 
 void cube::setMaterial(std::shared_ptr<engine::Material> m) {
-    if (auto* r = sceneObject().getComponent<engine::MeshRenderer>()) r->setSharedMaterial(std::move(m));
+    // A new material ends a colour change that was running on the old one.
+    if (m != playerMat_) playerMat_.reset();
+    if (auto* r = sceneObject().getComponent<engine::MeshRenderer>()) r->setMaterial(std::move(m));
 }
 
 // ---- Before the first frame -----------------------------------------------------------------
@@ -350,16 +352,28 @@ void cube::update() {
 }
 
 void cube::followMaterials() {
+    // Copies of their own, made once: the level's material assets stay as the files have them.
     if (changePlayerColor && newPlayerMat) {
-        // The renderer's own copy: the shared material stays as the level file has it.
-        auto* r = sceneObject().getComponent<engine::MeshRenderer>();
-        if (r) lerpToward(r->material(), *newPlayerMat, kColorFollow);
+        if (!playerMat_) {
+            const auto current = material();
+            playerMat_ =
+                current ? std::make_shared<engine::Material>(*current) : std::make_shared<engine::Material>();
+            setMaterial(playerMat_);
+        }
+        lerpToward(*playerMat_, *newPlayerMat, kColorFollow);
     }
     if (changeObjectsColor) {
+        if (objectMats_.size() < Objects.size()) objectMats_.resize(Objects.size());
         for (std::size_t k = 0; k < 2 && k < Objects.size() && k < newMats.size(); ++k) {
             engine::MeshRenderer* r = Objects[k].get();
             if (!r || !newMats[k]) continue;
-            lerpToward(r->material(), *newMats[k], kColorFollow);
+            if (!objectMats_[k]) {
+                const auto current = r->sharedMaterial();
+                objectMats_[k] = current ? std::make_shared<engine::Material>(*current)
+                                         : std::make_shared<engine::Material>();
+                r->setMaterial(objectMats_[k]);
+            }
+            lerpToward(*objectMats_[k], *newMats[k], kColorFollow);
         }
     }
 }
@@ -368,8 +382,9 @@ void cube::updatePercentage() {
     if (percentage == 100 || !source || totalTime <= 0) return;
     // A clip that ran out rewinds to 0; the run keeps what it had reached.
     if (isPlayed && !source->isPlaying() && source->time() == 0) return;
-    const float share = source->time() / totalTime * 100.0f;
-    percentage = std::clamp(int(std::nearbyint(share)), 0, 100);  // halves to the even neighbour
+    // Times 100 first: 49.5 s of a 100 s clip is exactly 49.5, which goes to the even 50.
+    const double share = double(source->time()) * 100.0 / double(totalTime);
+    percentage = std::clamp(int(std::nearbyint(share)), 0, 100);
     setText(percentageText, std::to_string(percentage) + "%");
 }
 
@@ -385,13 +400,7 @@ void cube::newSegment() {
         engine::instantiate(*skinInfo->body, transform().position(), transform().rotation());
     if (!segment) return;
     if (auto* c = segment->getComponent<engine::BoxCollider>()) c->setIsTrigger(true);
-    auto* own = sceneObject().getComponent<engine::MeshRenderer>();
-    if (auto* r = segment->getComponent<engine::MeshRenderer>(); r && own) {
-        // The cube's colour as it is now, changes included.
-        if (const engine::Material* m = own->drawMaterial())
-            r->setSharedMaterial(m == own->sharedMaterial().get() ? own->sharedMaterial()
-                                                                  : std::make_shared<engine::Material>(*m));
-    }
+    if (auto* r = segment->getComponent<engine::MeshRenderer>()) r->setSharedMaterial(material());
     previous = segment;
 }
 

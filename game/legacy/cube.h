@@ -151,6 +151,8 @@ private:
     bool inGame2() const { return sceneName == "Game2"; }
     void reportMissing(const std::string& what);
 
+    std::shared_ptr<engine::Material> playerMat_;                // the cube's colour while it changes
+    std::vector<std::shared_ptr<engine::Material>> objectMats_;  // the two objects' colours
     bool ended_ = false;
     bool gemKeyReported_ = false;
     std::vector<std::string> reported_;

@@ -101,20 +101,17 @@ void showPercentage::chooseCamera() {
 }
 
 void showPercentage::chooseSkin() {
-    const std::string& equipped = SceneLoader::skinEquipped;
-    int chosen = -1;
-    if (equipped == "Normal")
-        chosen = 0;
-    else if (equipped == "Zeus")
+    // Nothing equipped yet (the scene played before any loader started) is the default skin.
+    const std::string equipped = SceneLoader::skinEquipped.empty() ? "Normal" : SceneLoader::skinEquipped;
+    int chosen = 0;
+    if (equipped == "Zeus") {
         chosen = 1;
-    else if (equipped == "Headphone")
+    } else if (equipped == "Headphone") {
         chosen = 2;
-    if (chosen < 0) {
-        playerRef = skin.empty() ? nullptr : skin[0];
-        if (!playerRef)
-            engine::Log::error("showPercentage: object '" + sceneObject().path() +
-                               "' field 'skin' has no cubes");
-        return;
+    } else if (equipped != "Normal") {
+        // Every cube left on would play at once, each spending a cube: the first skin plays alone.
+        engine::Log::warning("showPercentage: unknown skin \"" + equipped +
+                             "\"; playing the first skin's cube");
     }
     engine::SceneObject* pick = chosen < int(skin.size()) ? skin[std::size_t(chosen)].get() : nullptr;
     if (!pick) {
@@ -128,6 +125,8 @@ void showPercentage::chooseSkin() {
         if (s) s->setActive(false);
     if (pick) pick->setActive(true);
     playerRef = pick;
+    if (!playerRef)
+        engine::Log::error("showPercentage: object '" + sceneObject().path() + "' field 'skin' has no cubes");
 }
 
 // The cameras trail whichever cube plays; all skins' cubes start at one place.
