@@ -8,6 +8,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/sim/SimSession.h"
 #include "game/authoring/LevelAutoplay.h"
+#include "game/legacy/LegacyAutoplay.h"
 #include "game/motion/Utilities.h"
 #include "game/progress/PlayerPrefKeys.h"
 
@@ -35,7 +36,11 @@ bool autoplay(engine::SimSession& session, const std::string& scene, int difficu
         session.print({{"error", error}});
         return false;
     }
-    LevelAutoplay::Result r = LevelAutoplay::play([&session] { session.frames(1); }, 1.0 / 60);
+    // Older levels have their own controller and so their own way to play them.
+    auto step = [&session] { session.frames(1); };
+    LevelAutoplay::Result r = Tonvia_Old::LegacyAutoplay::handles()
+                                  ? Tonvia_Old::LegacyAutoplay::play(step, 1.0 / 60)
+                                  : LevelAutoplay::play(step, 1.0 / 60);
     if (!r.error.empty()) {
         session.print({{"error", scene + ": " + r.error}});
         return false;
