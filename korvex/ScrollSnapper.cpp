@@ -85,8 +85,9 @@ void ScrollSnapper::start() {
     InitPageSelection();
     if (_showPageSelection) SetPageSelection(_currentPage);
 
-    if (prevButton) prevButton->setActive(false);
-    if (nextButton) nextButton->setActive(true);
+    // The buttons follow the page shown: a screen entered again on its last page offers only
+    // the way back.
+    updateButtons(_currentPage);
     engine::Ref<ScrollSnapper> self(this);
     if (nextButton)
         if (auto* b = nextButton->getComponent<engine::Button>())
@@ -135,7 +136,7 @@ void ScrollSnapper::SetPagePositions() {
                                     : Vector2{0, float(n * h / 2 - h / 2 - i * h)};
         if (auto* page = dynamic_cast<engine::RectTransform*>(_container->getChild(std::size_t(i))))
             page->setAnchoredPosition(place);
-        _pagePositions.push_back({-place.x, -place.y});
+        _pagePositions.push_back({0.0f - place.x, 0.0f - place.y});  // no -0 in what scripts read
     }
 }
 
@@ -153,11 +154,16 @@ void ScrollSnapper::LerpToPage(std::int32_t aPageIndex) {
     _lerp = true;
     _currentPage = aPageIndex;
 
-    if (aPageIndex != 0 && aPageIndex == _pageCount - 1) {
+    updateButtons(aPageIndex);
+}
+
+void ScrollSnapper::updateButtons(std::int32_t page) {
+    // A single page shows next but not previous.
+    if (page != 0 && page == _pageCount - 1) {
         if (prevButton) prevButton->setActive(true);
         if (nextButton) nextButton->setActive(false);
     } else {
-        if (prevButton) prevButton->setActive(aPageIndex != 0);
+        if (prevButton) prevButton->setActive(page != 0);
         if (nextButton) nextButton->setActive(true);
     }
 }

@@ -74,6 +74,7 @@ private:
     engine::Vector2 contentPosition() const;
     void setContentPosition(engine::Vector2 p);
     std::int32_t clampPage(std::int32_t i) const;
+    void updateButtons(std::int32_t page);
 
     std::int32_t _fastSwipeThresholdMaxLimit = 0;
     engine::Ref<engine::ScrollView> _scrollRectComponent;
