@@ -20,7 +20,8 @@ struct Outcome {
 };
 
 Outcome sim(const std::string& script) {
-    const fs::path content = fs::path(__FILE__).parent_path() / "content";
+    // From the source tree's own content folder: __FILE__ may be relative to wherever it was compiled.
+    const fs::path content = fs::path(TONVIA_CONTENT_DIR).parent_path() / "tests" / "korvex" / "content";
     const fs::path file = fs::path(tempPath("pager_script.jsonl"));
     std::ofstream(file) << script;
     const std::string cmd = std::string("'") + TONVIA_SIM_BIN + "' --content '" + content.string() +
