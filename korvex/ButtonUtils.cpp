@@ -51,11 +51,13 @@ bool ButtonUtils::coolingDown() const {
 
 engine::Routine ButtonUtils::cooldown() {
     DisableBtn();
+    // The first step counts the frame it starts in, as every frame after does.
     float timer = 0;
-    while (timer < inactiveTime) {
-        co_await engine::nextFrame();
+    for (;;) {
         timer += engine::Time::deltaTime();
-        if (img && inactiveTime > 0) img->setFillAmount(timer / inactiveTime);
+        if (timer >= inactiveTime) break;
+        if (img) img->setFillAmount(timer / inactiveTime);
+        co_await engine::nextFrame();
     }
     EnableBtn();
 }

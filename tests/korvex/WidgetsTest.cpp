@@ -186,7 +186,7 @@ TEST_F(WidgetsTest, ButtonCooldownRefillsTheIndicatorAndAPressStartsIt) {
     frame();
     button->click();
     EXPECT_FALSE(button->interactable);
-    EXPECT_EQ(image->fillAmount, 0);
+    EXPECT_NEAR(image->fillAmount, 1.0f / 60, 1e-4) << "the press's own frame counts";
     frames(30);
     EXPECT_NEAR(image->fillAmount, 0.5f, 0.02f);
     EXPECT_FALSE(button->interactable);
