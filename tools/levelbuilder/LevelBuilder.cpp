@@ -827,7 +827,9 @@ private:
                                             {"clip", asset(b_.music)},
                                             {"playOnAwake", false},
                                             {"loop", false},
-                                            {"volume", 1}}});
+                                            {"volume", 1},
+                                            // The run moves by what is heard of it.
+                                            {"mainMusic", true}}});
         add("camera", music);
 
         json cube = obj("cube", "Cube");
