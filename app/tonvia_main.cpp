@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "app/lib/AppSetup.h"
 #include "app/lib/GameLoop.h"
@@ -93,13 +94,37 @@ int runHeadless(const AppOptions& opts) {
     return 0;
 }
 
+constexpr const char* kUsage =
+    "usage: tonvia [options]\n"
+    "  --scene NAME          start in this scene instead of the first level\n"
+    "  --boot                start at the boot scene, as the game ships\n"
+    "  --autoplay SCENE      play the level perfectly by itself\n"
+    "  --difficulty 0|1|2    Easy, Normal or Hard for --autoplay\n"
+    "  --quality 0..3        graphics quality, Low to Ultra\n"
+    "  --screenshot FILE.png render --frames N frames and write the last\n"
+    "  --frames N            frames for --screenshot\n"
+    "  --data-dir DIR        saves folder (default $XDG_DATA_HOME/tonvia)\n"
+    "  --content DIR         content folder (default the project's content/)\n"
+    "  --headless            no window: play the level by autoplay and print the result\n"
+    "  --help                this text\n"
+    "In the game: click, touch, Space, Up or a pad's buttons tap; Enter, Space or South press\n"
+    "the focused button; arrows or the d-pad move focus; Escape backs out or quits; F11 toggles\n"
+    "full screen.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+    }
     AppOptions opts;
     std::string error;
     if (!parseAppOptions(argc, argv, opts, error)) {
-        std::cerr << "tonvia: " << error << "\n";
+        std::cerr << "tonvia: " << error << "\n" << kUsage;
         return 2;
     }
     const bool screenshot = !opts.screenshot.empty();

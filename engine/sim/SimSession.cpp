@@ -19,6 +19,8 @@
 #include "engine/sim/SimPath.h"
 #include "engine/time/ManualClock.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputFeed.h"
 
 namespace engine {
 
@@ -151,7 +153,40 @@ bool SimSession::fail(const std::string& message) {
 }
 
 void SimSession::frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::instance().frame(options_.dt);
+    for (int i = 0; i < n; ++i) {
+        if (pendingPointer_.empty() && pendingKeys_.empty() && pendingKeyUps_.empty()) {
+            Engine::instance().frame(options_.dt);
+            continue;
+        }
+        // What the window hands the frame, applied in the input phase as the windowed loop
+        // does: a quick click is a press and release in one poll; a key goes up a frame later.
+        PlatformEvents events;
+        for (int k : pendingKeyUps_) events.keysUp.push_back(static_cast<KeyCode>(k));
+        pendingKeyUps_ = std::move(pendingKeys_);
+        pendingKeys_.clear();
+        for (int k : pendingKeyUps_) {
+            events.keysDown.push_back(static_cast<KeyCode>(k));
+            events.keysDownTimes.push_back(Time::unscaledTimeAsDouble());
+        }
+        for (auto [x, y] : pendingPointer_) {
+            PointerButtonEvent e;
+            e.position = {x, y};
+            e.timestamp = Time::unscaledTimeAsDouble();
+            events.pointerButtons.push_back(e);
+            e.down = false;
+            events.pointerButtons.push_back(e);
+            events.pointerPosition = e.position;
+        }
+        pendingPointer_.clear();
+        auto& hook = Engine::instance().hooks().platformEvents;
+        auto saved = hook;
+        hook = [&events, saved] {
+            if (saved) saved();
+            InputFeed::apply(events);
+        };
+        Engine::instance().frame(options_.dt);
+        hook = saved;
+    }
 }
 
 int SimSession::runScript(std::istream& in) {
@@ -390,7 +425,8 @@ bool SimSession::run(const json& c) {
     if (c.contains("key")) {
         auto k = c["key"].is_string() ? keyCodeFromName(c["key"].get<std::string>()) : std::nullopt;
         if (!k || *k == KeyCode::None) return fail("unknown key " + c["key"].dump());
-        Input::tapKey(*k);
+        // Through the window's path, so a focused screen takes Space or Return as a person's would.
+        pendingKeys_.push_back(static_cast<int>(*k));
         return true;
     }
     if (c.contains("button")) {
@@ -409,6 +445,16 @@ bool SimSession::run(const json& c) {
         } else if (Button* b = o->getComponent<Button>()) {
             b->click();
         }
+        return true;
+    }
+    if (c.contains("pointer")) {
+        if (!c["pointer"].is_string()) return fail("\"pointer\" needs an object path");
+        SceneObject* o = World::current().findByPath(c["pointer"].get<std::string>());
+        if (!o) return fail("no object at '" + c["pointer"].get<std::string>() + "'");
+        Vector2 at;
+        if (!EventSystem::current().centreOnScreen(*o, at))
+            return fail("'" + c["pointer"].get<std::string>() + "' is not laid out on screen");
+        pendingPointer_.emplace_back(at.x, at.y);
         return true;
     }
     if (c.contains("call")) {
