@@ -75,20 +75,24 @@ void registerStatics() {
     StaticRegistry::op("AdsTestDouble.setShowSeconds", +[](float s) {
         if (auto* d = AdsTestDouble::current()) d->setShowSeconds(s);
     });
-    StaticRegistry::op("AdsTestDouble.loadRequests", +[](std::string format) {
+    // Read-only fields, so scripts can "expect" them.
+    auto count = [](int (AdsTestDouble::*what)(AdFormat) const, AdFormat f) {
+        return [what, f] {
+            auto* d = AdsTestDouble::current();
+            return d ? (d->*what)(f) : -1;
+        };
+    };
+    StaticRegistry::readOnly("AdsTestDouble.interstitialLoads", count(&AdsTestDouble::loadRequests, AdFormat::Interstitial));
+    StaticRegistry::readOnly("AdsTestDouble.rewardedLoads", count(&AdsTestDouble::loadRequests, AdFormat::Rewarded));
+    StaticRegistry::readOnly("AdsTestDouble.interstitialShows", count(&AdsTestDouble::shows, AdFormat::Interstitial));
+    StaticRegistry::readOnly("AdsTestDouble.rewardedShows", count(&AdsTestDouble::shows, AdFormat::Rewarded));
+    StaticRegistry::readOnly("AdsTestDouble.lastInterstitialUnit", [] {
         auto* d = AdsTestDouble::current();
-        auto f = formatArg(format);
-        return d && f ? d->loadRequests(*f) : -1;
+        return d ? d->lastUnitId(AdFormat::Interstitial) : std::string();
     });
-    StaticRegistry::op("AdsTestDouble.shows", +[](std::string format) {
+    StaticRegistry::readOnly("AdsTestDouble.lastRewardedUnit", [] {
         auto* d = AdsTestDouble::current();
-        auto f = formatArg(format);
-        return d && f ? d->shows(*f) : -1;
-    });
-    StaticRegistry::op("AdsTestDouble.lastUnitId", +[](std::string format) {
-        auto* d = AdsTestDouble::current();
-        auto f = formatArg(format);
-        return d && f ? d->lastUnitId(*f) : std::string();
+        return d ? d->lastUnitId(AdFormat::Rewarded) : std::string();
     });
 }
 TONVIA_STATICS(registerStatics);

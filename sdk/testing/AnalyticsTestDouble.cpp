@@ -13,7 +13,7 @@ namespace {
 void registerStatics() {
     using engine::StaticRegistry;
     // "name|parameter|value", oldest first.
-    StaticRegistry::op("AnalyticsTestDouble.events", +[] {
+    StaticRegistry::readOnly("AnalyticsTestDouble.events", [] {
         std::vector<std::string> out;
         if (auto* d = AnalyticsTestDouble::current())
             for (auto& e : d->events()) out.push_back(e.name + "|" + e.parameter + "|" + e.value);

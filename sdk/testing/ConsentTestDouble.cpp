@@ -27,19 +27,19 @@ void registerStatics() {
     StaticRegistry::op("ConsentTestDouble.failNextForm", +[](int code, std::string msg) {
         if (auto* d = ConsentTestDouble::current()) d->failNextForm({code, msg});
     });
-    StaticRegistry::op("ConsentTestDouble.updates", +[] {
+    StaticRegistry::readOnly("ConsentTestDouble.updates", [] {
         auto* d = ConsentTestDouble::current();
         return d ? d->updates() : -1;
     });
-    StaticRegistry::op("ConsentTestDouble.formsShown", +[] {
+    StaticRegistry::readOnly("ConsentTestDouble.formsShown", [] {
         auto* d = ConsentTestDouble::current();
         return d ? d->formsShown() : -1;
     });
-    StaticRegistry::op("ConsentTestDouble.privacyFormsShown", +[] {
+    StaticRegistry::readOnly("ConsentTestDouble.privacyFormsShown", [] {
         auto* d = ConsentTestDouble::current();
         return d ? d->privacyFormsShown() : -1;
     });
-    StaticRegistry::op("ConsentTestDouble.resets", +[] {
+    StaticRegistry::readOnly("ConsentTestDouble.resets", [] {
         auto* d = ConsentTestDouble::current();
         return d ? d->resets() : -1;
     });

@@ -33,11 +33,11 @@ void registerStatics() {
     StaticRegistry::op("ReviewTestDouble.failNextLaunch", +[](int code) {
         if (auto* d = ReviewTestDouble::current()) d->failNextLaunch(ReviewErrorCode(code));
     });
-    StaticRegistry::op("ReviewTestDouble.requests", +[] {
+    StaticRegistry::readOnly("ReviewTestDouble.requests", [] {
         auto* d = ReviewTestDouble::current();
         return d ? d->requests() : -1;
     });
-    StaticRegistry::op("ReviewTestDouble.launches", +[] {
+    StaticRegistry::readOnly("ReviewTestDouble.launches", [] {
         auto* d = ReviewTestDouble::current();
         return d ? d->launches() : -1;
     });

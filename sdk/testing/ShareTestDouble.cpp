@@ -10,19 +10,19 @@ namespace {
 
 void registerStatics() {
     using engine::StaticRegistry;
-    StaticRegistry::op("ShareTestDouble.shares", +[] {
+    StaticRegistry::readOnly("ShareTestDouble.shares", [] {
         auto* d = ShareTestDouble::current();
         return d ? d->shares() : -1;
     });
-    StaticRegistry::op("ShareTestDouble.lastBody", +[] {
+    StaticRegistry::readOnly("ShareTestDouble.lastBody", [] {
         auto* d = ShareTestDouble::current();
         return d ? d->lastBody() : std::string();
     });
-    StaticRegistry::op("ShareTestDouble.lastSubject", +[] {
+    StaticRegistry::readOnly("ShareTestDouble.lastSubject", [] {
         auto* d = ShareTestDouble::current();
         return d ? d->lastSubject() : std::string();
     });
-    StaticRegistry::op("ShareTestDouble.lastTitle", +[] {
+    StaticRegistry::readOnly("ShareTestDouble.lastTitle", [] {
         auto* d = ShareTestDouble::current();
         return d ? d->lastTitle() : std::string();
     });

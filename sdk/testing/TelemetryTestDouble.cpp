@@ -13,25 +13,25 @@ namespace {
 void registerStatics() {
     using engine::StaticRegistry;
     // The `scene` value of each finished loading event, oldest first.
-    StaticRegistry::op("TelemetryTestDouble.loadingEventScenes", +[] {
+    StaticRegistry::readOnly("TelemetryTestDouble.loadingEventScenes", [] {
         std::vector<int> out;
         if (auto* d = TelemetryTestDouble::current())
             for (auto& e : d->loadingEvents()) out.push_back(int(e.annotation.scene));
         return out;
     });
-    StaticRegistry::op("TelemetryTestDouble.currentGraphic", +[] {
+    StaticRegistry::readOnly("TelemetryTestDouble.currentGraphic", [] {
         auto* d = TelemetryTestDouble::current();
         return d ? int(d->currentAnnotation().graphic_level) : -1;
     });
-    StaticRegistry::op("TelemetryTestDouble.openRecords", +[] {
+    StaticRegistry::readOnly("TelemetryTestDouble.openRecords", [] {
         auto* d = TelemetryTestDouble::current();
         return d ? int(d->openLoadingRecords()) : -1;
     });
-    StaticRegistry::op("TelemetryTestDouble.batches", +[] {
+    StaticRegistry::readOnly("TelemetryTestDouble.batches", [] {
         auto* d = TelemetryTestDouble::current();
         return d ? int(d->batches().size()) : -1;
     });
-    StaticRegistry::op("TelemetryTestDouble.started", +[] {
+    StaticRegistry::readOnly("TelemetryTestDouble.started", [] {
         auto* d = TelemetryTestDouble::current();
         return d && d->started();
     });
