@@ -12,6 +12,7 @@
 #include "app/lib/AppSetup.h"
 #include "app/lib/GameLoop.h"
 #include "app/lib/GameWiring.h"
+#include "app/lib/ServiceWiring.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -54,8 +55,10 @@ int runHeadless(const AppOptions& opts) {
         auto_.autoplay = scene;
         std::ostringstream out;
         engine::SimSession session({opts.dataDir, kFixedStep}, out);
+        ServiceWiring::installDesktop(session.dataDir());
         int rc = 1;
         if (setUpGame(auto_, session, error)) rc = runAutoplay(auto_, session);
+        ServiceWiring::shutdown();
         if (rc == 0) {
             std::cout << out.str() << std::flush;
             return 0;
@@ -71,6 +74,10 @@ int runHeadless(const AppOptions& opts) {
                   << "); running the scene for " << kHeadlessSeconds << " s instead\n";
     }
     engine::SimSession session({opts.dataDir, kFixedStep}, std::cout);
+    ServiceWiring::installDesktop(session.dataDir());
+    struct Shutdown {
+        ~Shutdown() { ServiceWiring::shutdown(); }
+    } shutdown;
     AppOptions plain = opts;
     plain.scene.clear();
     plain.boot = false;
@@ -154,6 +161,11 @@ int main(int argc, char** argv) {
             : engine::PreferenceStore::open(opts.dataDir.empty() ? playerDataDir() : opts.dataDir);
     engine::PreferenceStore::setCurrent(prefs.get());
     engine::AudioEngine::instance().init(!screenshot);
+    // A screenshot is repeatable and writes nothing: no house ads, no consent form, no files.
+    if (screenshot)
+        ServiceWiring::installTestDoubles();
+    else
+        ServiceWiring::installDesktop(opts.dataDir.empty() ? playerDataDir() : opts.dataDir);
 
     int rc = 0;
     {
@@ -185,6 +197,7 @@ int main(int argc, char** argv) {
         }
         engine::Engine::instance().reset();
     }
+    ServiceWiring::shutdown();
     engine::AudioEngine::instance().shutdown();
     engine::PreferenceStore::setCurrent(nullptr);
     return rc;
