@@ -62,6 +62,9 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& dir) {
         return inMemory();
     }
 
+    for (const std::string& key : db->skipped())
+        Log::warning("Preferences: " + file.string() + ": key '" + key +
+                     "' holds an integer beyond 32 bits; it reads as unset");
     std::unique_ptr<PreferenceStore> store(new PreferenceStore(std::move(db), file.string()));
     for (auto& row : rows) {
         std::string key = row.key;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace engine {
@@ -74,15 +75,24 @@ SqlitePrefsDatabase::~SqlitePrefsDatabase() {
 
 bool SqlitePrefsDatabase::loadAll(std::vector<PreferenceStore::Entry>& out) {
     sqlite3_reset(loadAll_);
+    skipped_.clear();
     int rc;
     while ((rc = sqlite3_step(loadAll_)) == SQLITE_ROW) {
         PreferenceStore::Entry e;
         e.key = columnText(loadAll_, 0);
         switch (sqlite3_column_int(loadAll_, 1)) {
-            case KindInt:
+            case KindInt: {
                 e.kind = PreferenceStore::Entry::Kind::Int;
-                e.i = static_cast<int>(sqlite3_column_int64(loadAll_, 2));
+                // Another writer may have stored a wider number; cut to 32 bits it would read as
+                // some other value, so the key reads as missing (the caller's default) instead.
+                const sqlite3_int64 v = sqlite3_column_int64(loadAll_, 2);
+                if (sqlite3_column_type(loadAll_, 2) != SQLITE_INTEGER || v < INT32_MIN || v > INT32_MAX) {
+                    skipped_.push_back(e.key);
+                    continue;
+                }
+                e.i = static_cast<int>(v);
                 break;
+            }
             case KindFloat:
                 e.kind = PreferenceStore::Entry::Kind::Float;
                 // SQLite keeps a NaN as NULL.

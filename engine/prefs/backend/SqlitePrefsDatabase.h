@@ -28,6 +28,8 @@ public:
     bool remove(std::string_view key);
     bool removeAll();
 
+    // Keys the last loadAll left out because their stored value fits no 32-bit kind.
+    const std::vector<std::string>& skipped() const { return skipped_; }
     // SQLite's message for the last failed call.
     const std::string& lastError() const { return lastError_; }
 
@@ -45,6 +47,7 @@ private:
     sqlite3_stmt* removeAll_ = nullptr;
     sqlite3_stmt* loadAll_ = nullptr;
     std::string lastError_;
+    std::vector<std::string> skipped_;
 };
 
 }  // namespace engine
