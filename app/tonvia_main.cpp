@@ -17,6 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/platform/Window.h"
+#include "engine/prefs/DataFolder.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/sim/SimSession.h"
@@ -28,12 +29,7 @@ constexpr int kHeight = 720;
 constexpr double kFixedStep = 1.0 / 60;
 constexpr double kHeadlessSeconds = 5;
 
-std::string playerDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tonvia";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/tonvia";
-    return ".tonvia";
-}
+std::string playerDataDir() { return engine::DataFolder::forPlayer(); }
 
 // The scene a headless run plays: the one asked for, else the level tonvia opens.
 std::string headlessScene(const AppOptions& opts) {

@@ -448,7 +448,12 @@ std::shared_ptr<const SceneData> SceneFile::parse(std::string_view contentPath, 
                                                   const Progress& progress) {
     std::string label;
     if (!ContentPath::normalize(contentPath, label, error)) return nullptr;
-    return parseFile(AssetCache::instance().contentRoot() / label, label, Kind::Scene, error, progress);
+    std::filesystem::path real;
+    if (!ContentPath::resolve(AssetCache::instance().contentRoot(), label, real, error)) {
+        error = label + ": " + error;
+        return nullptr;
+    }
+    return parseFile(real, label, Kind::Scene, error, progress);
 }
 
 std::shared_ptr<const SceneData> SceneFile::parseFile(const std::filesystem::path& file,
