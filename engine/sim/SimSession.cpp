@@ -81,6 +81,11 @@ std::string wanted(const json& c) {
     return w;
 }
 
+// A write the store could not make durable is an error of the script, never a silent success.
+std::string notSaved(const std::string& key) {
+    return "preference '" + key + "' was not saved: the store cannot be written";
+}
+
 json sceneObjectField(const SceneObject& o, const std::string& member, bool& found) {
     found = true;
     if (member == "name") return o.name();
@@ -460,13 +465,13 @@ bool SimSession::run(const json& c) {
         if (p.contains("int")) {
             // The store holds 32-bit integers; a wider number would come back as another.
             if (!SimArgs::intIn(p["int"], "int", INT32_MIN, INT32_MAX, i, error)) return fail(error);
-            store_->setInt(key, static_cast<int>(i));
+            if (!store_->setInt(key, static_cast<int>(i))) return fail(notSaved(key));
         } else if (p.contains("float") && p["float"].is_number()) {
             if (std::fabs(p["float"].get<double>()) > double(std::numeric_limits<float>::max()))
                 return fail("\"float\" is beyond the range of a 32-bit float");
-            store_->setFloat(key, p["float"].get<float>());
+            if (!store_->setFloat(key, p["float"].get<float>())) return fail(notSaved(key));
         } else if (p.contains("string") && p["string"].is_string()) {
-            store_->setString(key, p["string"].get<std::string>());
+            if (!store_->setString(key, p["string"].get<std::string>())) return fail(notSaved(key));
         } else {
             return fail("\"setPref\" needs one of \"int\", \"float\" or \"string\" with a value of that kind");
         }
