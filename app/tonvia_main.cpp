@@ -19,6 +19,8 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/platform/Window.h"
+#include "engine/prefs/DataFolder.h"
+#include "engine/prefs/InstanceLock.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/sim/SimSession.h"
@@ -30,11 +32,12 @@ constexpr int kHeight = 720;
 constexpr double kFixedStep = 1.0 / 60;
 constexpr double kHeadlessSeconds = 5;
 
-std::string playerDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tonvia";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/tonvia";
-    return ".tonvia";
+std::string playerDataDir() { return engine::DataFolder::forPlayer(); }
+
+bool hasDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) return false;
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
 // The scene a headless run plays: the one asked for, else the level tonvia opens.
@@ -137,6 +140,20 @@ int main(int argc, char** argv) {
     const bool screenshot = !opts.screenshot.empty();
     if (opts.headless) return runHeadless(opts);
 
+    // A second copy on the same saves would overwrite the first one's progress with its own, so
+    // it stops before any window. Without a display the run is headless on a folder of its own.
+    const bool usesPlayerStore = !(screenshot && opts.dataDir.empty());
+    const std::string dataDir = opts.dataDir.empty() ? playerDataDir() : opts.dataDir;
+    std::unique_ptr<engine::InstanceLock> instance;
+    if (usesPlayerStore && (screenshot || hasDisplay())) {
+        instance = engine::InstanceLock::acquire(dataDir);
+        if (!instance) {
+            std::cout << "tonvia: Tonvia is already running (data folder " << dataDir << "); this copy exits"
+                      << std::endl;
+            return 1;
+        }
+    }
+
     std::unique_ptr<engine::Window> window = engine::Window::create(kWidth, kHeight, "Tonvia");
     // The offscreen driver is a display for a screenshot, not for a player.
     if (!window || (!screenshot && window->isOffscreen())) {
@@ -156,9 +173,7 @@ int main(int argc, char** argv) {
 
     // A screenshot leaves the player's saves alone unless a folder is named.
     std::unique_ptr<engine::PreferenceStore> prefs =
-        screenshot && opts.dataDir.empty()
-            ? engine::PreferenceStore::inMemory()
-            : engine::PreferenceStore::open(opts.dataDir.empty() ? playerDataDir() : opts.dataDir);
+        usesPlayerStore ? engine::PreferenceStore::open(dataDir) : engine::PreferenceStore::inMemory();
     engine::PreferenceStore::setCurrent(prefs.get());
     engine::AudioEngine::instance().init(!screenshot);
     // A screenshot is repeatable and writes nothing: no house ads, no consent form, no files.

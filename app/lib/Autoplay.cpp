@@ -6,6 +6,7 @@
 #include "app/lib/AppSetup.h"
 #include "engine/data/SceneManager.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/sim/SimArgs.h"
 #include "engine/sim/SimSession.h"
 #include "game/authoring/LevelAutoplay.h"
 #include "game/legacy/LegacyAutoplay.h"
@@ -67,11 +68,12 @@ void addAutoplayCommand(engine::SimSession& session) {
             session.print({{"error", "\"autoplay\" needs a scene name"}});
             return false;
         }
-        int difficulty = c.value("difficulty", 0);
-        if (difficulty < 0 || difficulty > 2) {
-            session.print({{"error", "\"difficulty\" is 0, 1 or 2"}});
+        long long difficulty = 0;
+        std::string error;
+        if (c.contains("difficulty") && !engine::SimArgs::intIn(c["difficulty"], "difficulty", 0, 2, difficulty, error)) {
+            session.print({{"error", error}});
             return false;
         }
-        return autoplay(session, c["autoplay"].get<std::string>(), difficulty);
+        return autoplay(session, c["autoplay"].get<std::string>(), static_cast<int>(difficulty));
     };
 }
