@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/lib/AppSetup.h"
+#include "engine/log/Log.h"
 #include "engine/sim/SimSession.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
         std::cout << nlohmann::json{{"error", error}}.dump() << std::endl;
         return 2;
     }
+    engine::Log::setMinimumLevel(opts.logLevel);
     engine::SimSession::Options so;
     so.dataDir = opts.dataDir;
     so.dt = opts.dt;

@@ -71,6 +71,10 @@ private:
     LoadScene loadScene_;
     ActiveSceneName activeScene_;
     int logSink_ = 0;
+    // The last log line as printed: a line written every frame is formatted once.
+    int lastLogLevel_ = -1;
+    std::string lastLogMsg_;
+    std::string lastLogLine_;
 };
 
 }  // namespace engine
