@@ -103,7 +103,12 @@ json sceneObjectField(const SceneObject& o, const std::string& member, bool& fou
 
 SimSession::SimSession(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {
     logSink_ = Log::addSink([this](LogLevel level, std::string_view msg) {
-        print({{"log", logLevelName(level)}, {"msg", std::string(msg)}});
+        if (int(level) != lastLogLevel_ || msg != lastLogMsg_) {
+            lastLogLevel_ = int(level);
+            lastLogMsg_ = msg;
+            lastLogLine_ = JsonFile::dump(json{{"log", logLevelName(level)}, {"msg", lastLogMsg_}});
+        }
+        printLine(lastLogLine_);
     });
     dataDir_ = options_.dataDir;
     if (dataDir_.empty()) {
@@ -113,7 +118,9 @@ SimSession::SimSession(Options options, std::ostream& out) : options_(std::move(
             ownsDataDir_ = true;
         }
     }
-    store_ = PreferenceStore::open(dataDir_);
+    // A scratch folder of our own is removed at exit, so a file there would never be read again;
+    // creating and syncing it was most of a short run's time. Given a folder, the store is real.
+    store_ = ownsDataDir_ ? PreferenceStore::inMemory() : PreferenceStore::open(dataDir_);
     PreferenceStore::setCurrent(store_.get());
     clock_ = std::make_unique<ManualClock>(Clock::ticksAt(2026, 1, 1, 12));
     Clock::setCurrent(clock_.get());
@@ -121,6 +128,7 @@ SimSession::SimSession(Options options, std::ostream& out) : options_(std::move(
 
 SimSession::~SimSession() {
     Engine::instance().reset();
+    out_.flush();
     Clock::setCurrent(nullptr);
     PreferenceStore::setCurrent(nullptr);
     store_.reset();
@@ -138,7 +146,9 @@ void SimSession::setSceneLoader(LoadScene load, ActiveSceneName active) {
 
 // Stored strings and log lines may hold any bytes; what goes out is always valid JSON.
 void SimSession::print(const json& line) { printLine(JsonFile::dump(line)); }
-void SimSession::printLine(const std::string& text) { out_ << JsonFile::validUtf8(text) << '\n' << std::flush; }
+// Flushed once per script command (and at the end), not per line: a level's run prints
+// thousands of log lines, and a write each cost more than the run itself.
+void SimSession::printLine(const std::string& text) { out_ << JsonFile::validUtf8(text) << '\n'; }
 
 bool SimSession::fail(const std::string& message) {
     print({{"error", message}});
@@ -200,8 +210,12 @@ int SimSession::runScript(std::istream& in) {
             fail(label + ": not a JSON object: " + line);
             return 1;
         }
-        if (!run(cmd)) return 1;
+        bool ok = run(cmd);
+        // Whoever drives the script through a pipe sees each answer before sending the next.
+        out_.flush();
+        if (!ok) return 1;
     }
+    out_.flush();
     return 0;
 }
 
