@@ -24,9 +24,9 @@ std::string fraction(int a, int b) { return std::to_string(a) + "/" + std::to_st
 
 }  // namespace
 
-bool autoplay(engine::SimSession& session, const std::string& scene, int difficulty);
+bool autoplay(engine::SimSession& session, const std::string& scene, int difficulty, int missTap = -1);
 
-bool autoplay(engine::SimSession& session, const std::string& scene, int difficulty) {
+bool autoplay(engine::SimSession& session, const std::string& scene, int difficulty, int missTap) {
     engine::PreferenceStore& prefs = session.prefs();
     prefs.setString(PlayerPrefKeys::CUR_LEVEL_KEY,
                     Utilities::GenerateKey(-1, levelOf(scene), static_cast<LevelDifficulty>(difficulty)));
@@ -35,7 +35,7 @@ bool autoplay(engine::SimSession& session, const std::string& scene, int difficu
         session.print({{"error", error}});
         return false;
     }
-    LevelAutoplay::Result r = LevelAutoplay::play([&session] { session.frames(1); }, 1.0 / 60);
+    LevelAutoplay::Result r = LevelAutoplay::play([&session] { session.frames(1); }, 1.0 / 60, 600, 3, missTap);
     if (!r.error.empty()) {
         session.print({{"error", scene + ": " + r.error}});
         return false;
@@ -45,9 +45,14 @@ bool autoplay(engine::SimSession& session, const std::string& scene, int difficu
                                    {"percentage", r.percentage},
                                    {"crowns", fraction(r.crowns, r.totalCrowns)},
                                    {"gems", fraction(r.gems, r.totalGems)},
-                                   {"stars", r.stars}};
+                                   {"stars", r.stars},
+                                   {"taps", r.taps},
+                                   {"timeScale", r.timeScale},
+                                   {"pitch", r.pitch}};
+    if (missTap >= 0) line["missed"] = missTap;
     session.printLine(line.dump());
     if (!r.ended) session.print({{"error", "the run of '" + scene + "' did not end"}});
+    // A run that missed a tap on purpose is expected to die; the script checks what it left.
     return r.ended;
 }
 
@@ -67,6 +72,8 @@ void addAutoplayCommand(engine::SimSession& session) {
             session.print({{"error", "\"difficulty\" is 0, 1 or 2"}});
             return false;
         }
-        return autoplay(session, c["autoplay"].get<std::string>(), difficulty);
+        // "miss": n leaves out tap n, to show that the level punishes a missed beat.
+        int miss = c.value("miss", -1);
+        return autoplay(session, c["autoplay"].get<std::string>(), difficulty, miss);
     };
 }

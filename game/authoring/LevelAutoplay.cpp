@@ -8,10 +8,12 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "game/authoring/LevelBeats.h"
+#include "engine/core/Time.h"
+#include "game/level/DifficultyController.h"
 #include "game/level/GameManager.h"
 
 LevelAutoplay::Result LevelAutoplay::play(const std::function<void()>& step, double dt, double limitSeconds,
-                                          double settleSeconds) {
+                                          double settleSeconds, int missTap) {
     Result r;
     auto& world = engine::World::current();
     LevelBeats* beats = world.findObjectOfType<LevelBeats>(true);
@@ -19,9 +21,13 @@ LevelAutoplay::Result LevelAutoplay::play(const std::function<void()>& step, dou
         r.error = "the level stores no turn times (no LevelBeats)";
         return r;
     }
-    std::vector<float> turns = beats->turnTimes;
-    std::sort(turns.begin(), turns.end());
     step();
+    // The difficulty controller has chosen its set in the first frame's start calls.
+    const DifficultyController* diff = world.findObjectOfType<DifficultyController>(true);
+    std::vector<float> turns = beats->tapsFor(diff ? int(diff->currentDiff) : 0);
+    std::sort(turns.begin(), turns.end());
+    r.taps = int(turns.size());
+    r.timeScale = engine::Time::timeScale();
     if (!GameManager::instance) {
         r.error = "the level has no GameManager";
         return r;
@@ -38,12 +44,13 @@ LevelAutoplay::Result LevelAutoplay::play(const std::function<void()>& step, dou
         GameManager* gm = GameManager::instance.get();
         if (!gm || gm->gameOver) break;
         engine::AudioSource* music = gm->musicSource.get();
+        if (music) r.pitch = music->pitch();
         if (music && gm->isPlayed && next < turns.size()) {
             // The tap is read in the next frame's update, which sees this frame's music time
             // and moves the cube one more step: tap when that step reaches the beat.
             double ahead = music->time() + 1.5 * dt * music->pitch();
             if (ahead >= turns[next]) {
-                engine::Input::tap();
+                if (int(next) != missTap) engine::Input::tap();
                 ++next;
             }
         }
