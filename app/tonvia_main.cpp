@@ -11,6 +11,7 @@
 #include "app/lib/AppSetup.h"
 #include "app/lib/GameLoop.h"
 #include "app/lib/GameWiring.h"
+#include "game/progress/PlayerPrefKeys.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -137,6 +138,10 @@ int main(int argc, char** argv) {
         bool ready = GameWiring::install(opts, *prefs, error);
         if (ready) {
             GameWiring::applyQuality(opts, *prefs);
+            // A screenshot's own store also holds the quality, so level scenes show the scenery
+            // of that quality as they would after the settings page chose it.
+            if (screenshot && opts.dataDir.empty() && opts.quality >= 0)
+                prefs->setInt(PlayerPrefKeys::QUALITY, opts.quality);
             ready = GameWiring::loadStartScene(
                 opts, opts.autoplay.empty() ? GameWiring::kDefaultLevel : opts.autoplay, loaded, error);
         }

@@ -761,6 +761,8 @@ private:
             add("scenery", o);
         }
 
+        // A level with scenery of its own by quality has no use for the plain pillars.
+        if (!b_.scenery.empty()) return;
         std::uint32_t index = 0;
         for (const auto& l : path_.legs()) {
             for (double s = l.s0 + 3; s < l.s1 - 3; s += kDecorSpacing, ++index) {
