@@ -13,6 +13,7 @@
 #include "app/lib/GameLoop.h"
 #include "app/lib/GameWiring.h"
 #include "app/lib/ServiceWiring.h"
+#include "game/progress/PlayerPrefKeys.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -189,6 +190,10 @@ int main(int argc, char** argv) {
         bool ready = GameWiring::install(opts, *prefs, error);
         if (ready) {
             GameWiring::applyQuality(opts, *prefs);
+            // A screenshot's own store also holds the quality, so level scenes show the scenery
+            // of that quality as they would after the settings page chose it.
+            if (screenshot && opts.dataDir.empty() && opts.quality >= 0)
+                prefs->setInt(PlayerPrefKeys::QUALITY, opts.quality);
             ready = GameWiring::loadStartScene(
                 opts, opts.autoplay.empty() ? std::string() : opts.autoplay, loaded, error);
         }
