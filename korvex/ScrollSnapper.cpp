@@ -242,6 +242,17 @@ void ScrollSnapper::onEndDrag(const engine::PointerEventData&) {
     _dragging = false;
 }
 
+void ScrollSnapper::onScroll(const engine::PointerEventData& e) {
+    if (_dragging) return;
+    // The view moves its content by +x for a wheel away from the player, +y on a vertical one.
+    const float step =
+        _horizontal ? (e.scrollDelta.x != 0 ? e.scrollDelta.x : e.scrollDelta.y) : e.scrollDelta.y;
+    if (step < 0)
+        NextScreen();
+    else if (step > 0)
+        PreviousScreen();
+}
+
 void ScrollSnapper::InitPageSelection() {
     _showPageSelection = !unselectedPage.empty() && !selectedPage.empty();
     if (!_showPageSelection) return;

@@ -28,7 +28,8 @@ namespace KorvexUtils {
 class ScrollSnapper : public engine::Behaviour,
                       public engine::BeginDragHandler,
                       public engine::DragHandler,
-                      public engine::EndDragHandler {
+                      public engine::EndDragHandler,
+                      public engine::ScrollHandler {
 public:
     static void describe(engine::TypeBuilder<ScrollSnapper>& t);
 
@@ -51,6 +52,9 @@ public:
     void onBeginDrag(const engine::PointerEventData& e) override;
     void onDrag(const engine::PointerEventData& e) override;
     void onEndDrag(const engine::PointerEventData& e) override;
+    // A mouse wheel step turns one page, the way the scroll view itself would move: toward the
+    // player is the next page. Without this a wheel would leave the content between pages.
+    void onScroll(const engine::PointerEventData& e) override;
 
     void SetPage(std::int32_t aPageIndex);
     void LerpToPage(std::int32_t aPageIndex);

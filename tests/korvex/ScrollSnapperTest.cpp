@@ -203,6 +203,22 @@ TEST_F(ScrollSnapperTest, TouchDragsSnapLikeTheMouse) {
     EXPECT_EQ(pos(), Vector2(0, 0));
 }
 
+TEST_F(ScrollSnapperTest, AWheelStepTurnsOnePage) {
+    build(3, {1080, 600});
+    frame();
+    struct Case {
+        float wheel;
+        int page;
+    };
+    // Toward the player (negative) shows what comes next, as the view itself scrolls.
+    for (Case c : {Case{-1, 1}, Case{-1, 2}, Case{-1, 2}, Case{1, 1}}) {
+        engine::EventSystem::current().scroll({540, 960}, {0, c.wheel});
+        EXPECT_EQ(ScrollSnapper::_currentPage, c.page);
+        settle();
+        EXPECT_EQ(pos(), snap->pagePositions()[std::size_t(c.page)]);
+    }
+}
+
 TEST_F(ScrollSnapperTest, GlideCoversASixthPerFrameAndEndsExactlyOnThePage) {
     build(3);
     frame();
