@@ -7,6 +7,9 @@
 #include "engine/core/StaticRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiGroup.h"
 #include "game/frontend/levelCrowns.h"
 
 TONVIA_COMPONENT(LevelSelectFocus);
@@ -56,9 +59,25 @@ void LevelSelectFocus::SelectPage(std::int32_t index) {
 
 void LevelSelectFocus::select(std::int32_t index) {
     if (index == selected_) return;
-    if (selected_ >= 0 && selected_ < std::int32_t(cards.size()))
-        if (levelCrowns* old = cards[selected_].get()) old->SetSelectStatus(false);
+    levelCrowns* old = selected_ >= 0 && selected_ < std::int32_t(cards.size()) ? cards[selected_].get() : nullptr;
+    if (old) old->SetSelectStatus(false);
     selected_ = index;
-    if (index >= 0 && index < std::int32_t(cards.size()))
-        if (levelCrowns* card = cards[index].get()) card->SetSelectStatus(true);
+    levelCrowns* card = index >= 0 && index < std::int32_t(cards.size()) ? cards[index].get() : nullptr;
+    if (card) card->SetSelectStatus(true);
+    // Only the card in view takes presses, so keys never move focus onto a card out of sight.
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        if (levelCrowns* c = cards[i].get())
+            if (auto* g = c->sceneObject().getComponent<engine::UiGroup>()) g->setInteractable(std::int32_t(i) == index);
+    // Focus that was on the old card goes to the new one's first live button.
+    engine::EventSystem& ui = engine::EventSystem::current();
+    engine::Button* focused = ui.focusedButton();
+    bool onOld = !old || !focused || focused->sceneObject().transform().isChildOf(old->transform());
+    if (card && onOld) {
+        for (engine::Button* b : card->sceneObject().getComponentsInChildren<engine::Button>()) {
+            if (b->interactable && b->isActiveAndEnabled()) {
+                ui.setFocusedButton(b);
+                break;
+            }
+        }
+    }
 }

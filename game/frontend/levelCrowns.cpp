@@ -16,6 +16,7 @@
 #include "game/frontend/LevelInfo.h"
 #include "game/frontend/MessagePopup.h"
 #include "game/frontend/ThemeController.h"
+#include "game/level/MusicStopper.h"
 #include "game/motion/Utilities.h"
 #include "game/progress/PlayerPrefKeys.h"
 #include "game/services/AdsManager.h"
@@ -113,10 +114,7 @@ void levelCrowns::SetSelectStatus(bool state) {
     selected_ = state;
     if (state) {
         if (anim) anim->setBool("Selected", !isLocked);
-        if (levelMusic && !levelMusic->isPlaying()) {
-            levelMusic->stop();
-            levelMusic->play();
-        }
+        if (levelMusic && !levelMusic->isPlaying()) levelMusic->PlayMusicFromStart();
         if (ThemeController* theme = ThemeController::instance.get()) {
             if (levelColors) theme->themeColor = levelColors;
             if (engine::Camera* cam = engine::Camera::main(); cam && levelColors)
@@ -126,7 +124,7 @@ void levelCrowns::SetSelectStatus(bool state) {
         if (iconEffects) iconEffects->setActive(true);
     } else {
         if (anim) anim->setBool("Selected", false);
-        if (levelMusic) levelMusic->stop();
+        if (levelMusic) levelMusic->Stop();
         if (iconEffects) iconEffects->setActive(false);
     }
 }
