@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/RectTransform.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/StaticRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
@@ -17,7 +19,16 @@ TONVIA_COMPONENT(LevelSelectFocus);
 std::int32_t LevelSelectFocus::lastPage = 0;
 
 namespace {
-void registerStatics() { engine::StaticRegistry::field("LevelSelectFocus.lastPage", &LevelSelectFocus::lastPage); }
+// The path of the button keys would press now; "" when no screen takes keys. For scripts.
+std::string focusedButtonPath() {
+    engine::Button* b = engine::EventSystem::current().focusedButton();
+    return b ? b->sceneObject().path() : "";
+}
+
+void registerStatics() {
+    engine::StaticRegistry::field("LevelSelectFocus.lastPage", &LevelSelectFocus::lastPage);
+    engine::StaticRegistry::op("LevelSelectFocus.focused", &focusedButtonPath);
+}
 }  // namespace
 TONVIA_STATICS(registerStatics);
 

@@ -150,6 +150,10 @@ def button(*calls):
     return {"type": "Button", "onClick": list(calls)}
 
 
+def backdrop(*calls):
+    return {"type": "Backdrop", "onClick": list(calls)}
+
+
 def call(target, component, op, arg=None):
     c = {"target": target, "component": component, "op": op}
     if arg is not None:
@@ -284,7 +288,7 @@ def difficulty_template():
                   "playBtn": {"ref": "play"}, "buttonTransitionTime": 0.1},
                  focus("play", [call("root", "SceneObject", "setActive", False)])], active=False))
     o.append(ui("dim", "Dim", "root", rect(stretch=True),
-                [image(DIM), button(call("root", "SceneObject", "setActive", False))]))
+                [image(DIM), backdrop(call("root", "SceneObject", "setActive", False))]))
     o.append(ui("panel", "Panel", "root", rect((0.5, 0.5), (0, 0), (1260, 780)),
                 [image(PANEL, "rounded", 56), theme(1)]))
     o.append(ui("title", "Title", "panel", rect((0.5, 1), (0, -90), (1000, 100)),
@@ -327,7 +331,7 @@ def popup_template():
                   "interactionButton": {"ref": "ok"}},
                  focus("ok", [call("root", "SceneObject", "setActive", False)])], active=False))
     o.append(ui("dim", "Dim", "root", rect(stretch=True),
-                [image(DIM), button(call("root", "SceneObject", "setActive", False))]))
+                [image(DIM), backdrop(call("root", "SceneObject", "setActive", False))]))
     o.append(ui("panel", "Panel", "root", rect((0.5, 0.5), (0, 0), (980, 560)),
                 [image(PANEL, "rounded", 56), theme(1)]))
     o.append(ui("heading", "Heading", "panel", rect((0.5, 1), (0, -100), (900, 110)), [text("", 72, WHITE)]))
@@ -346,7 +350,7 @@ def unlock_popup(o, root, parent):
     o.append(ui(root, "UnlockPopup", parent, rect(stretch=True),
                 [focus(p + "Ok", [call(p, "SceneObject", "setActive", False)])], active=False))
     o.append(ui(p + "Dim", "Dim", p, rect(stretch=True),
-                [image(DIM), button(call(p, "SceneObject", "setActive", False))]))
+                [image(DIM), backdrop(call(p, "SceneObject", "setActive", False))]))
     o.append(ui(p + "Panel", "Panel", p, rect((0.5, 0.5), (0, 0), (980, 520)),
                 [image(PANEL, "rounded", 56), theme(1)]))
     icon(o, p + "Icon", "LockIcon", p + "Panel", "sprites/lock.png", (0, 140), 130, WHITE)
@@ -359,7 +363,7 @@ def unlock_popup(o, root, parent):
 
 def page_frame(o, root, title, close_calls, p="", height=860):
     """A full-screen page: dim backdrop, a themed panel, a title and a close button."""
-    o.append(ui(p + "dim", "Dim", root, rect(stretch=True), [image(DIM), button(*close_calls)]))
+    o.append(ui(p + "dim", "Dim", root, rect(stretch=True), [image(DIM), backdrop(*close_calls)]))
     o.append(ui(p + "panel", "Panel", root, rect((0.5, 0.5), (0, -20), (1300, height)),
                 [image(PANEL, "rounded", 56), theme(1)]))
     o.append(ui(p + "title", "Title", p + "panel", rect((0.5, 1), (0, -80), (1000, 100)), [text(title, 70, WHITE)]))
