@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
@@ -40,6 +41,9 @@ std::string levelCode(LevelName l) {
     }
     return "";
 }
+
+// Presses of the advert button closer together than this are one press.
+constexpr double kRepeatGuardSeconds = 0.6;
 
 bool inEnum(LevelName l) { return static_cast<int>(l) >= 0 && static_cast<int>(l) <= 4; }
 
@@ -139,6 +143,11 @@ void levelCrowns::onClick_TryNow() {
     engine::Ref<MessagePopup> popupRef = popup;
     popup->ShowPopup("Try for FREE", "Watch an AD to play for free", [self, popupRef] {
         if (!self || !AdsManager::instance) return;
+        // A double click or a repeated key asks for one advert, not two.
+        static double lastAsk = -1e9;
+        double now = engine::Time::unscaledTimeAsDouble();
+        if (now - lastAsk < kRepeatGuardSeconds) return;
+        lastAsk = now;
         AdsManager::instance->ShowRewardedAd([self, popupRef] {
             levelCrowns* c = self.get();
             if (!c) return;
