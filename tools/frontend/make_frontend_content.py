@@ -578,16 +578,21 @@ def menu_scene():
                   "unlockMessage": {"ref": "unlockPopupMsg"},
                   "levelIcons": [{"ref": "card%d" % i} for i in range(len(LEVELS))]},
                  {"type": "LevelSelectFocus", "cards": [{"ref": "card%d" % i} for i in range(len(LEVELS))],
-                  "content": {"ref": "cards"}, "pageWidth": 900}]))
+                  "snapper": {"ref": "viewport"}}]))
     o.append(ui("viewport", "Viewport", "levelSelect", rect((0.5, 0.5), (0, -30), (900, 800)),
                 [{"type": "ScrollView", "content": {"ref": "cards"}, "horizontal": True, "vertical": False,
-                  "movementType": 2}]))
-    o.append(ui("cards", "Cards", "viewport", rect((0, 0.5), (0, 0), (900 * len(LEVELS), 800), (0, 0.5)), []))
+                  "movementType": 2},
+                 # Pages one viewport apart: swipes, the arrows and the wheel turn one card.
+                 {"type": "ScrollSnapper", "prevButton": {"ref": "prev"}, "nextButton": {"ref": "next"},
+                  "selectedPage": "circle", "unselectedPage": "sprites/ring.png",
+                  "pageSelectionIcons": {"ref": "dots"}}]))
+    # Centred content and pages: the snapper lays them out one viewport apart from the middle.
+    o.append(ui("cards", "Cards", "viewport", rect((0.5, 0.5), (0, 0), (900 * len(LEVELS), 800)), []))
     for i, (scene, value, display, number) in enumerate(LEVELS):
         back, tab, ic = read_colours(scene)
         previous = LEVELS[i - 1][2] if i > 0 else ""
         o.append({"id": "card%d" % i, "name": "Card" + scene, "template": "frontend/LevelCard", "parent": "cards",
-                  "rect": rect((0, 0.5), (450 + 900 * i, 0), (720, 760)),
+                  "rect": rect((0.5, 0.5), (900 * i - 450 * (len(LEVELS) - 1), 0), (720, 760)),
                   "set": {"#levelCrowns.level": value, "#levelCrowns.levelNo": number,
                           "#levelCrowns.levelColors": {"asset": "levelinfo/" + scene},
                           "body#Image.color": tab, "title#Text.text": display,
@@ -599,10 +604,15 @@ def menu_scene():
                           "music#AudioSource.clip": {"asset": "audio/levels/" + scene},
                           "music#MusicStopper.startDelay": EXCERPTS[scene][0],
                           "music#MusicStopper.playTime": EXCERPTS[scene][1]}})
-    pill_button(o, "prev", "PreviousButton", "levelSelect", (-560, -30), (110, 110), "<",
-                [call("levelSelect", "LevelSelectFocus", "PreviousPage")], color=[1, 1, 1, 0.16], label_size=64)
-    pill_button(o, "next", "NextButton", "levelSelect", (560, -30), (110, 110), ">",
-                [call("levelSelect", "LevelSelectFocus", "NextPage")], color=[1, 1, 1, 0.16], label_size=64)
+    # The snapper binds the arrows itself.
+    pill_button(o, "prev", "PreviousButton", "levelSelect", (-560, -30), (110, 110), "<", [],
+                color=[1, 1, 1, 0.16], label_size=64)
+    pill_button(o, "next", "NextButton", "levelSelect", (560, -30), (110, 110), ">", [],
+                color=[1, 1, 1, 0.16], label_size=64)
+    o.append(ui("dots", "PageDots", "levelSelect", rect((0.5, 0.5), (0, -470), (50 * len(LEVELS), 40)), []))
+    for i in range(len(LEVELS)):
+        icon(o, "dot%d" % i, "Dot%d" % (i + 1), "dots", "sprites/ring.png", (-100 + 50 * i, 0), 28,
+             [1, 1, 1, 0.85])
 
     for k, (id, label, sprite, calls) in enumerate([
             ("shopBtn", "Shop", "sprites/gem.png", [call("shop", "SceneObject", "setActive", True)]),
