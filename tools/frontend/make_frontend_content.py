@@ -376,8 +376,10 @@ def shop_template():
     o.append(ui("root", "Shop", None, rect(stretch=True),
                 [{"type": "ShopController", "fbLikeText": [{"ref": "fbCubeLabel"}, {"ref": "fbHeartLabel"}],
                   "ytSubText": [{"ref": "ytCubeLabel"}, {"ref": "ytHeartLabel"}]},
-                 focus("adCube", [call("root", "SceneObject", "setActive", False)])], active=False))
-    close = [call("root", "SceneObject", "setActive", False)]
+                 focus("adCube", [call("root", "ScaleOpeningTransition", "onClick_SetActive", False)]),
+                 {"type": "ScaleOpeningTransition"}], active=False))
+    # The page grows open from the middle and shrinks away.
+    close = [call("root", "ScaleOpeningTransition", "onClick_SetActive", False)]
     page_frame(o, "root", "SHOP", close)
     rows = [
         ("ad", "Watch an ad for", "WATCH", "onClick_WatchCubeAd", "onClick_WatchHeartAd", None, GOLD, INK),
@@ -482,8 +484,9 @@ def settings_template():
 def skins_page(o, parent):
     """Inline in the menu: the menu manager on the scene points at its buttons."""
     o.append(ui("skins", "Skins", parent, rect(stretch=True),
-                [focus("skinBtn1", [call("skins", "SceneObject", "setActive", False)])], active=False))
-    close = [call("skins", "SceneObject", "setActive", False)]
+                [focus("skinBtn1", [call("skins", "ScaleOpeningTransition", "onClick_SetActive", False)]),
+                 {"type": "ScaleOpeningTransition"}], active=False))
+    close = [call("skins", "ScaleOpeningTransition", "onClick_SetActive", False)]
     page_frame(o, "skins", "SKINS", close, p="skins", height=760)
     for i, (name, op, color) in enumerate([("Normal", "setNormal", [0.95, 0.95, 1.0, 1]),
                                             ("Headphone", "setHeadphone", [0.35, 0.88, 1.0, 1]),
@@ -615,8 +618,9 @@ def menu_scene():
              [1, 1, 1, 0.85])
 
     for k, (id, label, sprite, calls) in enumerate([
-            ("shopBtn", "Shop", "sprites/gem.png", [call("shop", "SceneObject", "setActive", True)]),
-            ("skinsBtn", "Skins", "sprites/cube.png", [call("skins", "SceneObject", "setActive", True)]),
+            ("shopBtn", "Shop", "sprites/gem.png", [call("shop", "ScaleOpeningTransition", "onClick_SetActive", True)]),
+            ("skinsBtn", "Skins", "sprites/cube.png",
+             [call("skins", "ScaleOpeningTransition", "onClick_SetActive", True)]),
             ("settingsBtn", "Settings", "sprites/gear.png", [call("settings", "MenuPage", "Open")])]):
         x = -340 + 130 * k
         o.append(ui(id, label + "Button", "topBar", rect((1, 0.5), (x, 0), (110, 110)),
