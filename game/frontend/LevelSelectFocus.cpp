@@ -23,9 +23,7 @@ std::string focusedButtonPath() {
     return b ? b->sceneObject().path() : "";
 }
 
-void registerStatics() {
-    engine::StaticRegistry::op("LevelSelectFocus.focused", &focusedButtonPath);
-}
+void registerStatics() { engine::StaticRegistry::op("LevelSelectFocus.focused", &focusedButtonPath); }
 }  // namespace
 TONVIA_STATICS(registerStatics);
 
@@ -71,7 +69,8 @@ void LevelSelectFocus::SelectPage(std::int32_t index) {
 
 void LevelSelectFocus::select(std::int32_t index) {
     if (index == selected_) return;
-    levelCrowns* old = selected_ >= 0 && selected_ < std::int32_t(cards.size()) ? cards[selected_].get() : nullptr;
+    levelCrowns* old =
+        selected_ >= 0 && selected_ < std::int32_t(cards.size()) ? cards[selected_].get() : nullptr;
     if (old) old->SetSelectStatus(false);
     selected_ = index;
     levelCrowns* card = index >= 0 && index < std::int32_t(cards.size()) ? cards[index].get() : nullptr;
@@ -79,7 +78,8 @@ void LevelSelectFocus::select(std::int32_t index) {
     // Only the card in view takes presses, so keys never move focus onto a card out of sight.
     for (std::size_t i = 0; i < cards.size(); ++i)
         if (levelCrowns* c = cards[i].get())
-            if (auto* g = c->sceneObject().getComponent<engine::UiGroup>()) g->setInteractable(std::int32_t(i) == index);
+            if (auto* g = c->sceneObject().getComponent<engine::UiGroup>())
+                g->setInteractable(std::int32_t(i) == index);
     // Focus that was on the old card, or on an arrow the snapper just hid at the end of the row,
     // goes to the new card's first live button.
     engine::EventSystem& ui = engine::EventSystem::current();

@@ -86,7 +86,8 @@ void levelCrowns::awake() {
         auto& scenes = engine::SceneManager::instance();
         int index = scenes.buildIndexOf(scene);
         std::error_code ec;
-        if (index < 0 || !std::filesystem::is_regular_file(scenes.contentRoot() / scenes.buildScenes()[index], ec)) {
+        if (index < 0 ||
+            !std::filesystem::is_regular_file(scenes.contentRoot() / scenes.buildScenes()[index], ec)) {
             available_ = false;
             engine::Log::error("Level card '" + sceneObject().path() + "': scene '" + scene +
                                "' is not in this build; the card shows as unavailable");
@@ -136,7 +137,8 @@ void levelCrowns::SetSelectStatus(bool state) {
 void levelCrowns::onClick_TryNow() {
     MessagePopup* popup = engine::World::current().findObjectOfType<MessagePopup>(true);
     if (!popup) {
-        engine::Log::error("Level card '" + sceneObject().path() + "': the scene has no MessagePopup for \"Try for FREE\"");
+        engine::Log::error("Level card '" + sceneObject().path() +
+                           "': the scene has no MessagePopup for \"Try for FREE\"");
         return;
     }
     engine::Ref<levelCrowns> self = this;
