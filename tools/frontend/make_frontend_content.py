@@ -286,15 +286,16 @@ def difficulty_template():
     o.append(ui("root", "DifficultyPopup", None, rect(stretch=True),
                 [{"type": "DifficultyPopup", "difficultyBtns": [{"ref": "easy"}, {"ref": "normal"}, {"ref": "hard"}],
                   "playBtn": {"ref": "play"}, "buttonTransitionTime": 0.1},
-                 focus("play", [call("root", "SceneObject", "setActive", False)])], active=False))
+                 focus("play", [call("root", "ScaleOpeningTransition", "onClick_SetActive", False)]),
+                 {"type": "ScaleOpeningTransition"}], active=False))
     o.append(ui("dim", "Dim", "root", rect(stretch=True),
-                [image(DIM), backdrop(call("root", "SceneObject", "setActive", False))]))
+                [image(DIM), backdrop(call("root", "ScaleOpeningTransition", "onClick_SetActive", False))]))
     o.append(ui("panel", "Panel", "root", rect((0.5, 0.5), (0, 0), (1260, 780)),
                 [image(PANEL, "rounded", 56), theme(1)]))
     o.append(ui("title", "Title", "panel", rect((0.5, 1), (0, -90), (1000, 100)),
                 [text("CHOOSE DIFFICULTY", 70, WHITE)]))
     pill_button(o, "close", "CloseButton", "panel", (-70, -70), (100, 100), "X",
-                [call("root", "SceneObject", "setActive", False)], color=[1, 1, 1, 0.15], anchor=(1, 1),
+                [call("root", "ScaleOpeningTransition", "onClick_SetActive", False)], color=[1, 1, 1, 0.15], anchor=(1, 1),
                 label_size=50)
     names = [("easy", "EASY", 0, [0.30, 0.78, 0.45, 1]), ("normal", "NORMAL", 1, [1.0, 0.66, 0.22, 1]),
              ("hard", "HARD", 2, [0.95, 0.30, 0.35, 1])]
