@@ -19,7 +19,7 @@
 #include "game/progress/PlayerPrefKeys.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsController.h"
-#include "game/services/SceneLoader.h"
+#include "game/frontend/SceneLoader.h"
 
 namespace Tonvia_Old {
 

@@ -23,7 +23,7 @@
 #include "game/legacy/showPercentage.h"
 #include "game/level/LineFixture.h"
 #include "game/services/AdsManager.h"
-#include "game/services/SceneLoader.h"
+#include "game/frontend/SceneLoader.h"
 
 // An older level built in code: a wide floor, three skins' cubes at the start (Normal, Zeus,
 // Headphone), a high and a low camera, a music clip of 100 s and the legacy HUD on "GameManager".
