@@ -909,7 +909,7 @@ private:
     void hud() {
         const std::array<double, 4> gold = {1, 0.84, 0.25, 1}, cyan = {0.35, 0.9, 1, 1},
                                     dim = {0, 0, 0, 0.55}, heartRed = {1, 0.35, 0.45, 1};
-        const std::array<double, 4> green = {0.3, 0.85, 0.45, 1}, panel = {0.08, 0.1, 0.16, 0.97};
+        const std::array<double, 4> green = {0.3, 0.85, 0.45, 1}, panel = {0.08, 0.1, 0.16, 1};
         add("hud", ui("hudCanvas", "Canvas", "", stretch(),
                       json::array({{{"type", "Canvas"},
                                     {"referenceResolution", vec2(1080, 1920)},
