@@ -19,9 +19,10 @@ struct Ticks {
     int nextId = 1;
     engine::Ref<FrameTicker> live;
 };
+// Never destroyed: SDK objects held in statics remove their ticks during exit, in any order.
 Ticks& ticks() {
-    static Ticks t;
-    return t;
+    static Ticks* t = new Ticks;
+    return *t;
 }
 }  // namespace
 
