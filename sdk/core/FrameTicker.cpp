@@ -35,7 +35,9 @@ int FrameTicker::add(Tick tick) {
     return id;
 }
 
-void FrameTicker::remove(int id) { std::erase_if(ticks().list, [id](auto& p) { return p.first == id; }); }
+void FrameTicker::remove(int id) {
+    std::erase_if(ticks().list, [id](auto& p) { return p.first == id; });
+}
 
 void FrameTicker::ensure() {
     auto& t = ticks();

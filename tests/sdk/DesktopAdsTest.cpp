@@ -27,7 +27,10 @@ protected:
     }
     // A loaded rewarded ad, shown; the overlay on screen.
     sdk::HouseAdOverlay* show() {
-        ads->load(sdk::AdFormat::Rewarded, "unit", {}, [this](std::shared_ptr<sdk::FullScreenAd> a, auto) { ad = a; loaded = true; });
+        ads->load(sdk::AdFormat::Rewarded, "unit", {}, [this](std::shared_ptr<sdk::FullScreenAd> a, auto) {
+            ad = a;
+            loaded = true;
+        });
         if (!waitFor([&] { return loaded.load(); })) return nullptr;
         ad->setEvents({[this] { ++opened; }, {}, [this] { ++closed; }});
         ad->show([this](const sdk::AdReward&) { ++rewards; });
