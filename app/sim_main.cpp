@@ -6,6 +6,7 @@
 
 #include "app/lib/AppSetup.h"
 #include "app/lib/ServiceWiring.h"
+#include "engine/log/Log.h"
 #include "engine/sim/SimSession.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
         std::cout << nlohmann::json{{"error", error}}.dump() << std::endl;
         return 2;
     }
+    engine::Log::setMinimumLevel(opts.logLevel);
     engine::SimSession::Options so;
     so.dataDir = opts.dataDir;
     so.dt = opts.dt;
