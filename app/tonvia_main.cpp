@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
         if (ready) {
             GameWiring::applyQuality(opts, *prefs);
             ready = GameWiring::loadStartScene(
-                opts, opts.autoplay.empty() ? GameWiring::kDefaultLevel : opts.autoplay, loaded, error);
+                opts, opts.autoplay.empty() ? std::string() : opts.autoplay, loaded, error);
         }
         if (!ready) {
             std::cerr << "tonvia: " << error << "\n";
