@@ -23,6 +23,7 @@ void Runtime::install() {
             return clip;
         },
         {".ogg", ".wav", ".flac"});
+    AssetCache::instance().setPreloaded(AudioClip::kAssetKind, true);
     auto& hooks = Engine::instance().hooks();
     hooks.audioUpdate = [](double dt) { AudioEngine::instance().update(dt); };
     hooks.onReset.push_back([] { RenderSettings::reset(); });
