@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
             if (screenshot && opts.dataDir.empty() && opts.quality >= 0)
                 prefs->setInt(PlayerPrefKeys::QUALITY, opts.quality);
             ready = GameWiring::loadStartScene(
-                opts, opts.autoplay.empty() ? GameWiring::kDefaultLevel : opts.autoplay, loaded, error);
+                opts, opts.autoplay.empty() ? std::string() : opts.autoplay, loaded, error);
         }
         if (!ready) {
             std::cerr << "tonvia: " << error << "\n";

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "engine/math/Color.h"
 #include "game/services/ServiceCall.h"
 
@@ -18,8 +19,10 @@ class Image;
 class SceneObject;
 }  // namespace engine
 
-// Every scene change after boot goes through the one loader on the persistent "LoadScene" object.
-// Callers check `instance` first: a scene played on its own has no loader.
+// Every scene change after boot goes through the one loader on the persistent "LoadScene" object:
+// the overlay fades in over the old scene, the new one loads behind it, and the overlay clears a
+// moment after the new scene is up. Callers check `instance` first: a scene played on its own
+// may have no loader.
 class SceneLoader : public engine::Behaviour {
 public:
     static void describe(engine::TypeBuilder<SceneLoader>& t);
@@ -43,8 +46,12 @@ public:
     // Every change asked of this loader, oldest first.
     std::vector<ServiceCall> calls;
 
+    // Resets the time scale, duplicates included.
     void awake() override;
+    // Keeps the first loader; a later one removes its own object.
     void start() override;
+    // Follows the menu camera's colour while the menu is the active scene.
+    void update() override;
     void onDestroy() override;
 
     // Plain change: restart, home, continue.
@@ -54,7 +61,13 @@ public:
 
     // The latest load asked of the scene manager; null before the first.
     const std::shared_ptr<engine::AsyncLoad>& currentLoad() const { return load_; }
+    // Whether a change is under way (from the first fade step to the clear overlay).
+    bool changing() const { return running_ > 0; }
 
 private:
+    engine::Routine change(std::string name, bool level);
+    void setOverlayAlpha(float a);
+
     std::shared_ptr<engine::AsyncLoad> load_;
+    int running_ = 0;
 };

@@ -10,7 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/data/AsyncLoad.h"
 #include "engine/data/SceneManager.h"
-#include "game/services/SceneLoader.h"
+#include "game/frontend/SceneLoader.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -57,6 +57,8 @@ TEST_F(SceneLoaderFixture, LoadSceneChangesSceneAndTheLoaderStays) {
     first->loadScene("Game4");
     EXPECT_EQ(first->levelName, "Game4");
     EXPECT_EQ(first->calls, (std::vector<ServiceCall>{{"loadScene", {"Game4"}}}));
+    EXPECT_FALSE(first->currentLoad()) << "the overlay fades in before the load begins";
+    frames(10);
     ASSERT_TRUE(first->currentLoad());
     first->currentLoad()->waitForParse();
     frames(2);
@@ -73,6 +75,8 @@ TEST_F(SceneLoaderFixture, LoadLevelIsRecordedAndLoads) {
     ASSERT_TRUE(engine::SceneManager::instance().loadScene("Menu2"));
     SceneLoader::instance->LoadLevel("Game4");
     EXPECT_EQ(SceneLoader::instance->calls, (std::vector<ServiceCall>{{"LoadLevel", {"Game4"}}}));
+    frames(10);
+    ASSERT_TRUE(SceneLoader::instance->currentLoad());
     SceneLoader::instance->currentLoad()->waitForParse();
     frames(2);
     EXPECT_EQ(activeScene(), "Game4");
