@@ -692,8 +692,9 @@ private:
                 bool solid = false;
                 for (const auto& comp : o.value("components", json::array()))
                     if (comp.value("type", "") == "BoxCollider" && !comp.value("isTrigger", false)) solid = true;
-                if (solid) {
-                    const Rect r = Rect::around(c, 0.5, 0.5);
+                if (solid || x.radius > 0) {
+                    const double half = x.radius > 0 ? x.radius : 0.5;
+                    const Rect r = Rect::around(c, half, half);
                     if (!clearOfTrack(r, "object '" + o["id"].get<std::string>() + "' " + at(x.time))) return false;
                     solid_.push_back(r);
                 }
