@@ -6,8 +6,10 @@
 #include "app/lib/AppSetup.h"
 #include "engine/data/SceneManager.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/sim/SimArgs.h"
 #include "engine/sim/SimSession.h"
 #include "game/authoring/LevelAutoplay.h"
+#include "game/legacy/LegacyAutoplay.h"
 #include "game/motion/Utilities.h"
 #include "game/progress/PlayerPrefKeys.h"
 
@@ -35,7 +37,11 @@ bool autoplay(engine::SimSession& session, const std::string& scene, int difficu
         session.print({{"error", error}});
         return false;
     }
-    LevelAutoplay::Result r = LevelAutoplay::play([&session] { session.frames(1); }, 1.0 / 60, 600, 3, missTap);
+    // Older levels have their own controller and so their own way to play them.
+    auto step = [&session] { session.frames(1); };
+    LevelAutoplay::Result r = Tonvia_Old::LegacyAutoplay::handles()
+                                  ? Tonvia_Old::LegacyAutoplay::play(step, 1.0 / 60)
+                                  : LevelAutoplay::play(step, 1.0 / 60, 600, 3, missTap);
     if (!r.error.empty()) {
         session.print({{"error", scene + ": " + r.error}});
         return false;
@@ -67,13 +73,18 @@ void addAutoplayCommand(engine::SimSession& session) {
             session.print({{"error", "\"autoplay\" needs a scene name"}});
             return false;
         }
-        int difficulty = c.value("difficulty", 0);
-        if (difficulty < 0 || difficulty > 2) {
-            session.print({{"error", "\"difficulty\" is 0, 1 or 2"}});
+        long long difficulty = 0;
+        std::string error;
+        if (c.contains("difficulty") && !engine::SimArgs::intIn(c["difficulty"], "difficulty", 0, 2, difficulty, error)) {
+            session.print({{"error", error}});
             return false;
         }
         // "miss": n leaves out tap n, to show that the level punishes a missed beat.
-        int miss = c.value("miss", -1);
-        return autoplay(session, c["autoplay"].get<std::string>(), difficulty, miss);
+        long long miss = -1;
+        if (c.contains("miss") && !engine::SimArgs::intIn(c["miss"], "miss", -1, 100000, miss, error)) {
+            session.print({{"error", error}});
+            return false;
+        }
+        return autoplay(session, c["autoplay"].get<std::string>(), static_cast<int>(difficulty), static_cast<int>(miss));
     };
 }

@@ -981,7 +981,9 @@ private:
                                             {"clip", asset(b_.music)},
                                             {"playOnAwake", false},
                                             {"loop", false},
-                                            {"volume", 1}}});
+                                            {"volume", 1},
+                                            // The run moves by what is heard of it.
+                                            {"mainMusic", true}}});
         add("camera", music);
 
         json cube = obj("cube", "Cube");
@@ -1032,6 +1034,19 @@ private:
         return i;
     }
     static json button(json onClick) { return {{"type", "Button"}, {"onClick", std::move(onClick)}}; }
+    // White text over the bright track and finish pad needs a dark edge to stay readable.
+    static json outlined(json t, double width = 4) {
+        t["outlineWidth"] = width;
+        t["outlineColor"] = color({0, 0, 0, 0.85});
+        return t;
+    }
+    // Keys and pads drive a screen: Enter / Space / South press `first` until the player moves,
+    // Escape / East run `back` when given.
+    static json focusScope(const std::string& first, json back = json::array()) {
+        json f = {{"type", "FocusScope"}, {"defaultButton", objRef(first)}};
+        if (!back.empty()) f["onBack"] = std::move(back);
+        return f;
+    }
 
     void labelledButton(const std::string& id, const std::string& name, const std::string& parent, json r,
                         const std::string& label, json onClick, std::array<double, 4> c) {
@@ -1050,9 +1065,10 @@ private:
                                     {"matchWidthOrHeight", 0.5}}})));
 
         // Before the start: the level's name and the start control, which hides itself.
-        add("hud", ui("startPrompt", "StartPrompt", "hudCanvas", stretch()));
+        add("hud", ui("startPrompt", "StartPrompt", "hudCanvas", stretch(),
+                      json::array({focusScope("startButton")})));
         add("hud", ui("levelTitle", "LevelTitle", "startPrompt", rect({0.5, 0.5}, {0, 470}, {960, 150}),
-                      json::array({text(b_.levelName, 96)})));
+                      json::array({outlined(text(b_.levelName, 96), 5)})));
         labelledButton(
             "startButton", "StartButton", "startPrompt", rect({0.5, 0.5}, {0, 280}, {640, 150}),
             "TAP TO START",
@@ -1062,7 +1078,7 @@ private:
         // Playing HUD: percentage and the two counters; slides down from above at the start.
         add("hud", ui("score", "Score", "hudCanvas", rect({0.5, 0.5}, {0, 1150}, {1000, 170})));
         add("hud", ui("percentText", "Percentage", "score", rect({0.5, 0.5}, {0, 0}, {360, 150}),
-                      json::array({text("0%", 88)})));
+                      json::array({outlined(text("0%", 88), 5)})));
         const struct {
             const char* id;
             const char* name;
@@ -1077,7 +1093,7 @@ private:
             add("hud", ui(id + "Icon", "Icon", id + "Counter", rect({0.5, 0.5}, {-80, 0}, {70, 70}),
                           json::array({image(k.c, k.sprite, id == "gem" ? 12 : 0)})));
             add("hud", ui(id + "Text", "Count", id + "Counter", rect({0.5, 0.5}, {40, 0}, {170, 100}),
-                          json::array({text("0/0", 56)})));
+                          json::array({outlined(text("0/0", 56))})));
             // Grows in place of the count once all are taken.
             json tick = ui(id + "Tick", "Tick", id + "Counter", rect({0.5, 0.5}, {40, 0}, {80, 80}),
                            json::array({image(green, "circle")}));
@@ -1110,7 +1126,9 @@ private:
                                    {{"type", "UiGroup"},
                                     {"alpha", 0},
                                     {"interactable", false},
-                                    {"blocksRaycasts", false}}})));
+                                    {"blocksRaycasts", false}},
+                                   focusScope("restartBtn", json::array({call("gameManager", "GameManager",
+                                                                              "onClick_returnHome")}))})));
         add("hud", ui("resultCard", "ResultCard", "resultPanel", rect({0.5, 0.5}, {0, 40}, {860, 760}),
                       json::array({image(panel, "rounded", 48)})));
         const double starX[3] = {-230, 0, 230}, starY[3] = {220, 260, 220};
@@ -1150,7 +1168,10 @@ private:
 
         // The continue offer after a death past a crown.
         json cont = ui("continuePanel", "ContinuePanel", "hudCanvas", stretch(),
-                       json::array({image({0, 0, 0, 0.6})}));
+                       json::array({image({0, 0, 0, 0.6}),
+                                    focusScope("continueBtn",
+                                               json::array({show("continuePanel", false),
+                                                            call("gameManager", "UIController", "endLevel")}))}));
         cont["active"] = false;
         add("hud", cont);
         add("hud", ui("continueCard", "ContinueCard", "continuePanel", rect({0.5, 0.5}, {0, 0}, {860, 640}),
@@ -1170,7 +1191,10 @@ private:
 
         // No cube left to start with.
         json refill =
-            ui("refillPanel", "RefillPanel", "hudCanvas", stretch(), json::array({image({0, 0, 0, 0.6})}));
+            ui("refillPanel", "RefillPanel", "hudCanvas", stretch(),
+               json::array({image({0, 0, 0, 0.6}),
+                            focusScope("refillHomeBtn", json::array({call("gameManager", "GameManager",
+                                                                          "onClick_returnHome")}))}));
         refill["active"] = false;
         add("hud", refill);
         add("hud", ui("refillCard", "RefillCard", "refillPanel", rect({0.5, 0.5}, {0, 0}, {860, 520}),

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/data/AssetCache.h"
+#include "engine/data/JsonFile.h"
 #include "engine/data/SceneFile.h"
 #include "tools/levelbuilder/BeatList.h"
 #include "tools/levelbuilder/LevelBuilder.h"
@@ -48,17 +49,12 @@ int main(int argc, char** argv) {
     }
     if (input.empty()) return usage();
 
-    std::ifstream in(input);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot be read\n", input.c_str());
-        return 1;
-    }
-    auto j = nlohmann::ordered_json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        std::fprintf(stderr, "%s: not valid JSON\n", input.c_str());
-        return 1;
-    }
     std::string error;
+    nlohmann::ordered_json j;
+    if (!engine::JsonFile::read(input, input, j, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
     auto beats = BeatList::fromJson(j, error);
     if (!beats) {
         std::fprintf(stderr, "%s: %s\n", input.c_str(), error.c_str());
@@ -97,7 +93,9 @@ int main(int argc, char** argv) {
     if (check) {
         // What the game would refuse, the builder refuses too, before anything is written.
         engine::AssetCache::instance().setContentRoot(content);
-        if (!engine::SceneFile::parseJson(nlohmann::json::parse(scene->dump()), label,
+        nlohmann::json built;
+        if (!engine::JsonFile::parse(engine::JsonFile::dump(*scene), label, built, error) ||
+            !engine::SceneFile::parseJson(std::move(built), label,
                                           engine::SceneFile::Kind::Scene, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
