@@ -694,8 +694,9 @@ private:
                 bool solid = false;
                 for (const auto& comp : o.value("components", json::array()))
                     if (comp.value("type", "") == "BoxCollider" && !comp.value("isTrigger", false)) solid = true;
-                if (solid) {
-                    const Rect r = Rect::around(c, 0.5, 0.5);
+                if (solid || x.radius > 0) {
+                    const double half = x.radius > 0 ? x.radius : 0.5;
+                    const Rect r = Rect::around(c, half, half);
                     if (!clearOfTrack(r, "object '" + o["id"].get<std::string>() + "' " + at(x.time))) return false;
                     solid_.push_back(r);
                 }
@@ -1273,7 +1274,23 @@ private:
             const char* sets[3] = {"easyDiff", "normalDiff", "hardDiff"};
             for (int d = 0; d < 3; ++d) dc[percents[d]] = r3(b_.difficulties[std::size_t(d)].percent);
             dc["musicPlayer"] = objRef("music");
-            for (int d = 0; d < 3; ++d) dc[sets[d]] = {{"diffObjs", json::array({objRef(kDifficultyIds[d])})}};
+            // A turn the level makes itself on one difficulty shows no tap guide there: a player
+            // who tapped it as well would turn twice.
+            json lists[3] = {json::array({objRef(kDifficultyIds[0])}), json::array({objRef(kDifficultyIds[1])}),
+                             json::array({objRef(kDifficultyIds[2])})};
+            for (std::size_t i = 0; i < b_.turnTimes.size(); ++i) {
+                bool everywhere = true;
+                bool tapOn[3];
+                for (int d = 0; d < 3; ++d) {
+                    const auto& own = b_.difficulties[std::size_t(d)].markerTurns;
+                    tapOn[d] = std::find(own.begin(), own.end(), b_.turnTimes[i]) == own.end();
+                    everywhere = everywhere && tapOn[d];
+                }
+                if (everywhere) continue;
+                for (int d = 0; d < 3; ++d)
+                    if (tapOn[d]) lists[d].push_back(objRef("guide" + std::to_string(i)));
+            }
+            for (int d = 0; d < 3; ++d) dc[sets[d]] = {{"diffObjs", lists[d]}};
             diff["components"] = json::array({dc});
             add("controller", diff);
         }
