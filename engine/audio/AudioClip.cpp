@@ -112,13 +112,21 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::vector<float> samples, in
 }
 
 void AudioClip::decodePiece(std::int64_t piece) const {
+    if (decoded_[size_t(piece)].load(std::memory_order_relaxed)) return;
+    // Always front to back: a lossy decoder that seeks comes out a little different from one that
+    // did not, and a clip's samples must not depend on the order they were asked for. Every piece
+    // before the file's position is in, so reaching this one decodes those between, once.
+    for (std::int64_t p = nextPiece_; p <= piece; ++p) decodeNextPiece();
+}
+
+void AudioClip::decodeNextPiece() const {
+    const std::int64_t piece = nextPiece_++;
     std::atomic<bool>& flag = decoded_[size_t(piece)];
-    if (flag.load(std::memory_order_relaxed)) return;
     const std::int64_t first = piece * kPieceFrames;
     const std::int64_t count = std::min(kPieceFrames, frames_ - first);
     float* out = samples_.get() + size_t(first) * size_t(channels_);
     std::int64_t got = 0;
-    if (stream_ && (stream_->position() == first || stream_->seek(first))) {
+    if (stream_) {
         while (got < count) {
             std::int64_t n = stream_->read(out + size_t(got) * size_t(channels_), count - got);
             if (n <= 0) break;

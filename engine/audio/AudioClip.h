@@ -15,7 +15,7 @@ namespace engine {
 class SndfileStream;
 
 // A sound as interleaved float samples in -1..1. A loaded clip knows its length from the file's
-// header at once and decodes its samples when they are first asked for, piece by piece, so a
+// header at once and decodes its samples when they are first asked for, front to back, so a
 // level whose music is only timed (the silent device) never pays for decoding it. What a clip
 // answers never changes once made, so voices, the sound device and the loading thread share it
 // freely.
@@ -65,6 +65,7 @@ private:
     // Decodes piece `piece` (under mutex_). False when the file fails from there on: the rest
     // of the clip is then silence.
     void decodePiece(std::int64_t piece) const;
+    void decodeNextPiece() const;
     void decodeAll() const;
 
     static constexpr std::int64_t kPieceFrames = 16384;
@@ -76,6 +77,7 @@ private:
     // One flag per piece of kPieceFrames; set with release once its samples are in place.
     mutable std::unique_ptr<std::atomic<bool>[]> decoded_;
     mutable std::atomic<std::int64_t> piecesLeft_{0};
+    mutable std::int64_t nextPiece_ = 0;  // the first piece not decoded yet
     mutable std::mutex mutex_;
     mutable std::unique_ptr<SndfileStream> stream_;  // null once every piece is in
     mutable std::string readError_;                 // the first read that failed

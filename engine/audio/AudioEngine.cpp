@@ -34,6 +34,10 @@ void AudioEngine::init(bool wantDevice, const DeviceOpener& opener) {
 
 void AudioEngine::useDevice(std::unique_ptr<AudioDevice> device) {
     if (!device) device = std::make_unique<SilentDevice>();
+    // A device that plays needs every sample of a clip before it starts: decode clips whole as
+    // they load (on the loading thread for a scene loaded in the background). The silent device
+    // only times clips, so it leaves them to decode when read.
+    AudioClip::setDecodeWhole(device->reportsPosition());
     for (auto& v : voices_) {
         if (!v.alive) continue;
         device_->destroyVoice(v.deviceVoice);
@@ -104,6 +108,13 @@ std::optional<double> AudioEngine::musicAdvance() const {
     for (const auto& v : voices_)
         if (v.alive && v.mainMusic && v.advanced >= 0.0 && v.pitch > 0.0f) return v.advanced / double(v.pitch);
     return std::nullopt;
+}
+
+DevicePosition AudioEngine::devicePosition(AudioVoiceId id) {
+    Voice* v = find(id);
+    if (!v) return {};
+    if (!device_->reportsPosition()) return {v->playing, v->time};
+    return device_->position(v->deviceVoice);
 }
 
 void AudioEngine::advanceSilently(Voice& v, double dt) {

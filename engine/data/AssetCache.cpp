@@ -15,6 +15,7 @@ AssetCache& AssetCache::instance() {
 
 AssetCache::AssetCache() {
     registerKind(Material::kAssetKind, &Material::load);
+    setPreloaded(Material::kAssetKind, true);
     registerKind(Template::kAssetKind, &Template::load, {".json"}, "templates/");
 }
 
@@ -39,6 +40,26 @@ void AssetCache::registerKind(std::string kind, Loader loader, std::vector<std::
 bool AssetCache::hasKind(std::string_view kind) const {
     std::lock_guard lock(mutex_);
     return kinds_.find(kind) != kinds_.end();
+}
+
+void AssetCache::setPreloaded(std::string_view kind, bool preload) {
+    std::lock_guard lock(mutex_);
+    if (auto k = kinds_.find(kind); k != kinds_.end()) k->second.preload = preload;
+}
+
+void AssetCache::preload(std::string_view path) {
+    std::vector<std::string> kinds;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [name, k] : kinds_)
+            if (k.preload) kinds.push_back(name);
+    }
+    for (auto& kind : kinds) {
+        std::string error;
+        if (locate(path, kind, error).empty()) continue;
+        load(path, kind, error);
+        return;
+    }
 }
 
 std::string AssetCache::locateLocked(std::string_view path, std::string_view kind, const Kind& k,

@@ -65,12 +65,6 @@ std::int64_t SndfileStream::read(float* out, std::int64_t frames) {
     return got;
 }
 
-bool SndfileStream::seek(std::int64_t frame) {
-    if (sf_seek(static_cast<SNDFILE*>(file_), sf_count_t(frame), SEEK_SET) < 0) return false;
-    position_ = frame;
-    return true;
-}
-
 std::string SndfileStream::error() const {
     auto* f = static_cast<SNDFILE*>(file_);
     return sf_error(f) != SF_ERR_NO_ERROR ? std::string(sf_strerror(f)) : std::string();

@@ -33,7 +33,6 @@ public:
     // Interleaved floats into `out` (room for `frames` frames); how many frames came, 0 at the end
     // or on an error (see error()).
     std::int64_t read(float* out, std::int64_t frames);
-    bool seek(std::int64_t frame);
     std::int64_t position() const { return position_; }
     // Empty unless a read failed.
     std::string error() const;
