@@ -7,16 +7,23 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/lib/AppSetup.h"
 #include "app/lib/GameLoop.h"
 #include "app/lib/GameWiring.h"
+#include "app/lib/ServiceWiring.h"
+#include "game/progress/PlayerPrefKeys.h"
+#include "game/authoring/LevelAutoplay.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/platform/Window.h"
+#include "engine/prefs/DataFolder.h"
+#include "engine/prefs/InstanceLock.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/sim/SimSession.h"
@@ -28,11 +35,12 @@ constexpr int kHeight = 720;
 constexpr double kFixedStep = 1.0 / 60;
 constexpr double kHeadlessSeconds = 5;
 
-std::string playerDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tonvia";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/tonvia";
-    return ".tonvia";
+std::string playerDataDir() { return engine::DataFolder::forPlayer(); }
+
+bool hasDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) return false;
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
 // The scene a headless run plays: the one asked for, else the level tonvia opens.
@@ -53,8 +61,10 @@ int runHeadless(const AppOptions& opts) {
         auto_.autoplay = scene;
         std::ostringstream out;
         engine::SimSession session({opts.dataDir, kFixedStep}, out);
+        ServiceWiring::installDesktop(session.dataDir());
         int rc = 1;
         if (setUpGame(auto_, session, error)) rc = runAutoplay(auto_, session);
+        ServiceWiring::shutdown();
         if (rc == 0) {
             std::cout << out.str() << std::flush;
             return 0;
@@ -70,6 +80,10 @@ int runHeadless(const AppOptions& opts) {
                   << "); running the scene for " << kHeadlessSeconds << " s instead\n";
     }
     engine::SimSession session({opts.dataDir, kFixedStep}, std::cout);
+    ServiceWiring::installDesktop(session.dataDir());
+    struct Shutdown {
+        ~Shutdown() { ServiceWiring::shutdown(); }
+    } shutdown;
     AppOptions plain = opts;
     plain.scene.clear();
     plain.boot = false;
@@ -93,19 +107,123 @@ int runHeadless(const AppOptions& opts) {
     return 0;
 }
 
+constexpr const char* kUsage =
+    "usage: tonvia [options]\n"
+    "  --scene NAME          start in this scene instead of the first level\n"
+    "  --boot                start at the boot scene, as the game ships\n"
+    "  --autoplay SCENE      play the level perfectly by itself\n"
+    "  --difficulty 0|1|2    Easy, Normal or Hard for --autoplay\n"
+    "  --quality 0..3        graphics quality, Low to Ultra\n"
+    "  --screenshot FILE.png render --frames N frames and write the last\n"
+    "  --frames N            frames for --screenshot\n"
+    "  --size WxH            window size (default 1280x720)\n"
+    "  --autoplay-for S      with --autoplay and --screenshot: stop tapping after S seconds, so\n"
+    "                        the run ends in a crash (the result or continue screens)\n"
+    "  --data-dir DIR        saves folder (default $XDG_DATA_HOME/tonvia)\n"
+    "  --content DIR         content folder (default the project's content/)\n"
+    "  --headless            no window: play the level by autoplay and print the result\n"
+    "  --help                this text\n"
+    "In the game: click, touch, Space, Up or a pad's buttons tap; Enter, Space or South press\n"
+    "the focused button; arrows or the d-pad move focus; Escape backs out or quits; F11 toggles\n"
+    "full screen.\n";
+
 }  // namespace
 
+// The window's own options, taken out before the shared ones are read.
+struct WindowOptions {
+    int width = kWidth, height = kHeight;
+    double autoplayFor = -1;  // seconds of taps; below 0, the whole level
+};
+
+bool takeWindowOptions(std::vector<char*>& args, WindowOptions& w, std::string& error) {
+    std::vector<char*> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view a = args[i];
+        if (a != "--size" && a != "--autoplay-for") {
+            rest.push_back(args[i]);
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = std::string(a) + " needs a value";
+            return false;
+        }
+        std::string v = args[++i];
+        char* end = nullptr;
+        if (a == "--size") {
+            long width = std::strtol(v.c_str(), &end, 10);
+            long height = *end == 'x' ? std::strtol(end + 1, &end, 10) : 0;
+            if (*end != '\0' || width < 64 || height < 64 || width > 8192 || height > 8192) {
+                error = "--size is WIDTHxHEIGHT, 64 to 8192 each, not '" + v + "'";
+                return false;
+            }
+            w.width = static_cast<int>(width);
+            w.height = static_cast<int>(height);
+        } else {
+            double seconds = std::strtod(v.c_str(), &end);
+            if (end == v.c_str() || *end != '\0' || !(seconds >= 0)) {
+                error = "--autoplay-for needs seconds, not '" + v + "'";
+                return false;
+            }
+            w.autoplayFor = seconds;
+        }
+    }
+    args = std::move(rest);
+    return true;
+}
+
+// A perfect run (or one that stops tapping), then plain frames up to `frames`, the last one
+// written: the result and continue screens come seconds after the run ends.
+bool autoplayShot(GameLoop& loop, int frames, double tapSeconds, const std::string& file) {
+    int ran = 0;
+    auto step = [&] {
+        ++ran;
+        loop.runFrames(1, kFixedStep, "");
+    };
+    double limit = tapSeconds >= 0 ? tapSeconds : (frames - 1) * kFixedStep;
+    LevelAutoplay::Result r = LevelAutoplay::play(step, kFixedStep, limit, 0);
+    if (!r.error.empty()) {
+        std::cerr << "tonvia: " << r.error << "\n";
+        return false;
+    }
+    if (ran + 1 < frames) loop.runFrames(frames - 1 - ran, kFixedStep, "");
+    return loop.runFrames(1, kFixedStep, file);
+}
+
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+    }
     AppOptions opts;
+    WindowOptions win;
     std::string error;
-    if (!parseAppOptions(argc, argv, opts, error)) {
-        std::cerr << "tonvia: " << error << "\n";
+    std::vector<char*> args(argv, argv + argc);
+    if (!takeWindowOptions(args, win, error) ||
+        !parseAppOptions(static_cast<int>(args.size()), args.data(), opts, error)) {
+        std::cerr << "tonvia: " << error << "\n" << kUsage;
         return 2;
     }
     const bool screenshot = !opts.screenshot.empty();
     if (opts.headless) return runHeadless(opts);
 
-    std::unique_ptr<engine::Window> window = engine::Window::create(kWidth, kHeight, "Tonvia");
+    // A second copy on the same saves would overwrite the first one's progress with its own, so
+    // it stops before any window. Without a display the run is headless on a folder of its own.
+    const bool usesPlayerStore = !(screenshot && opts.dataDir.empty());
+    const std::string dataDir = opts.dataDir.empty() ? playerDataDir() : opts.dataDir;
+    std::unique_ptr<engine::InstanceLock> instance;
+    if (usesPlayerStore && (screenshot || hasDisplay())) {
+        instance = engine::InstanceLock::acquire(dataDir);
+        if (!instance) {
+            std::cout << "tonvia: Tonvia is already running (data folder " << dataDir << "); this copy exits"
+                      << std::endl;
+            return 1;
+        }
+    }
+
+    std::unique_ptr<engine::Window> window = engine::Window::create(win.width, win.height, "Tonvia");
     // The offscreen driver is a display for a screenshot, not for a player.
     if (!window || (!screenshot && window->isOffscreen())) {
         window.reset();
@@ -124,11 +242,14 @@ int main(int argc, char** argv) {
 
     // A screenshot leaves the player's saves alone unless a folder is named.
     std::unique_ptr<engine::PreferenceStore> prefs =
-        screenshot && opts.dataDir.empty()
-            ? engine::PreferenceStore::inMemory()
-            : engine::PreferenceStore::open(opts.dataDir.empty() ? playerDataDir() : opts.dataDir);
+        usesPlayerStore ? engine::PreferenceStore::open(dataDir) : engine::PreferenceStore::inMemory();
     engine::PreferenceStore::setCurrent(prefs.get());
     engine::AudioEngine::instance().init(!screenshot);
+    // A screenshot is repeatable and writes nothing: no house ads, no consent form, no files.
+    if (screenshot)
+        ServiceWiring::installTestDoubles();
+    else
+        ServiceWiring::installDesktop(opts.dataDir.empty() ? playerDataDir() : opts.dataDir);
 
     int rc = 0;
     {
@@ -137,6 +258,10 @@ int main(int argc, char** argv) {
         bool ready = GameWiring::install(opts, *prefs, error);
         if (ready) {
             GameWiring::applyQuality(opts, *prefs);
+            // A screenshot's own store also holds the quality, so level scenes show the scenery
+            // of that quality as they would after the settings page chose it.
+            if (screenshot && opts.dataDir.empty() && opts.quality >= 0)
+                prefs->setInt(PlayerPrefKeys::QUALITY, opts.quality);
             ready = GameWiring::loadStartScene(
                 opts, opts.autoplay.empty() ? std::string() : opts.autoplay, loaded, error);
         }
@@ -146,7 +271,9 @@ int main(int argc, char** argv) {
         } else if (screenshot) {
             int frames = opts.frames > 0 ? opts.frames : 1;
             bool wrote = opts.autoplay.empty() ? loop.runFrames(frames, kFixedStep, opts.screenshot)
-                                               : loop.playFrames(frames, kFixedStep, opts.screenshot);
+                         : win.autoplayFor >= 0
+                             ? autoplayShot(loop, frames, win.autoplayFor, opts.screenshot)
+                             : loop.playFrames(frames, kFixedStep, opts.screenshot);
             if (wrote) {
                 std::cout << "tonvia: wrote " << opts.screenshot << " (" << window->width() << "x"
                           << window->height() << ", " << loaded << ", " << frames << " frames)" << std::endl;
@@ -160,6 +287,7 @@ int main(int argc, char** argv) {
         }
         engine::Engine::instance().reset();
     }
+    ServiceWiring::shutdown();
     engine::AudioEngine::instance().shutdown();
     engine::PreferenceStore::setCurrent(nullptr);
     return rc;

@@ -1,6 +1,7 @@
 #include "game/frontend/SceneLoader.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/StaticRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
@@ -9,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "game/frontend/TelemetryBridge.h"
+#include "game/services/ServicesBootstrap.h"
 
 TONVIA_COMPONENT(SceneLoader);
 
@@ -19,7 +21,10 @@ namespace {
 constexpr int kMenuBuildIndex = 1;
 constexpr double kHoldAfterScene = 1;
 constexpr double kHoldAfterLevel = 3;
+
+void registerStatics() { engine::StaticRegistry::field("SceneLoader.skinEquipped", &SceneLoader::skinEquipped); }
 }  // namespace
+TONVIA_STATICS(registerStatics);
 
 void SceneLoader::describe(engine::TypeBuilder<SceneLoader>& t) {
     t.field("frameRate", &SceneLoader::frameRate)
@@ -33,6 +38,7 @@ void SceneLoader::describe(engine::TypeBuilder<SceneLoader>& t) {
         .field("colorValue", &SceneLoader::colorValue)
         .field("skipFrames", &SceneLoader::skipFrames)
         .property("changing", &SceneLoader::changing, nullptr)
+        .property("changeCount", &SceneLoader::changeCount, nullptr)
         .op("loadScene", &SceneLoader::loadScene)
         .op("LoadLevel", &SceneLoader::LoadLevel);
 }
@@ -40,6 +46,7 @@ void SceneLoader::describe(engine::TypeBuilder<SceneLoader>& t) {
 void SceneLoader::awake() {
     // A level's difficulty may have slowed time; every loader resets it, duplicates included.
     engine::Time::setTimeScale(1);
+    ServicesBootstrap::ensure();
     if (!instance) {
         instance = this;
         engine::dontDestroyOnLoad(&sceneObject());

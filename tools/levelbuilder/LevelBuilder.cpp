@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -31,6 +32,9 @@ constexpr double kPillarBottom = -4;
 constexpr double kFallDepth = -12;
 constexpr double kFallMargin = 25;
 constexpr double kDecorSpacing = 7;
+constexpr double kOnsetWindow = 0.010;  // seconds: a turn this close to an onset is heard on it
+const char* const kDifficultyIds[3] = {"easyObjects", "normalObjects", "hardObjects"};
+const char* const kDifficultyNames[3] = {"EasyObjects", "NormalObjects", "HardObjects"};
 
 const std::map<std::string, std::string> kDefaultMaterials = {
     {"track", "materials/level/Track"},       {"line", "materials/level/Line"},
@@ -42,6 +46,7 @@ constexpr const char* kGemTemplate = "level/Gem";
 constexpr const char* kCrownTemplate = "level/Crown";
 constexpr const char* kLandingTemplate = "level/Landing";
 constexpr const char* kFillBarTemplate = "level/FillBar";
+constexpr const char* kHeartSprite = "sprites/hud/Heart.png";
 constexpr const char* kStarBeep = "audio/levels/StarBeep";
 
 double r3(double v) {
@@ -102,10 +107,11 @@ public:
     }
 
     std::optional<json> run() {
-        if (!checkTiming() || !track() || !finish() || !markers() || !pickups() || !obstacles() || !props() ||
-            !checkCorridors())
+        if (!checkTiming() || !checkOnsets() || !track() || !finish() || !markers() || !pickups() ||
+            !obstacles() || !props() || !checkCorridors() || !extras())
             return std::nullopt;
         decorations();
+        scenery();
         guides();
         fallZone();
         cubeAndCamera();
@@ -209,6 +215,30 @@ private:
             for (double t : b_.markerTurns)
                 if (t > m.time && t < land + kLandingGrace)
                     return fail("turn marker " + at(t) + " lies under a jump");
+        }
+        return true;
+    }
+    std::string beatOf(double t) const {
+        if (b_.bpm <= 0) return at(t);
+        return "beat " + fmt((t - b_.musicOffset) * b_.bpm / 60.0) + " (" + fmt(t) + " s)";
+    }
+    // Every turn is played on something the player hears: a kick, a snare, a clap, a lead note.
+    bool checkOnsets() {
+        if (!b_.checkOnsets) return true;
+        const std::vector<double>& on = b_.onsets;
+        const std::vector<double> turns = b_.allTurns();
+        for (std::size_t i = 0; i < turns.size(); ++i) {
+            const double t = turns[i];
+            auto it = std::lower_bound(on.begin(), on.end(), t);
+            double nearest = 1e9;
+            if (it != on.end()) nearest = std::min(nearest, std::fabs(*it - t));
+            if (it != on.begin()) nearest = std::min(nearest, std::fabs(*(it - 1) - t));
+            if (nearest > kOnsetWindow) {
+                const std::string away = nearest > 1e8 ? "the score has no onsets"
+                                                       : "the nearest is " + fmt(nearest * 1000) + " ms away";
+                return fail("turn " + std::to_string(i) + " at " + beatOf(t) + " has no audible onset within " +
+                            fmt(kOnsetWindow * 1000) + " ms in " + b_.score + ": " + away);
+            }
         }
         return true;
     }
@@ -349,20 +379,29 @@ private:
             volume("musicStart", "MS00", "markers", path_.musicLead(), b_.trackWidth,
                    json::array(
                        {{{"type", "MusicStart"}, {"startTime", 0}, {"isMain", true}, {"startOffset", 0}}})));
-        for (std::size_t i = 0; i < b_.markerTurns.size(); ++i) {
-            const double t = b_.markerTurns[i];
+        std::vector<std::pair<double, std::string>> turnMarkers;
+        for (double t : b_.markerTurns) turnMarkers.push_back({t, "markers"});
+        if (b_.hasDifficulties) {
+            for (int d = 0; d < 3; ++d) {
+                add("difficulty", obj(kDifficultyIds[d], kDifficultyNames[d]));
+                for (double t : b_.difficulties[std::size_t(d)].markerTurns) turnMarkers.push_back({t, kDifficultyIds[d]});
+            }
+        }
+        for (std::size_t i = 0; i < turnMarkers.size(); ++i) {
+            const double t = turnMarkers[i].first;
+            const std::string& parent = turnMarkers[i].second;
             const double s = path_.distanceAt(t);
             // Entered as the cube's centre reaches the corner, narrow so the next leg leaves it at once.
             const TrackPath::Point before = path_.atDistance(s - 1e-6);
             const XZ c =
                 before.position + before.heading * (LevelBuilder::kCubeHalf + LevelBuilder::kMarkerDepth / 2);
-            json o = placed(obj("turnMarker" + std::to_string(i), "TRN00", "markers"), c, 0.8,
+            json o = placed(obj("turnMarker" + std::to_string(i), "TRN00", parent), c, 0.8,
                             yawOf(before.heading));
             o["components"] = json::array({{{"type", "BoxCollider"},
                                             {"size", vec3(1.2, 1.6, LevelBuilder::kMarkerDepth)},
                                             {"isTrigger", true}},
                                            {{"type", "TurnTrigger"}, {"invertedTurn", false}}});
-            add("markers", o);
+            add(parent == "markers" ? "markers" : "difficulty", o);
         }
 
         double fogStart = b_.fog.start;
@@ -436,7 +475,11 @@ private:
             return fail(std::string("marker field '") + key + "' takes an object id");
         const std::string id = fields[key].get<std::string>();
         bool known = std::any_of(b_.props.begin(), b_.props.end(), [&](const auto& p) { return p.id == id; });
-        known = known || id == "startArea" || id.rfind("section", 0) == 0;
+        for (const auto& d : b_.difficulties)
+            known = known || std::any_of(d.props.begin(), d.props.end(), [&](const auto& p) { return p.id == id; });
+        known = known || std::any_of(b_.extras.begin(), b_.extras.end(),
+                                     [&](const auto& x) { return x.object["id"].template get<std::string>() == id; });
+        known = known || id == "startArea" || id.rfind("section", 0) == 0 || id.rfind("scenery", 0) == 0;
         if (!known)
             return fail("marker field '" + std::string(key) + "' names '" + id + "', which is no prop");
         fields[key] = objRef(id);
@@ -539,8 +582,18 @@ private:
 
     bool obstacles() {
         add("obstacles", obj("obstacles", "Obstacles"));
-        for (std::size_t i = 0; i < b_.obstacles.size(); ++i) {
-            const BeatList::Obstacle& ob = b_.obstacles[i];
+        if (!obstacleList(b_.obstacles, "obstacles", "obstacle")) return false;
+        if (b_.hasDifficulties)
+            for (int d = 0; d < 3; ++d)
+                if (!obstacleList(b_.difficulties[std::size_t(d)].obstacles, kDifficultyIds[d],
+                                  std::string(kDifficultyIds[d]) + "Obstacle"))
+                    return false;
+        return true;
+    }
+    bool obstacleList(const std::vector<BeatList::Obstacle>& list, const std::string& parent,
+                      const std::string& idPrefix) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const BeatList::Obstacle& ob = list[i];
             Box bx;
             std::string what;
             if (ob.turn >= 0) {
@@ -551,14 +604,14 @@ private:
                 const TrackPath::Point before = path_.atDistance(s - 1e-6);
                 bx.heading = before.heading;
                 bx.centre = path_.atDistance(s).position + before.heading * (w_ + ob.gap + ob.size[2] / 2);
-                what = "obstacle past tap " + std::to_string(ob.turn);
+                what = idPrefix + " past tap " + std::to_string(ob.turn);
             } else {
                 const TrackPath::Point p = path_.at(ob.time);
                 const double sign = ob.side == "right" ? 1 : -1;
                 bx.heading = p.heading;
                 bx.centre =
                     p.position + TrackPath::rightOf(p.heading) * (sign * (w_ + ob.gap + ob.size[0] / 2));
-                what = "obstacle " + at(ob.time);
+                what = idPrefix + " " + at(ob.time);
             }
             bx.across = ob.size[0];
             bx.along = ob.size[2];
@@ -566,24 +619,32 @@ private:
             bx.top = ob.size[1];
             if (!clearOfTrack(bx.footprint(), what)) return false;
             solid_.push_back(bx.footprint());
-            json o = box("obstacle" + std::to_string(i), "Obstacle", "obstacles", bx);
+            json o = box(idPrefix + std::to_string(i), "Obstacle", parent, bx);
             o["tag"] = "obstacle";
             o["components"] = json::array(
                 {{{"type", "BoxCollider"}, {"size", vec3(1, 1, 1)}}, renderer("Cube", "obstacle")});
-            add("obstacles", o);
+            add(parent == "obstacles" ? "obstacles" : "difficulty", o);
         }
         return true;
     }
 
     bool props() {
         add("props", obj("props", "Props"));
-        for (const BeatList::Prop& pr : b_.props) {
+        if (!propList(b_.props, "props")) return false;
+        if (b_.hasDifficulties)
+            for (int d = 0; d < 3; ++d)
+                if (!propList(b_.difficulties[std::size_t(d)].props, kDifficultyIds[d])) return false;
+        return true;
+    }
+    bool propList(const std::vector<BeatList::Prop>& list, const std::string& root) {
+        const std::string section = this->group(root);
+        for (const BeatList::Prop& pr : list) {
             const bool group = pr.count > 1;
             const TrackPath::Point first = path_.at(pr.time);
             if (group) {
-                json g = obj(pr.id, pr.name, "props");
+                json g = obj(pr.id, pr.name, root);
                 if (!pr.active) g["active"] = false;
-                add("props", g);
+                add(section, g);
             }
             for (int k = 0; k < pr.count; ++k) {
                 const TrackPath::Point p = path_.atDistance(first.s + k * pr.spacing);
@@ -601,14 +662,46 @@ private:
                     return false;
                 solid_.push_back(bx.footprint());
                 const std::string id = group ? pr.id + std::to_string(k) : pr.id;
-                json o = box(id, pr.name, group ? pr.id : "props", bx);
+                json o = box(id, pr.name, group ? pr.id : root, bx);
                 if (!group && !pr.active) o["active"] = false;
                 o["components"] = json::array(
                     {{{"type", "MeshRenderer"},
                       {"mesh", pr.mesh},
                       {"material", asset(pr.material.empty() ? material("decor") : pr.material)}}});
-                add("props", o);
+                add(this->group(root), o);
             }
+        }
+        return true;
+    }
+
+    static std::string group(const std::string& root) { return root == "props" ? "props" : "difficulty"; }
+
+    // Objects the beat list writes itself (effects, animated pieces): placed beside the run at
+    // their moment when they give one, checked clear of the track like any prop.
+    bool extras() {
+        if (b_.extras.empty()) return true;
+        add("extras", obj("extras", "Extras"));
+        for (const BeatList::Extra& x : b_.extras) {
+            json o = x.object;
+            if (!o.contains("parent")) o["parent"] = "extras";
+            if (x.placed) {
+                const TrackPath::Point p = path_.at(x.time);
+                const double sign = x.side == "right" ? 1 : -1;
+                const XZ c = p.position + TrackPath::rightOf(p.heading) * (sign * (w_ + x.gap));
+                o["position"] = vec3(c.x, x.lift, c.z);
+                if (!o.contains("rotation")) o["rotation"] = vec3(0, yawOf(p.heading), 0);
+                // Only solid things can put the cube into them.
+                bool solid = false;
+                for (const auto& comp : o.value("components", json::array()))
+                    if (comp.value("type", "") == "BoxCollider" && !comp.value("isTrigger", false)) solid = true;
+                if (solid || x.radius > 0) {
+                    const double half = x.radius > 0 ? x.radius : 0.5;
+                    const Rect r = Rect::around(c, half, half);
+                    if (!clearOfTrack(r, "object '" + o["id"].get<std::string>() + "' " + at(x.time))) return false;
+                    solid_.push_back(r);
+                }
+            }
+            add("extras", o);
         }
         return true;
     }
@@ -671,6 +764,8 @@ private:
             add("scenery", o);
         }
 
+        // A level with scenery of its own by quality has no use for the plain pillars.
+        if (!b_.scenery.empty()) return;
         std::uint32_t index = 0;
         for (const auto& l : path_.legs()) {
             for (double s = l.s0 + 3; s < l.s1 - 3; s += kDecorSpacing, ++index) {
@@ -695,6 +790,67 @@ private:
                 o["components"] = json::array({renderer("Cube", "decor")});
                 add("scenery", o);
             }
+        }
+    }
+
+    // The high and low variants of the scenery, one row of shapes per entry, copies skipped
+    // where they would touch the track or anything solid.
+    void scenery() {
+        if (b_.scenery.empty()) return;
+        add("scenery", obj("sceneryHigh", "SceneryHigh", "scenery"));
+        add("scenery", obj("sceneryLow", "SceneryLow", "scenery"));
+        std::uint32_t index = 0;
+        for (std::size_t e = 0; e < b_.scenery.size(); ++e) {
+            const BeatList::Scenery& sc = b_.scenery[e];
+            const std::string parent = sc.variant == "high" ? "sceneryHigh" : "sceneryLow";
+            const std::string mat = sc.material.empty() ? material("decor") : sc.material;
+            const std::string acc = sc.accent.empty() ? mat : sc.accent;
+            const double endS = path_.distanceAt(b_.finish.time);
+            for (double s = -2; s < endS; s += sc.spacing, ++index) {
+                const TrackPath::Point p = path_.atDistance(std::max(0.0, s));
+                const double side = (index + e) % 2 == 0 ? -1 : 1;
+                const double h = sc.height[0] + (sc.height[1] - sc.height[0]) * scatter(index, 11 + std::uint32_t(e));
+                const double d = sc.distance[0] + (sc.distance[1] - sc.distance[0]) * scatter(index, 17 + std::uint32_t(e));
+                const double wdt = sc.width * (0.8 + 0.4 * scatter(index, 23));
+                const XZ c = p.position + TrackPath::rightOf(p.heading) * (side * (w_ + d + wdt / 2));
+                const Rect r = Rect::around(c, wdt / 2 + 0.2, wdt / 2 + 0.2);
+                const bool clash = std::any_of(ground_.begin(), ground_.end(),
+                                               [&](const Rect& g) { return r.overlaps(g, 0.8); }) ||
+                                   std::any_of(solid_.begin(), solid_.end(),
+                                               [&](const Rect& g) { return r.overlaps(g, 0.2); });
+                if (clash) continue;
+                solid_.push_back(r);
+                const std::string id = "scenery" + std::to_string(e) + "_" + std::to_string(index);
+                shape(id, parent, sc.shape, c, sc.lift, h, wdt, mat, acc, scatter(index, 29) * 90);
+            }
+        }
+    }
+    void part(const std::string& id, const std::string& parent, const std::string& mesh, XZ c, double y,
+              std::array<double, 3> scale, const std::string& mat, double yaw) {
+        json o = obj(id, "Scenery", parent);
+        o["position"] = vec3(c.x, y, c.z);
+        if (yaw != 0) o["rotation"] = vec3(0, yaw, 0);
+        o["scale"] = vec3(scale[0], scale[1], scale[2]);
+        o["components"] = json::array({{{"type", "MeshRenderer"}, {"mesh", mesh}, {"material", asset(mat)}}});
+        add("scenery", o);
+    }
+    void shape(const std::string& id, const std::string& parent, const std::string& kind, XZ c, double lift,
+               double h, double w, const std::string& mat, const std::string& acc, double yaw) {
+        if (kind == "pillar") {
+            part(id, parent, "Cube", c, lift + h / 2 - 3, {w, h + 6, w}, mat, yaw);
+        } else if (kind == "block") {
+            part(id, parent, "Cube", c, lift + h / 2, {w * 1.4, h, w * 1.4}, mat, yaw);
+            part(id + "b", parent, "Cube", c, lift + h + w * 0.35, {w * 0.7, w * 0.7, w * 0.7}, acc, yaw + 45);
+        } else if (kind == "tree") {
+            part(id, parent, "Cylinder", c, lift + h * 0.3 - 1, {w * 0.3, h * 0.6 + 2, w * 0.3}, mat, 0);
+            part(id + "c", parent, "Sphere", c, lift + h * 0.75, {w * 1.6, h * 0.6, w * 1.6}, acc, 0);
+        } else if (kind == "tower") {
+            part(id, parent, "Cylinder", c, lift + h / 2 - 2, {w, h + 4, w}, mat, 0);
+            part(id + "r", parent, "Cone", c, lift + h + w * 0.6, {w * 1.3, w * 1.2, w * 1.3}, acc, 0);
+        } else if (kind == "orb") {
+            part(id, parent, "Sphere", c, lift + h, {w, w, w}, mat, 0);
+        } else if (kind == "crystal") {
+            part(id, parent, "Gem", c, lift + h / 2, {w, h, w}, mat, yaw);
         }
     }
 
@@ -827,7 +983,9 @@ private:
                                             {"clip", asset(b_.music)},
                                             {"playOnAwake", false},
                                             {"loop", false},
-                                            {"volume", 1}}});
+                                            {"volume", 1},
+                                            // The run moves by what is heard of it.
+                                            {"mainMusic", true}}});
         add("camera", music);
 
         json cube = obj("cube", "Cube");
@@ -878,6 +1036,19 @@ private:
         return i;
     }
     static json button(json onClick) { return {{"type", "Button"}, {"onClick", std::move(onClick)}}; }
+    // White text over the bright track and finish pad needs a dark edge to stay readable.
+    static json outlined(json t, double width = 4) {
+        t["outlineWidth"] = width;
+        t["outlineColor"] = color({0, 0, 0, 0.85});
+        return t;
+    }
+    // Keys and pads drive a screen: Enter / Space / South press `first` until the player moves,
+    // Escape / East run `back` when given.
+    static json focusScope(const std::string& first, json back = json::array()) {
+        json f = {{"type", "FocusScope"}, {"defaultButton", objRef(first)}};
+        if (!back.empty()) f["onBack"] = std::move(back);
+        return f;
+    }
 
     void labelledButton(const std::string& id, const std::string& name, const std::string& parent, json r,
                         const std::string& label, json onClick, std::array<double, 4> c) {
@@ -886,44 +1057,49 @@ private:
         add("hud", ui(id + "Label", "Label", id, stretch(), json::array({text(label, 52)})));
     }
 
+    // The HUD is laid out in a 1080 x 1920 portrait reference and matched mostly by height, so
+    // a landscape window of any shape (16:9, 4:3, 21:9) keeps at least 1340 units of height:
+    // the result card, the item bar under it and the counters hidden behind it always fit.
     void hud() {
         const std::array<double, 4> gold = {1, 0.84, 0.25, 1}, cyan = {0.35, 0.9, 1, 1},
-                                    dim = {0, 0, 0, 0.55};
-        const std::array<double, 4> green = {0.3, 0.85, 0.45, 1}, panel = {0.08, 0.1, 0.16, 0.92};
+                                    dim = {0, 0, 0, 0.55}, heartRed = {1, 0.35, 0.45, 1};
+        const std::array<double, 4> green = {0.3, 0.85, 0.45, 1}, panel = {0.08, 0.1, 0.16, 1};
         add("hud", ui("hudCanvas", "Canvas", "", stretch(),
                       json::array({{{"type", "Canvas"},
                                     {"referenceResolution", vec2(1080, 1920)},
-                                    {"matchWidthOrHeight", 0.5}}})));
+                                    {"matchWidthOrHeight", 0.75}}})));
 
         // Before the start: the level's name and the start control, which hides itself.
-        add("hud", ui("startPrompt", "StartPrompt", "hudCanvas", stretch()));
+        add("hud", ui("startPrompt", "StartPrompt", "hudCanvas", stretch(),
+                      json::array({focusScope("startButton")})));
         add("hud", ui("levelTitle", "LevelTitle", "startPrompt", rect({0.5, 0.5}, {0, 470}, {960, 150}),
-                      json::array({text(b_.levelName, 96)})));
+                      json::array({outlined(text(b_.levelName, 96), 5)})));
         labelledButton(
             "startButton", "StartButton", "startPrompt", rect({0.5, 0.5}, {0, 280}, {640, 150}),
             "TAP TO START",
             json::array({call("gameManager", "GameManager", "startLevel"), show("startPrompt", false)}),
             green);
 
-        // Playing HUD: percentage and the two counters; slides down from above at the start.
+        // Playing HUD: percentage and the two counters over the world, outlined so they read over
+        // the white track; slides down from above at the start and up behind the result card.
         add("hud", ui("score", "Score", "hudCanvas", rect({0.5, 0.5}, {0, 1150}, {1000, 170})));
         add("hud", ui("percentText", "Percentage", "score", rect({0.5, 0.5}, {0, 0}, {360, 150}),
-                      json::array({text("0%", 88)})));
+                      json::array({outlined(text("0%", 88), 5)})));
         const struct {
             const char* id;
             const char* name;
             double x;
             std::array<double, 4> c;
             const char* sprite;
-        } counters[] = {{"gem", "GemCounter", -360, cyan, "rounded"},
-                        {"crown", "CrownCounter", 360, gold, "star"}};
+        } counters[] = {{"gem", "GemCounter", -340, cyan, "rounded"},
+                        {"crown", "CrownCounter", 340, gold, "star"}};
         for (const auto& k : counters) {
             const std::string id = k.id;
             add("hud", ui(id + "Counter", k.name, "score", rect({0.5, 0.5}, {k.x, 0}, {260, 120})));
             add("hud", ui(id + "Icon", "Icon", id + "Counter", rect({0.5, 0.5}, {-80, 0}, {70, 70}),
                           json::array({image(k.c, k.sprite, id == "gem" ? 12 : 0)})));
             add("hud", ui(id + "Text", "Count", id + "Counter", rect({0.5, 0.5}, {40, 0}, {170, 100}),
-                          json::array({text("0/0", 56)})));
+                          json::array({outlined(text("0/0", 56))})));
             // Grows in place of the count once all are taken.
             json tick = ui(id + "Tick", "Tick", id + "Counter", rect({0.5, 0.5}, {40, 0}, {80, 80}),
                            json::array({image(green, "circle")}));
@@ -935,46 +1111,66 @@ private:
         labelledButton("backBtn", "BackButton", "hudCanvas", rect({0, 0}, {150, 150}, {200, 120}), "HOME",
                        json::array({call("gameManager", "GameManager", "onClick_returnHome")}), dim);
 
-        // Cubes, hearts and the refill countdown.
+        // Cubes, hearts and the refill countdown. The group slides (its own positions are the
+        // HUD's); the bar sits a fixed 100 units above it, so at the result, where the group is
+        // 40 units below the screen's edge, the bar is 60 units inside it.
         add("hud", ui("items", "Items", "hudCanvas", rect({0.5, 0}, {-11, 150}, {700, 110}, {0.5, 0}),
-                      json::array({image(dim, "rounded", 40),
-                                   {{"type", "CubeRefillTimer"}, {"timerTxt", objRef("refillTimerText")}}})));
-        add("hud", ui("cubeIcon", "CubeIcon", "items", rect({0.5, 0.5}, {-270, 0}, {60, 60}),
+                      json::array({{{"type", "CubeRefillTimer"}, {"timerTxt", objRef("refillTimerText")}}})));
+        add("hud", ui("itemsBar", "ItemsBar", "items", rect({0.5, 0.5}, {0, 100}, {700, 100}),
+                      json::array({image(dim, "rounded", 40)})));
+        add("hud", ui("cubeIcon", "CubeIcon", "itemsBar", rect({0.5, 0.5}, {-270, 0}, {60, 60}),
                       json::array({image({0.95, 0.95, 1, 1}, "rounded", 8)})));
-        add("hud", ui("cubeCount", "CubeCount", "items", rect({0.5, 0.5}, {-180, 0}, {110, 90}),
+        add("hud", ui("cubeCount", "CubeCount", "itemsBar", rect({0.5, 0.5}, {-180, 0}, {110, 90}),
                       json::array({text("15", 54)})));
-        add("hud", ui("refillTimerText", "RefillTimer", "items", rect({0.5, 0.5}, {0, 0}, {220, 80}),
+        add("hud", ui("refillTimerText", "RefillTimer", "itemsBar", rect({0.5, 0.5}, {0, 0}, {220, 80}),
                       json::array({text("", 36, {0.8, 0.85, 0.95, 1})})));
-        add("hud", ui("heartIcon", "HeartIcon", "items", rect({0.5, 0.5}, {180, 0}, {60, 60}),
-                      json::array({image({1, 0.35, 0.45, 1}, "circle")})));
-        add("hud", ui("heartCount", "HeartCount", "items", rect({0.5, 0.5}, {270, 0}, {110, 90}),
+        add("hud", ui("heartIcon", "HeartIcon", "itemsBar", rect({0.5, 0.5}, {180, 0}, {64, 64}),
+                      json::array({image(heartRed, kHeartSprite)})));
+        add("hud", ui("heartCount", "HeartCount", "itemsBar", rect({0.5, 0.5}, {270, 0}, {110, 90}),
                       json::array({text("2", 54)})));
 
-        // Result panel, hidden until the run ends.
+        // Result panel, hidden until the run ends. The card covers where the counters go at the
+        // end (up to 500 units above the centre) and holds the buttons where they land
+        // (-293 +- 75); Enter / Space / South restart, Escape / East go home.
         add("hud", ui("resultPanel", "ResultPanel", "hudCanvas", stretch(),
                       json::array({image({0, 0, 0, 0.6}),
                                    {{"type", "UiGroup"},
                                     {"alpha", 0},
                                     {"interactable", false},
-                                    {"blocksRaycasts", false}}})));
-        add("hud", ui("resultCard", "ResultCard", "resultPanel", rect({0.5, 0.5}, {0, 40}, {860, 760}),
+                                    {"blocksRaycasts", false}},
+                                   focusScope("restartBtn", json::array({call("gameManager", "GameManager",
+                                                                              "onClick_returnHome")}))})));
+        add("hud", ui("resultCard", "ResultCard", "resultPanel", rect({0.5, 0.5}, {0, 20}, {1000, 980}),
                       json::array({image(panel, "rounded", 48)})));
-        const double starX[3] = {-230, 0, 230}, starY[3] = {220, 260, 220};
+        // One of the two headings shows, by how the run ended.
+        for (const auto& [id, name, label, c] :
+             {std::tuple{"completeHeading", "CompleteHeading", "LEVEL COMPLETE", gold},
+              std::tuple{"deathHeading", "DeathHeading", "GAME OVER", heartRed}}) {
+            json h = ui(id, name, "resultCard", rect({0.5, 0.5}, {0, 405}, {900, 100}),
+                        json::array({text(label, 68, c)}));
+            h["active"] = false;
+            add("hud", h);
+        }
+        const double starX[3] = {-230, 0, 230}, starY[3] = {235, 265, 235};
         for (int k = 0; k < 3; ++k) {
             add("hud", ui("starBack" + std::to_string(k), "StarSlot", "resultCard",
-                          rect({0.5, 0.5}, {starX[k], starY[k]}, {170, 170}),
+                          rect({0.5, 0.5}, {starX[k], starY[k]}, {160, 160}),
                           json::array({image({1, 1, 1, 0.15}, "star")})));
             json star =
                 ui("star" + std::to_string(k), "Star", "resultCard",
-                   rect({0.5, 0.5}, {starX[k], starY[k]}, {170, 170}), json::array({image(gold, "star")}));
+                   rect({0.5, 0.5}, {starX[k], starY[k]}, {160, 160}), json::array({image(gold, "star")}));
             star["active"] = false;
             add("hud", star);
         }
-        add("hud", ui("resultCrowns", "ResultCrowns", "resultCard", rect({0.5, 0.5}, {-180, 40}, {300, 100}),
+        add("hud", ui("resultCrownIcon", "CrownIcon", "resultCard", rect({0.5, 0.5}, {-290, 95}, {64, 64}),
+                      json::array({image(gold, "star")})));
+        add("hud", ui("resultCrowns", "ResultCrowns", "resultCard", rect({0.5, 0.5}, {-150, 95}, {220, 90}),
                       json::array({text("0/0", 60, gold)})));
-        add("hud", ui("resultGems", "ResultGems", "resultCard", rect({0.5, 0.5}, {180, 40}, {300, 100}),
+        add("hud", ui("resultGemIcon", "GemIcon", "resultCard", rect({0.5, 0.5}, {110, 95}, {56, 56}),
+                      json::array({image(cyan, "rounded", 12)})));
+        add("hud", ui("resultGems", "ResultGems", "resultCard", rect({0.5, 0.5}, {250, 95}, {220, 90}),
                       json::array({text("0/0", 60, cyan)})));
-        add("hud", ui("percentBarBack", "PercentBar", "resultCard", rect({0.5, 0.5}, {0, -110}, {700, 56}),
+        add("hud", ui("percentBarBack", "PercentBar", "resultCard", rect({0.5, 0.5}, {0, -10}, {760, 56}),
                       json::array({image({1, 1, 1, 0.15}, "rounded", 28)})));
         // An image's own "type" field shares its name with the component's, so only a template
         // copy's "set" can make the bar a filled one.
@@ -985,38 +1181,53 @@ private:
         fill["rect"] = stretch();
         fill["set"] = {{"#Image.imageType", 1}, {"#Image.color", color(gold)}};
         add("hud", fill);
-        add("hud", ui("resultPercent", "ResultPercent", "resultCard", rect({0.5, 0.5}, {0, -210}, {400, 110}),
+        add("hud", ui("resultPercent", "ResultPercent", "resultCard", rect({0.5, 0.5}, {0, -125}, {400, 100}),
                       json::array({text("0%", 80)})));
+        // Slides up from below the screen to (0, -293) of the panel.
         add("hud", ui("resultButtons", "Buttons", "resultPanel", rect({0.5, 0.5}, {0, -1300}, {860, 160})));
         labelledButton("restartBtn", "RestartButton", "resultButtons",
                        rect({0.5, 0.5}, {-220, 0}, {400, 150}), "RESTART",
                        json::array({call("gameManager", "GameManager", "onClick_RestartLevel")}), green);
         labelledButton("homeBtn", "HomeButton", "resultButtons", rect({0.5, 0.5}, {220, 0}, {400, 150}),
-                       "HOME", json::array({call("gameManager", "GameManager", "onClick_returnHome")}), dim);
+                       "HOME", json::array({call("gameManager", "GameManager", "onClick_returnHome")}),
+                       {0.22, 0.25, 0.33, 1});
 
-        // The continue offer after a death past a crown.
+        // The continue offer after a death past a crown: a popup that takes the keys while open,
+        // its card below the playing counters (at 315, up to 360).
         json cont = ui("continuePanel", "ContinuePanel", "hudCanvas", stretch(),
-                       json::array({image({0, 0, 0, 0.6})}));
+                       json::array({image({0, 0, 0, 0.6}),
+                                    focusScope("continueBtn",
+                                               json::array({show("continuePanel", false),
+                                                            call("gameManager", "UIController", "endLevel")}))}));
         cont["active"] = false;
         add("hud", cont);
-        add("hud", ui("continueCard", "ContinueCard", "continuePanel", rect({0.5, 0.5}, {0, 0}, {860, 640}),
+        add("hud", ui("continueCard", "ContinueCard", "continuePanel", rect({0.5, 0.5}, {0, -90}, {860, 600}),
                       json::array({image(panel, "rounded", 48)})));
-        add("hud", ui("continueTitle", "Title", "continueCard", rect({0.5, 0.5}, {0, 200}, {800, 120}),
+        add("hud", ui("continueTitle", "Title", "continueCard", rect({0.5, 0.5}, {0, 200}, {800, 110}),
                       json::array({text("CONTINUE?", 80)})));
-        add("hud", ui("continueHearts", "Hearts", "continueCard", rect({0.5, 0.5}, {0, 70}, {300, 100}),
-                      json::array({text("2", 64, {1, 0.35, 0.45, 1})})));
+        add("hud", ui("continueHeartIcon", "HeartIcon", "continueCard", rect({0.5, 0.5}, {-55, 80}, {96, 96}),
+                      json::array({image(heartRed, kHeartSprite)})));
+        add("hud", ui("continueHearts", "Hearts", "continueCard", rect({0.5, 0.5}, {55, 80}, {120, 100}),
+                      json::array({{{"type", "Text"},
+                                    {"text", "2"},
+                                    {"fontSize", 72},
+                                    {"alignment", 0},
+                                    {"color", color({1, 1, 1, 1})}}})));
         labelledButton("continueBtn", "ContinueButton", "continueCard",
-                       rect({0.5, 0.5}, {0, -80}, {560, 140}), "USE A HEART",
+                       rect({0.5, 0.5}, {0, -60}, {560, 130}), "USE A HEART",
                        json::array({call("gameManager", "UIController", "HeartUsed")}), green);
         labelledButton(
-            "declineBtn", "DeclineButton", "continueCard", rect({0.5, 0.5}, {0, -240}, {560, 120}),
+            "declineBtn", "DeclineButton", "continueCard", rect({0.5, 0.5}, {0, -205}, {560, 110}),
             "NO THANKS",
             json::array({show("continuePanel", false), call("gameManager", "UIController", "endLevel")}),
-            dim);
+            {0.22, 0.25, 0.33, 1});
 
         // No cube left to start with.
         json refill =
-            ui("refillPanel", "RefillPanel", "hudCanvas", stretch(), json::array({image({0, 0, 0, 0.6})}));
+            ui("refillPanel", "RefillPanel", "hudCanvas", stretch(),
+               json::array({image({0, 0, 0, 0.6}),
+                            focusScope("refillHomeBtn", json::array({call("gameManager", "GameManager",
+                                                                          "onClick_returnHome")}))}));
         refill["active"] = false;
         add("hud", refill);
         add("hud", ui("refillCard", "RefillCard", "refillPanel", rect({0.5, 0.5}, {0, 0}, {860, 520}),
@@ -1026,7 +1237,8 @@ private:
         add("hud", ui("refillCubes", "Cubes", "refillCard", rect({0.5, 0.5}, {0, 30}, {300, 100}),
                       json::array({text("0", 64)})));
         labelledButton("refillHomeBtn", "HomeButton", "refillCard", rect({0.5, 0.5}, {0, -140}, {480, 130}),
-                       "HOME", json::array({call("gameManager", "GameManager", "onClick_returnHome")}), dim);
+                       "HOME", json::array({call("gameManager", "GameManager", "onClick_returnHome")}),
+                       {0.22, 0.25, 0.33, 1});
 
         // The scene loader normally comes from the boot scene and removes this copy; with it
         // here a level also restarts and continues when it is loaded on its own (tools, tests).
@@ -1047,6 +1259,49 @@ private:
         }
         json turnTimes = json::array();
         for (double t : b_.turnTimes) turnTimes.push_back(r3(t));
+        json levelBeats = {{"type", "LevelBeats"}, {"turnTimes", turnTimes}};
+        if (b_.hasDifficulties) {
+            const char* keys[3] = {"easyTurnTimes", "normalTurnTimes", "hardTurnTimes"};
+            for (int d = 0; d < 3; ++d) {
+                if (b_.difficulties[std::size_t(d)].markerTurns.empty()) continue;
+                json taps = json::array();
+                for (double t : b_.tapsOn(d)) taps.push_back(r3(t));
+                levelBeats[keys[d]] = taps;
+            }
+            json diff = obj("difficulty", "Difficulty");
+            json dc = {{"type", "DifficultyController"}};
+            const char* percents[3] = {"easyPercent", "normalPercent", "hardPercent"};
+            const char* sets[3] = {"easyDiff", "normalDiff", "hardDiff"};
+            for (int d = 0; d < 3; ++d) dc[percents[d]] = r3(b_.difficulties[std::size_t(d)].percent);
+            dc["musicPlayer"] = objRef("music");
+            // A turn the level makes itself on one difficulty shows no tap guide there: a player
+            // who tapped it as well would turn twice.
+            json lists[3] = {json::array({objRef(kDifficultyIds[0])}), json::array({objRef(kDifficultyIds[1])}),
+                             json::array({objRef(kDifficultyIds[2])})};
+            for (std::size_t i = 0; i < b_.turnTimes.size(); ++i) {
+                bool everywhere = true;
+                bool tapOn[3];
+                for (int d = 0; d < 3; ++d) {
+                    const auto& own = b_.difficulties[std::size_t(d)].markerTurns;
+                    tapOn[d] = std::find(own.begin(), own.end(), b_.turnTimes[i]) == own.end();
+                    everywhere = everywhere && tapOn[d];
+                }
+                if (everywhere) continue;
+                for (int d = 0; d < 3; ++d)
+                    if (tapOn[d]) lists[d].push_back(objRef("guide" + std::to_string(i)));
+            }
+            for (int d = 0; d < 3; ++d) dc[sets[d]] = {{"diffObjs", lists[d]}};
+            diff["components"] = json::array({dc});
+            add("controller", diff);
+        }
+        if (!b_.scenery.empty()) {
+            json g = obj("graphics", "Graphics");
+            g["components"] = json::array({{{"type", "GraphicController"},
+                                            {"highObjects", json::array({objRef("sceneryHigh")})},
+                                            {"lowObjects", json::array({objRef("sceneryLow")})},
+                                            {"mainCamera", objRef("camera")}}});
+            add("controller", g);
+        }
         gm["components"] = json::array({
             {{"type", "GameManager"},
              {"levelName", b_.levelName},
@@ -1084,10 +1339,12 @@ private:
              {"percentText", objRef("resultPercent")},
              {"percentFill", objRef("percentFill")},
              {"Buttons", objRef("resultButtons")},
+             {"completeHeading", objRef("completeHeading")},
+             {"deathHeading", objRef("deathHeading")},
              {"starImgs", json::array({objRef("star0"), objRef("star1"), objRef("star2")})},
              {"starBeeps", json::array({objRef("starBeep0"), objRef("starBeep1"), objRef("starBeep2")})}},
             // Autoplay and the beat player read the taps from here.
-            {{"type", "LevelBeats"}, {"turnTimes", turnTimes}},
+            levelBeats,
         });
         add("controller", gm);
         for (int k = 0; k < 3; ++k) {
@@ -1107,9 +1364,9 @@ private:
     std::map<std::string, std::string> materials_;
     std::set<std::string> ids_;
     // The file reads top-down: what plays the level, then the run, then the HUD.
-    std::vector<std::string> order_ = {"camera",  "controller", "track",       "finish",    "markers",
-                                       "gems",    "crowns",     "checkpoints", "obstacles", "props",
-                                       "scenery", "guides",     "hud"};
+    std::vector<std::string> order_ = {"camera",    "controller", "track",   "finish",     "markers",
+                                       "gems",      "crowns",     "checkpoints", "obstacles", "props",
+                                       "difficulty", "extras",    "scenery", "guides",     "hud"};
     std::map<std::string, std::vector<json>> groups_;
     std::vector<Rect> ground_;
     std::vector<Rect> solid_;
