@@ -109,8 +109,8 @@ int runHeadless(const AppOptions& opts) {
 
 constexpr const char* kUsage =
     "usage: tonvia [options]\n"
-    "  --scene NAME          start in this scene instead of the first level\n"
-    "  --boot                start at the boot scene, as the game ships\n"
+    "  --scene NAME          start in this scene instead of the boot scene\n"
+    "  --boot                start at the boot scene, as the game ships (the default)\n"
     "  --autoplay SCENE      play the level perfectly by itself\n"
     "  --difficulty 0|1|2    Easy, Normal or Hard for --autoplay\n"
     "  --quality 0..3        graphics quality, Low to Ultra\n"
