@@ -13,6 +13,8 @@
 #include "app/lib/AppSetup.h"
 #include "app/lib/GameLoop.h"
 #include "app/lib/GameWiring.h"
+#include "app/lib/ServiceWiring.h"
+#include "game/progress/PlayerPrefKeys.h"
 #include "game/authoring/LevelAutoplay.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
@@ -20,6 +22,8 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/platform/Window.h"
+#include "engine/prefs/DataFolder.h"
+#include "engine/prefs/InstanceLock.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/sim/SimSession.h"
@@ -31,11 +35,12 @@ constexpr int kHeight = 720;
 constexpr double kFixedStep = 1.0 / 60;
 constexpr double kHeadlessSeconds = 5;
 
-std::string playerDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tonvia";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/tonvia";
-    return ".tonvia";
+std::string playerDataDir() { return engine::DataFolder::forPlayer(); }
+
+bool hasDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) return false;
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
 // The scene a headless run plays: the one asked for, else the level tonvia opens.
@@ -56,8 +61,10 @@ int runHeadless(const AppOptions& opts) {
         auto_.autoplay = scene;
         std::ostringstream out;
         engine::SimSession session({opts.dataDir, kFixedStep}, out);
+        ServiceWiring::installDesktop(session.dataDir());
         int rc = 1;
         if (setUpGame(auto_, session, error)) rc = runAutoplay(auto_, session);
+        ServiceWiring::shutdown();
         if (rc == 0) {
             std::cout << out.str() << std::flush;
             return 0;
@@ -73,6 +80,10 @@ int runHeadless(const AppOptions& opts) {
                   << "); running the scene for " << kHeadlessSeconds << " s instead\n";
     }
     engine::SimSession session({opts.dataDir, kFixedStep}, std::cout);
+    ServiceWiring::installDesktop(session.dataDir());
+    struct Shutdown {
+        ~Shutdown() { ServiceWiring::shutdown(); }
+    } shutdown;
     AppOptions plain = opts;
     plain.scene.clear();
     plain.boot = false;
@@ -198,6 +209,20 @@ int main(int argc, char** argv) {
     const bool screenshot = !opts.screenshot.empty();
     if (opts.headless) return runHeadless(opts);
 
+    // A second copy on the same saves would overwrite the first one's progress with its own, so
+    // it stops before any window. Without a display the run is headless on a folder of its own.
+    const bool usesPlayerStore = !(screenshot && opts.dataDir.empty());
+    const std::string dataDir = opts.dataDir.empty() ? playerDataDir() : opts.dataDir;
+    std::unique_ptr<engine::InstanceLock> instance;
+    if (usesPlayerStore && (screenshot || hasDisplay())) {
+        instance = engine::InstanceLock::acquire(dataDir);
+        if (!instance) {
+            std::cout << "tonvia: Tonvia is already running (data folder " << dataDir << "); this copy exits"
+                      << std::endl;
+            return 1;
+        }
+    }
+
     std::unique_ptr<engine::Window> window = engine::Window::create(win.width, win.height, "Tonvia");
     // The offscreen driver is a display for a screenshot, not for a player.
     if (!window || (!screenshot && window->isOffscreen())) {
@@ -217,11 +242,14 @@ int main(int argc, char** argv) {
 
     // A screenshot leaves the player's saves alone unless a folder is named.
     std::unique_ptr<engine::PreferenceStore> prefs =
-        screenshot && opts.dataDir.empty()
-            ? engine::PreferenceStore::inMemory()
-            : engine::PreferenceStore::open(opts.dataDir.empty() ? playerDataDir() : opts.dataDir);
+        usesPlayerStore ? engine::PreferenceStore::open(dataDir) : engine::PreferenceStore::inMemory();
     engine::PreferenceStore::setCurrent(prefs.get());
     engine::AudioEngine::instance().init(!screenshot);
+    // A screenshot is repeatable and writes nothing: no house ads, no consent form, no files.
+    if (screenshot)
+        ServiceWiring::installTestDoubles();
+    else
+        ServiceWiring::installDesktop(opts.dataDir.empty() ? playerDataDir() : opts.dataDir);
 
     int rc = 0;
     {
@@ -230,8 +258,12 @@ int main(int argc, char** argv) {
         bool ready = GameWiring::install(opts, *prefs, error);
         if (ready) {
             GameWiring::applyQuality(opts, *prefs);
+            // A screenshot's own store also holds the quality, so level scenes show the scenery
+            // of that quality as they would after the settings page chose it.
+            if (screenshot && opts.dataDir.empty() && opts.quality >= 0)
+                prefs->setInt(PlayerPrefKeys::QUALITY, opts.quality);
             ready = GameWiring::loadStartScene(
-                opts, opts.autoplay.empty() ? GameWiring::kDefaultLevel : opts.autoplay, loaded, error);
+                opts, opts.autoplay.empty() ? std::string() : opts.autoplay, loaded, error);
         }
         if (!ready) {
             std::cerr << "tonvia: " << error << "\n";
@@ -255,6 +287,7 @@ int main(int argc, char** argv) {
         }
         engine::Engine::instance().reset();
     }
+    ServiceWiring::shutdown();
     engine::AudioEngine::instance().shutdown();
     engine::PreferenceStore::setCurrent(nullptr);
     return rc;

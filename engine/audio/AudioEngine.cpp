@@ -34,6 +34,10 @@ void AudioEngine::init(bool wantDevice, const DeviceOpener& opener) {
 
 void AudioEngine::useDevice(std::unique_ptr<AudioDevice> device) {
     if (!device) device = std::make_unique<SilentDevice>();
+    // A device that plays needs every sample of a clip before it starts: decode clips whole as
+    // they load (on the loading thread for a scene loaded in the background). The silent device
+    // only times clips, so it leaves them to decode when read.
+    AudioClip::setDecodeWhole(device->reportsPosition());
     for (auto& v : voices_) {
         if (!v.alive) continue;
         device_->destroyVoice(v.deviceVoice);

@@ -68,3 +68,24 @@ void Time::endFixedStep() { state().inFixed = false; }
 void Time::reset() { state() = TimeState{}; }
 
 }  // namespace engine
+
+#include "engine/core/StaticRegistry.h"
+
+namespace engine {
+namespace {
+// tonvia-sim reads the clock and the game speed as the game's statics.
+void registerTimeStatics() {
+    StaticRegistry::addField("Time.timeScale",
+                             {[] { return nlohmann::json(Time::timeScale()); },
+                              [](const nlohmann::json& j, LoadContext& ctx) {
+                                  if (!j.is_number() || j.get<double>() < 0)
+                                      return ctx.fail("expected a number of at least 0");
+                                  Time::setTimeScale(j.get<float>());
+                                  return true;
+                              }});
+    StaticRegistry::readOnly("Time.time", [] { return Time::time(); });
+    StaticRegistry::readOnly("Time.unscaledTime", [] { return Time::unscaledTime(); });
+}
+}  // namespace
+TONVIA_STATICS(registerTimeStatics);
+}  // namespace engine

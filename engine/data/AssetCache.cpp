@@ -15,6 +15,7 @@ AssetCache& AssetCache::instance() {
 
 AssetCache::AssetCache() {
     registerKind(Material::kAssetKind, &Material::load);
+    setPreloaded(Material::kAssetKind, true);
     registerKind(Template::kAssetKind, &Template::load, {".json"}, "templates/");
 }
 
@@ -41,6 +42,26 @@ bool AssetCache::hasKind(std::string_view kind) const {
     return kinds_.find(kind) != kinds_.end();
 }
 
+void AssetCache::setPreloaded(std::string_view kind, bool preload) {
+    std::lock_guard lock(mutex_);
+    if (auto k = kinds_.find(kind); k != kinds_.end()) k->second.preload = preload;
+}
+
+void AssetCache::preload(std::string_view path) {
+    std::vector<std::string> kinds;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [name, k] : kinds_)
+            if (k.preload) kinds.push_back(name);
+    }
+    for (auto& kind : kinds) {
+        std::string error;
+        if (locate(path, kind, error).empty()) continue;
+        load(path, kind, error);
+        return;
+    }
+}
+
 std::string AssetCache::locateLocked(std::string_view path, std::string_view kind, const Kind& k,
                                      std::string& normalized, std::string& error) const {
     std::string why;
@@ -53,9 +74,16 @@ std::string AssetCache::locateLocked(std::string_view path, std::string_view kin
         if (ext == e) normalized.resize(normalized.size() - e.size());
     std::string base = k.folder + normalized;
     std::error_code ec;
+    // A link inside content/ may point anywhere; what it lands on must still be content.
+    auto inside = [&](const std::string& label) {
+        std::filesystem::path real;
+        if (ContentPath::resolve(root_, label, real, why)) return true;
+        error = std::string(kind) + " '" + std::string(path) + "': " + why;
+        return false;
+    };
     for (auto& e : k.extensions)
-        if (std::filesystem::is_regular_file(root_ / (base + e), ec)) return base + e;
-    if (k.extensions.empty() && std::filesystem::is_regular_file(root_ / base, ec)) return base;
+        if (std::filesystem::is_regular_file(root_ / (base + e), ec)) return inside(base + e) ? base + e : "";
+    if (k.extensions.empty() && std::filesystem::is_regular_file(root_ / base, ec)) return inside(base) ? base : "";
 
     std::string tried;
     for (std::size_t i = 0; i < k.extensions.size(); ++i)

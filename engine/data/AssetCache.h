@@ -37,6 +37,13 @@ public:
                       std::string folder = {});
     bool hasKind(std::string_view kind) const;
 
+    // Kinds whose files are worth loading ahead, on the loading thread, when a scene names them
+    // (audio clips, materials), so that building the scene on the main thread finds them cached.
+    void setPreloaded(std::string_view kind, bool preload);
+    // Loads `path` as the first preloaded kind that has a file for it; nothing when none has.
+    // Failures are left for the scene's build to report.
+    void preload(std::string_view path);
+
     // Null with `error` set when the path leaves content/, no file matches or the loader refuses
     // it. Refusals are not remembered: a fixed file loads on the next try.
     std::shared_ptr<Asset> load(std::string_view path, std::string_view kind, std::string& error);
@@ -61,6 +68,7 @@ private:
         Loader loader;
         std::vector<std::string> extensions;
         std::string folder;
+        bool preload = false;
     };
     std::string locateLocked(std::string_view path, std::string_view kind, const Kind& k,
                              std::string& normalized, std::string& error) const;

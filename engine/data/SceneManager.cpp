@@ -1,5 +1,7 @@
 #include "engine/data/SceneManager.h"
 
+#include <set>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeRegistry.h"
@@ -8,12 +10,43 @@
 #include "engine/data/ContentPath.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/SceneFile.h"
+#include "engine/data/Template.h"
 #include "engine/log/Log.h"
 
 namespace engine {
 
 namespace {
 const char* kBuildList = "build.json";
+
+void collectAssets(const nlohmann::json& j, std::set<std::string>& out) {
+    if (j.is_object()) {
+        if (auto a = j.find("asset"); a != j.end() && a->is_string() && j.size() == 1) {
+            out.insert(a->get<std::string>());
+            return;
+        }
+        for (auto& [key, value] : j.items()) collectAssets(value, out);
+    } else if (j.is_array()) {
+        for (auto& value : j) collectAssets(value, out);
+    }
+}
+
+void collectAssets(const SceneData& data, std::set<const SceneData*>& seen, std::set<std::string>& out) {
+    if (!seen.insert(&data).second) return;
+    for (const auto& o : data.objects) {
+        for (const auto& c : o.components) collectAssets(c.fields, out);
+        for (const auto& v : o.overrides) collectAssets(v.value, out);
+        if (o.copyOf) collectAssets(o.copyOf->data(), seen, out);
+    }
+}
+
+// On the loading thread, after the parse: the clips and materials the scene names are loaded
+// into the cache there, so the build on the main thread does not open, read or decode a file.
+void preloadAssets(const SceneData& data) {
+    std::set<const SceneData*> seen;
+    std::set<std::string> paths;
+    collectAssets(data, seen, paths);
+    for (const auto& p : paths) AssetCache::instance().preload(p);
+}
 }  // namespace
 
 SceneManager& SceneManager::instance() {
@@ -75,7 +108,9 @@ const std::string& SceneManager::nameAt(int index) {
     auto& cached = buildNames_[index];
     if (!cached) {
         // Only the name is read here; the full parse waits for a load.
-        cached = SceneFile::peekName(contentRoot() / buildScenes_[index]);
+        std::filesystem::path real;
+        std::string why;
+        if (ContentPath::resolve(contentRoot(), buildScenes_[index], real, why)) cached = SceneFile::peekName(real);
         if (!cached) cached = ContentPath::stem(buildScenes_[index]);
     }
     return *cached;
@@ -222,6 +257,7 @@ std::shared_ptr<AsyncLoad> SceneManager::startAsync(std::string request, const s
     load->parse_ = std::async(std::launch::async, [raw, path] {
         AsyncLoad::Parsed out;
         out.data = SceneFile::parse(path, out.error, [raw](float f) { raw->progress_.store(0.9f * f); });
+        if (out.data) preloadAssets(*out.data);
         if (out.data) raw->progress_.store(0.9f);
         return out;
     });

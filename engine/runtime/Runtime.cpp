@@ -25,6 +25,7 @@ void Runtime::install() {
             return clip;
         },
         {".ogg", ".wav", ".flac"});
+    AssetCache::instance().setPreloaded(AudioClip::kAssetKind, true);
     auto& hooks = Engine::instance().hooks();
     // Audio first in the frame: the frame's game time is what the music moved, when it plays.
     hooks.frameClock = [](double wall) {

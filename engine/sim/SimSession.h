@@ -77,6 +77,10 @@ private:
     std::vector<std::pair<float, float>> pendingPointer_;
     // {"key"} presses for the next frame and their releases for the one after (KeyCode values).
     std::vector<int> pendingKeys_, pendingKeyUps_;
+    // The last log line as printed: a line written every frame is formatted once.
+    int lastLogLevel_ = -1;
+    std::string lastLogMsg_;
+    std::string lastLogLine_;
 };
 
 }  // namespace engine

@@ -27,7 +27,7 @@
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsController.h"
 #include "game/services/ReviewController.h"
-#include "game/services/SceneLoader.h"
+#include "game/frontend/SceneLoader.h"
 
 TONVIA_COMPONENT(UIController);
 

@@ -33,7 +33,7 @@
 #include "game/progress/PlayerPrefKeys.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsController.h"
-#include "game/services/SceneLoader.h"
+#include "game/frontend/SceneLoader.h"
 #include "korvex/MiscUtils.h"
 
 TONVIA_COMPONENT(GameManager);

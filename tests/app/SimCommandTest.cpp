@@ -70,3 +70,24 @@ TEST(SimScript, GoodScriptAnswersEachCommandOnOneLine) {
     EXPECT_NE(r.out.find("{\"value\":50.0}"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("{\"result\":\"PRCTCBENRML\"}"), std::string::npos) << r.out;
 }
+
+TEST(SimScript, LogLevelDropsTheLinesBelowIt) {
+    struct Case {
+        const char* args;
+        bool infoLines;
+        const char* says;  // in the output when the arguments are refused
+    };
+    for (Case c : {Case{"", true, nullptr}, Case{"--log-level info", true, nullptr},
+                   Case{"--log-level warning", false, nullptr}, Case{"--log-level error", false, nullptr},
+                   Case{"--log-level loud", false, "--log-level is info, warning or error"}}) {
+        SimRun r = runSim("{\"autoplay\": \"TestShort\", \"difficulty\": 0}\n", c.args);
+        if (c.says) {
+            EXPECT_NE(r.exitCode, 0) << c.args;
+            EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 0) << c.args << "\n" << r.out;
+        EXPECT_EQ(r.out.find("\"log\":\"info\"") != std::string::npos, c.infoLines) << c.args;
+        EXPECT_NE(lastLine(r.out).find("\"autoplay\":\"TestShort\""), std::string::npos) << r.out;
+    }
+}

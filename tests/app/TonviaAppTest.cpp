@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kContent = fs::path(__FILE__).parent_path() / "content";
+const fs::path kContent = fs::path(TONVIA_TESTS_DIR) / "app" / "content";
 
 struct Outcome {
     int exitCode = -1;
@@ -26,7 +26,7 @@ struct Outcome {
 // The binaries run as a player would start them, on the offscreen video driver.
 Outcome run(const std::string& binary, const std::string& args, const std::string& input = "") {
     // Under the sanitizers, the GL driver's own allocations are excused, as in engine_tests.
-    std::string supp = (fs::path(__FILE__).parent_path() / "lsan-driver.supp").string();
+    std::string supp = (fs::path(TONVIA_TESTS_DIR) / "app" / "lsan-driver.supp").string();
     std::string cmd =
         "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null LSAN_OPTIONS=suppressions='" +
         supp + "' ";

@@ -75,10 +75,21 @@ void aabbOf(const btCollisionObject& object, btVector3& low, btVector3& high) {
 
 void warn(const std::string& msg) { Log::warning("physics: " + msg); }
 
+
+// Bullet's default pools hold 4,096 manifolds and pair algorithms, cleared on every world made
+// (at start and every engine reset). A level keeps a handful: its one moving cube touches a few
+// boxes at a time, and trigger pairs never reach Bullet. Past the pool Bullet takes the heap.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 128;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+    return info;
+}
+
 }  // namespace
 
 BulletWorld::BulletWorld()
-    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
@@ -271,8 +282,20 @@ void BulletWorld::relink(BodyRecord& record) {
         world_->addCollisionObject(record.object);
         // Asleep, a static box costs nothing per step.
         record.object->forceActivationState(ISLAND_SLEEPING);
+        rebalanceAfterInserts();
     }
     record.inWorld = true;
+}
+
+void BulletWorld::rebalanceAfterInserts() {
+    // A level is laid out along its track, and boxes added in that order grow Bullet's tree into
+    // a long chain that every later insert walks down (a scene's wake spent most of its time
+    // there). The tree is only balanced again by steps, so rebuild it here whenever it has
+    // doubled since the last time: the inserts stay short and the rebuilds cost as much again.
+    auto* dbvt = static_cast<btDbvtBroadphase*>(broadphase_.get());
+    if (++insertsSinceRebalance_ < std::max(32, dbvt->m_sets[0].m_leaves / 4)) return;
+    insertsSinceRebalance_ = 0;
+    dbvt->m_sets[0].optimizeTopDown(4);
 }
 
 void BulletWorld::destroy(BodyId id) {

@@ -110,6 +110,7 @@ private:
     // forgets the pairs it made under the old ones.
     void relink(BodyRecord& record);
     void unlink(BodyRecord& record);
+    void rebalanceAfterInserts();
     void refreshShape(BodyRecord& record, Vector3 position, Quaternion rotation);
 
     void forgetPairs(std::uint32_t slot);
@@ -131,6 +132,7 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::uint32_t> rigidSlots_;  // bodies with a rigid body, in the order they got it
     std::size_t count_ = 0;
+    int insertsSinceRebalance_ = 0;
     Vector3 gravity_;
 
     std::vector<Candidate> poseTouches_;  // from normal setPose moves since the last step

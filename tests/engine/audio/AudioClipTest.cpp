@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "AudioTestFiles.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/backend/SndfileCodec.h"
 #include "engine/log/Log.h"
 
 using namespace engine;
@@ -202,3 +204,66 @@ TEST(AudioClip, loadsTheClipsShippedForTests) {
 }
 
 }  // namespace
+
+// A clip decodes in pieces as they are read; in whatever order they are read, and whether read
+// one sample at a time or all at once, the samples are those of a decode from start to end.
+struct PieceOrderCase {
+    const char* file;
+    AudioFileFormat format;
+};
+
+class AudioClipPieces : public ::testing::TestWithParam<PieceOrderCase> {};
+
+TEST_P(AudioClipPieces, readInAnyOrderGiveTheSamplesOfAWholeDecode) {
+    const PieceOrderCase& c = GetParam();
+    AudioTestFiles files;
+    // Long enough for several pieces and a short last one.
+    auto written = AudioTestFiles::tones({440.0, 550.0}, {0.5f, 0.3f}, 2.3, 44100);
+    std::string path = files.write(c.file, written, 2, 44100, c.format);
+
+    auto whole = SndfileCodec::decode(path, nullptr);
+    ASSERT_TRUE(whole);
+    AudioClip::setDecodeWhole(false);
+    auto clip = AudioClip::load(path);
+    ASSERT_NE(clip, nullptr);
+    // The length is the header's, known before any piece past the first is decoded.
+    EXPECT_EQ(clip->frameCount(), std::int64_t(whole->samples.size() / 2));
+    EXPECT_FALSE(clip->fullyDecoded());
+
+    const std::int64_t frames = clip->frameCount();
+    // Backwards from the end, then a jump into the middle: pieces read out of order.
+    for (std::int64_t f : {frames - 1, frames / 2, std::int64_t(0), frames - 20000, std::int64_t(16383),
+                           std::int64_t(16384)})
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_EQ(clip->sample(f, ch), whole->samples[size_t(f) * 2 + size_t(ch)]) << f << "/" << ch;
+
+    auto all = clip->samples();
+    EXPECT_TRUE(clip->fullyDecoded());
+    ASSERT_EQ(all.size(), whole->samples.size());
+    EXPECT_TRUE(std::equal(all.begin(), all.end(), whole->samples.begin()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFormat, AudioClipPieces,
+                         ::testing::Values(PieceOrderCase{"pieces.wav", AudioFileFormat::Wav16},
+                                           PieceOrderCase{"pieces.flac", AudioFileFormat::Flac16},
+                                           PieceOrderCase{"pieces.ogg", AudioFileFormat::OggVorbis}),
+                         [](const auto& info) {
+                             std::string n = info.param.file;
+                             for (char& ch : n)
+                                 if (ch == '.') ch = '_';
+                             return n;
+                         });
+
+TEST(AudioClip, decodesWholeAsItLoadsForASoundDevice) {
+    AudioTestFiles files;
+    std::string path =
+        files.write("whole.ogg", AudioTestFiles::tones({440.0}, {0.5f}, 1.5, 22050), 1, 22050, AudioFileFormat::OggVorbis);
+    AudioClip::setDecodeWhole(true);
+    auto clip = AudioClip::load(path);
+    AudioClip::setDecodeWhole(false);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->fullyDecoded());
+    auto lazy = AudioClip::load(path);
+    ASSERT_NE(lazy, nullptr);
+    EXPECT_FALSE(lazy->fullyDecoded());
+}

@@ -125,3 +125,21 @@ TEST_F(AssetCacheTest, ThreadsAskingAtOnceShareOneLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AssetCacheTest, PreloadLoadsAPathAsTheFirstPreloadedKindWithAFile) {
+    content_->write("materials/Line.json", R"({"color": [1, 0, 0, 1]})");
+    cache().preload("materials/Line");
+    EXPECT_EQ(cache().size(), 1u);
+    std::string error;
+    auto m = cache().load<Material>("materials/Line", error);
+    ASSERT_TRUE(m) << error;
+    EXPECT_EQ(cache().size(), 1u);
+    // Nothing behind the path, or a path out of content/: nothing loaded, nothing said.
+    cache().preload("materials/Nowhere");
+    cache().preload("../outside");
+    EXPECT_EQ(cache().size(), 1u);
+}
+
+}  // namespace

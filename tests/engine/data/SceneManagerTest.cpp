@@ -438,3 +438,23 @@ TEST_F(SceneManagerTestScene, UiObjectsGetRectsAndWidgets) {
 }
 
 }  // namespace
+
+TEST_F(SceneManagerTest, AnAsyncLoadReadsTheAssetsItNamesOnItsOwnThread) {
+    content_->write("materials/Line.json", R"({"color": [1, 0, 0, 1]})");
+    content_->write("scenes/Boot.json", R"({"name": "Boot", "objects": [
+        {"id": "a", "name": "A", "components": [{"type": "MeshRenderer", "material": {"asset": "materials/Line"}}]},
+        {"id": "b", "name": "B", "components": [{"type": "MeshRenderer", "material": {"asset": "materials/Line"}}]}]})");
+    sm().setContentRoot(content_->root());
+    auto load = sm().loadSceneAsync("Boot");
+    load->waitForParse();
+    // In the cache before the activation point: the build only looks it up.
+    EXPECT_EQ(AssetCache::instance().size(), 1u);
+    frame();
+    ASSERT_TRUE(load->isDone());
+    EXPECT_FALSE(load->failed()) << load->error();
+    auto* a = find("A")->getComponent<MeshRenderer>();
+    auto* b = find("B")->getComponent<MeshRenderer>();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->sharedMaterial(), b->sharedMaterial());
+    EXPECT_EQ(a->sharedMaterial()->assetPath(), "materials/Line");
+}

@@ -18,3 +18,32 @@ TEST(Log, TerminalFoldsALineSaidAgainAndAgainButSinksHearEveryOne) {
     for (int i = 0; i < 4; ++i) Log::info("Playing cam anim");
     EXPECT_EQ(capture.count(engine::LogLevel::Info, "Playing cam anim"), 4);
 }
+
+TEST(Log, LinesBelowTheMinimumLevelNeverReachASink) {
+    struct Case {
+        engine::LogLevel minimum;
+        int info, warning, error;
+    };
+    for (Case c : {Case{engine::LogLevel::Info, 1, 1, 1}, Case{engine::LogLevel::Warning, 0, 1, 1},
+                   Case{engine::LogLevel::Error, 0, 0, 1}}) {
+        engine::LogCapture capture;
+        Log::setMinimumLevel(c.minimum);
+        Log::info("i");
+        Log::warning("w");
+        Log::error("e");
+        EXPECT_EQ(Log::enabled(engine::LogLevel::Info), c.info == 1);
+        Log::setMinimumLevel(engine::LogLevel::Info);
+        EXPECT_EQ(capture.count(engine::LogLevel::Info, "i"), c.info) << int(c.minimum);
+        EXPECT_EQ(capture.count(engine::LogLevel::Warning, "w"), c.warning) << int(c.minimum);
+        EXPECT_EQ(capture.count(engine::LogLevel::Error, "e"), c.error) << int(c.minimum);
+    }
+}
+
+TEST(Log, ASinkRemovedWhileAnotherWritesIsNotCalledAgain) {
+    int calls = 0;
+    int id = Log::addSink([&](engine::LogLevel, std::string_view) { ++calls; });
+    Log::info("one");
+    Log::removeSink(id);
+    Log::info("two");
+    EXPECT_EQ(calls, 1);
+}

@@ -40,7 +40,7 @@
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsController.h"
 #include "game/services/ReviewController.h"
-#include "game/services/SceneLoader.h"
+#include "game/frontend/SceneLoader.h"
 #include "support/EngineFixture.h"
 
 // A level built in code: the controller and HUD on one object, the cube, the main camera with

@@ -1,0 +1,60 @@
+#include "game/frontend/LevelInfo.h"
+
+#include "engine/core/FieldCodec.h"
+#include "engine/core/LoadContext.h"
+#include "engine/data/AssetCache.h"
+#include "engine/data/JsonFile.h"
+
+namespace {
+
+const bool kRegistered = [] {
+    engine::AssetCache::instance().registerKind(LevelInfo::kAssetKind, &LevelInfo::load);
+    return true;
+}();
+
+}  // namespace
+
+std::shared_ptr<LevelInfo> LevelInfo::fromJson(const nlohmann::json& j, const std::string& label,
+                                               std::string& error) {
+    if (!j.is_object()) {
+        error = label + ": a level's colours are an object {\"backColor\": [r, g, b, a], \"tabColor\": ..., "
+                        "\"iconColor\": ...}";
+        return nullptr;
+    }
+    auto info = std::make_shared<LevelInfo>();
+    struct Slot {
+        const char* name;
+        engine::Color* color;
+        bool seen = false;
+    } slots[] = {{"backColor", &info->backColor}, {"tabColor", &info->tabColor}, {"iconColor", &info->iconColor}};
+    for (auto& [key, value] : j.items()) {
+        Slot* slot = nullptr;
+        for (Slot& s : slots)
+            if (key == s.name) slot = &s;
+        if (!slot) {
+            error = label + ": field '" + key +
+                    "': unknown field; a level's colours are \"backColor\", \"tabColor\" and \"iconColor\"";
+            return nullptr;
+        }
+        engine::PlainContext ctx;
+        if (!engine::FieldCodec<engine::Color>::fromJson(*slot->color, value, ctx)) {
+            error = label + ": field '" + key + "': " + ctx.error();
+            return nullptr;
+        }
+        slot->seen = true;
+    }
+    for (Slot& s : slots) {
+        if (!s.seen) {
+            error = label + ": field '" + s.name + "': missing; every level needs all three colours";
+            return nullptr;
+        }
+    }
+    return info;
+}
+
+std::shared_ptr<engine::Asset> LevelInfo::load(const std::filesystem::path& file, const std::string& label,
+                                               std::string& error) {
+    nlohmann::json j;
+    if (!engine::JsonFile::read(file, label, j, error)) return nullptr;
+    return fromJson(j, label, error);
+}

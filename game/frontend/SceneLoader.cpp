@@ -1,0 +1,127 @@
+#include "game/frontend/SceneLoader.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/StaticRegistry.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "engine/data/AsyncLoad.h"
+#include "engine/data/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
+#include "game/frontend/TelemetryBridge.h"
+#include "game/services/ServicesBootstrap.h"
+
+TONVIA_COMPONENT(SceneLoader);
+
+engine::Ref<SceneLoader> SceneLoader::instance;
+std::string SceneLoader::skinEquipped;
+
+namespace {
+constexpr int kMenuBuildIndex = 1;
+constexpr double kHoldAfterScene = 1;
+constexpr double kHoldAfterLevel = 3;
+
+void registerStatics() { engine::StaticRegistry::field("SceneLoader.skinEquipped", &SceneLoader::skinEquipped); }
+}  // namespace
+TONVIA_STATICS(registerStatics);
+
+void SceneLoader::describe(engine::TypeBuilder<SceneLoader>& t) {
+    t.field("frameRate", &SceneLoader::frameRate)
+        .field("backGround", &SceneLoader::backGround)
+        .field("levelName", &SceneLoader::levelName)
+        .field("camColor", &SceneLoader::camColor)
+        .field("mainScreen", &SceneLoader::mainScreen)
+        .field("loadingContent", &SceneLoader::loadingContent)
+        .field("cam", &SceneLoader::cam)
+        .field("maxValue", &SceneLoader::maxValue)
+        .field("colorValue", &SceneLoader::colorValue)
+        .field("skipFrames", &SceneLoader::skipFrames)
+        .property("changing", &SceneLoader::changing, nullptr)
+        .property("changeCount", &SceneLoader::changeCount, nullptr)
+        .op("loadScene", &SceneLoader::loadScene)
+        .op("LoadLevel", &SceneLoader::LoadLevel);
+}
+
+void SceneLoader::awake() {
+    // A level's difficulty may have slowed time; every loader resets it, duplicates included.
+    engine::Time::setTimeScale(1);
+    ServicesBootstrap::ensure();
+    if (!instance) {
+        instance = this;
+        engine::dontDestroyOnLoad(&sceneObject());
+    }
+}
+
+void SceneLoader::start() {
+    if (skinEquipped.empty()) skinEquipped = "Normal";
+    if (instance.get() != this) engine::destroy(&sceneObject());
+}
+
+void SceneLoader::update() {
+    skipFrames = skipFrames >= 10 ? 1 : skipFrames + 1;
+    auto& scenes = engine::SceneManager::instance();
+    if (scenes.activeScene().buildIndex() != kMenuBuildIndex) return;
+    auto& world = engine::World::current();
+    mainScreen = world.find("Main");
+    if (!cam) {
+        if (engine::SceneObject* o = world.find("MenuCam")) cam = o->getComponent<engine::Camera>();
+    }
+    if (!cam) return;
+    camColor = cam->backgroundColor;
+    if (backGround) backGround->color = {camColor.r, camColor.g, camColor.b, colorValue};
+}
+
+void SceneLoader::onDestroy() {
+    if (instance.get() == this) instance.reset();
+}
+
+void SceneLoader::setOverlayAlpha(float a) {
+    if (!backGround) return;
+    backGround->color.a = a;
+    // While it shows, the overlay takes the presses: nothing under it is pressed a second time.
+    backGround->raycastTarget = a > 0;
+}
+
+void SceneLoader::loadScene(const std::string& name) {
+    levelName = name;
+    calls.push_back({"loadScene", {name}});
+    startRoutine(change(name, false));
+}
+
+void SceneLoader::LoadLevel(const std::string& name) {
+    levelName = name;
+    calls.push_back({"LoadLevel", {name}});
+    if (mainScreen) mainScreen->setActive(false);
+    if (loadingContent) loadingContent->setActive(true);
+    startRoutine(change(name, true));
+}
+
+engine::Routine SceneLoader::change(std::string name, bool level) {
+    ++running_;
+    auto& scenes = engine::SceneManager::instance();
+    // Only a scene that is loaded now has an index here: a restart or continue of the level.
+    engine::Scene loaded = scenes.getSceneByName(name);
+    TelemetryBridge::StartLoadingTracker(loaded.isValid() ? loaded.buildIndex() : -1);
+    while (colorValue <= maxValue) {
+        colorValue += 0.1f;
+        if (colorValue > 1 && colorValue <= maxValue) {
+            colorValue = 1;
+            setOverlayAlpha(colorValue);
+            break;
+        }
+        setOverlayAlpha(colorValue);
+        co_await engine::nextFrame();
+    }
+    std::shared_ptr<engine::AsyncLoad> load = scenes.loadSceneAsync(name);
+    load_ = load;
+    while (!load->isDone()) co_await engine::nextFrame();
+    co_await engine::seconds(level ? kHoldAfterLevel : kHoldAfterScene);
+    colorValue = 0;
+    setOverlayAlpha(0);
+    if (level && loadingContent) loadingContent->setActive(false);
+    // A scene that could not be loaded leaves the player where they were, not on a blank screen.
+    if (level && load->failed() && mainScreen) mainScreen->setActive(true);
+    TelemetryBridge::StopLoadingTracker();
+    --running_;
+}
