@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/lib/AppSetup.h"
+#include "app/lib/ServiceWiring.h"
+#include "engine/log/Log.h"
 #include "engine/sim/SimSession.h"
 
 int main(int argc, char** argv) {
@@ -14,10 +16,13 @@ int main(int argc, char** argv) {
         std::cout << nlohmann::json{{"error", error}}.dump() << std::endl;
         return 2;
     }
+    engine::Log::setMinimumLevel(opts.logLevel);
     engine::SimSession::Options so;
     so.dataDir = opts.dataDir;
     so.dt = opts.dt;
     engine::SimSession session(so, std::cout);
+    // Scripts steer the doubles through their static operations ("AdsTestDouble.failNextShow").
+    ServiceWiring::installTestDoubles();
     if (!setUpGame(opts, session, error)) {
         session.print({{"error", error}});
         return 1;

@@ -12,6 +12,8 @@
 #include "app/lib/AppSetup.h"
 #include "app/lib/GameLoop.h"
 #include "app/lib/GameWiring.h"
+#include "app/lib/ServiceWiring.h"
+#include "game/progress/PlayerPrefKeys.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -57,8 +59,10 @@ int runHeadless(const AppOptions& opts) {
         auto_.autoplay = scene;
         std::ostringstream out;
         engine::SimSession session({opts.dataDir, kFixedStep}, out);
+        ServiceWiring::installDesktop(session.dataDir());
         int rc = 1;
         if (setUpGame(auto_, session, error)) rc = runAutoplay(auto_, session);
+        ServiceWiring::shutdown();
         if (rc == 0) {
             std::cout << out.str() << std::flush;
             return 0;
@@ -74,6 +78,10 @@ int runHeadless(const AppOptions& opts) {
                   << "); running the scene for " << kHeadlessSeconds << " s instead\n";
     }
     engine::SimSession session({opts.dataDir, kFixedStep}, std::cout);
+    ServiceWiring::installDesktop(session.dataDir());
+    struct Shutdown {
+        ~Shutdown() { ServiceWiring::shutdown(); }
+    } shutdown;
     AppOptions plain = opts;
     plain.scene.clear();
     plain.boot = false;
@@ -97,13 +105,37 @@ int runHeadless(const AppOptions& opts) {
     return 0;
 }
 
+constexpr const char* kUsage =
+    "usage: tonvia [options]\n"
+    "  --scene NAME          start in this scene instead of the first level\n"
+    "  --boot                start at the boot scene, as the game ships\n"
+    "  --autoplay SCENE      play the level perfectly by itself\n"
+    "  --difficulty 0|1|2    Easy, Normal or Hard for --autoplay\n"
+    "  --quality 0..3        graphics quality, Low to Ultra\n"
+    "  --screenshot FILE.png render --frames N frames and write the last\n"
+    "  --frames N            frames for --screenshot\n"
+    "  --data-dir DIR        saves folder (default $XDG_DATA_HOME/tonvia)\n"
+    "  --content DIR         content folder (default the project's content/)\n"
+    "  --headless            no window: play the level by autoplay and print the result\n"
+    "  --help                this text\n"
+    "In the game: click, touch, Space, Up or a pad's buttons tap; Enter, Space or South press\n"
+    "the focused button; arrows or the d-pad move focus; Escape backs out or quits; F11 toggles\n"
+    "full screen.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+    }
     AppOptions opts;
     std::string error;
     if (!parseAppOptions(argc, argv, opts, error)) {
-        std::cerr << "tonvia: " << error << "\n";
+        std::cerr << "tonvia: " << error << "\n" << kUsage;
         return 2;
     }
     const bool screenshot = !opts.screenshot.empty();
@@ -145,6 +177,11 @@ int main(int argc, char** argv) {
         usesPlayerStore ? engine::PreferenceStore::open(dataDir) : engine::PreferenceStore::inMemory();
     engine::PreferenceStore::setCurrent(prefs.get());
     engine::AudioEngine::instance().init(!screenshot);
+    // A screenshot is repeatable and writes nothing: no house ads, no consent form, no files.
+    if (screenshot)
+        ServiceWiring::installTestDoubles();
+    else
+        ServiceWiring::installDesktop(opts.dataDir.empty() ? playerDataDir() : opts.dataDir);
 
     int rc = 0;
     {
@@ -153,6 +190,10 @@ int main(int argc, char** argv) {
         bool ready = GameWiring::install(opts, *prefs, error);
         if (ready) {
             GameWiring::applyQuality(opts, *prefs);
+            // A screenshot's own store also holds the quality, so level scenes show the scenery
+            // of that quality as they would after the settings page chose it.
+            if (screenshot && opts.dataDir.empty() && opts.quality >= 0)
+                prefs->setInt(PlayerPrefKeys::QUALITY, opts.quality);
             ready = GameWiring::loadStartScene(
                 opts, opts.autoplay.empty() ? std::string() : opts.autoplay, loaded, error);
         }
@@ -176,6 +217,7 @@ int main(int argc, char** argv) {
         }
         engine::Engine::instance().reset();
     }
+    ServiceWiring::shutdown();
     engine::AudioEngine::instance().shutdown();
     engine::PreferenceStore::setCurrent(nullptr);
     return rc;

@@ -27,6 +27,18 @@ bool parseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             o.headless = true;
         } else if (a == "--script") {
             if (!value(o.script)) return false;
+        } else if (a == "--log-level") {
+            if (!value(v)) return false;
+            if (v == "info") {
+                o.logLevel = engine::LogLevel::Info;
+            } else if (v == "warning") {
+                o.logLevel = engine::LogLevel::Warning;
+            } else if (v == "error") {
+                o.logLevel = engine::LogLevel::Error;
+            } else {
+                error = "--log-level is info, warning or error, not '" + v + "'";
+                return false;
+            }
         } else if (a == "--autoplay") {
             if (!value(o.autoplay)) return false;
         } else if (a == "--screenshot") {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/log/Log.h"
+
 // Command line shared by tonvia and tonvia-sim.
 struct AppOptions {
     std::string contentDir;  // empty: the project's content/
@@ -18,6 +20,8 @@ struct AppOptions {
     int frames = 0;
     int quality = -1;
     bool headless = false;
+    // --log-level info|warning|error: lines below it are dropped before they are formatted.
+    engine::LogLevel logLevel = engine::LogLevel::Info;
 };
 
 bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string& error);

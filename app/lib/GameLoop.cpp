@@ -4,6 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "game/authoring/LevelAutoplay.h"
+#include "game/legacy/LegacyAutoplay.h"
 
 #include <algorithm>
 #include <chrono>
@@ -131,7 +132,9 @@ bool GameLoop::playFrames(int frames, double dt, const std::string& screenshot) 
         engine.frame(dt);
         window_.swap();
     };
-    LevelAutoplay::Result r = LevelAutoplay::play(step, dt, std::max(0, frames - 1) * dt, 0);
+    const double limit = std::max(0, frames - 1) * dt;
+    LevelAutoplay::Result r = Tonvia_Old::LegacyAutoplay::handles() ? Tonvia_Old::LegacyAutoplay::play(step, dt, limit, 0)
+                                                                    : LevelAutoplay::play(step, dt, limit, 0);
     if (!r.error.empty()) {
         engine::Log::error(r.error);
         return false;

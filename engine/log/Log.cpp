@@ -1,14 +1,19 @@
 #include "engine/log/Log.h"
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 namespace engine {
 
 namespace {
+using Sinks = std::vector<std::pair<int, Log::Sink>>;
 struct SinkList {
     std::mutex mutex;
-    std::vector<std::pair<int, Log::Sink>> sinks;
+    // Replaced whole on every change, so a write only takes a reference to the current list
+    // instead of copying every sink (a line written every frame would pay for that every frame).
+    std::shared_ptr<const Sinks> sinks = std::make_shared<Sinks>();
     int nextId = 1;
     // The terminal folds a line said again and again (a message written every frame) into a count.
     LogLevel lastLevel = LogLevel::Info;
@@ -18,6 +23,10 @@ struct SinkList {
 SinkList& sinkList() {
     static SinkList list;
     return list;
+}
+std::atomic<int>& minimum() {
+    static std::atomic<int> level{int(LogLevel::Info)};
+    return level;
 }
 }  // namespace
 
@@ -34,13 +43,18 @@ void Log::info(std::string_view msg) { write(LogLevel::Info, msg); }
 void Log::warning(std::string_view msg) { write(LogLevel::Warning, msg); }
 void Log::error(std::string_view msg) { write(LogLevel::Error, msg); }
 
+void Log::setMinimumLevel(LogLevel level) { minimum().store(int(level)); }
+LogLevel Log::minimumLevel() { return LogLevel(minimum().load()); }
+bool Log::enabled(LogLevel level) { return int(level) >= minimum().load(std::memory_order_relaxed); }
+
 void Log::write(LogLevel level, std::string_view msg) {
+    if (!enabled(level)) return;
     auto& list = sinkList();
-    std::vector<Sink> sinks;
+    std::shared_ptr<const Sinks> sinks;
     {
         std::lock_guard lock(list.mutex);
-        for (auto& [id, s] : list.sinks) sinks.push_back(s);
-        if (sinks.empty()) {
+        sinks = list.sinks;
+        if (sinks->empty()) {
             if (level == list.lastLevel && msg == list.lastMsg) {
                 ++list.repeats;
                 return;
@@ -53,21 +67,25 @@ void Log::write(LogLevel level, std::string_view msg) {
             return;
         }
     }
-    for (auto& s : sinks) s(level, msg);
+    for (auto& [id, s] : *sinks) s(level, msg);
 }
 
 int Log::addSink(Sink sink) {
     auto& list = sinkList();
     std::lock_guard lock(list.mutex);
     int id = list.nextId++;
-    list.sinks.emplace_back(id, std::move(sink));
+    auto next = std::make_shared<Sinks>(*list.sinks);
+    next->emplace_back(id, std::move(sink));
+    list.sinks = std::move(next);
     return id;
 }
 
 void Log::removeSink(int id) {
     auto& list = sinkList();
     std::lock_guard lock(list.mutex);
-    std::erase_if(list.sinks, [id](auto& p) { return p.first == id; });
+    auto next = std::make_shared<Sinks>(*list.sinks);
+    std::erase_if(*next, [id](auto& p) { return p.first == id; });
+    list.sinks = std::move(next);
 }
 
 LogCapture::LogCapture() {

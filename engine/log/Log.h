@@ -22,6 +22,13 @@ public:
     static void error(std::string_view msg);
     static void write(LogLevel level, std::string_view msg);
 
+    // Lines below `level` are dropped on the spot, before any sink sees or formats them
+    // (tonvia-sim --log-level). Info, the default, lets every line through.
+    static void setMinimumLevel(LogLevel level);
+    static LogLevel minimumLevel();
+    // True when a line at `level` would be written: callers that build a message can skip it.
+    static bool enabled(LogLevel level);
+
     // Returns an id for removeSink.
     static int addSink(Sink sink);
     static void removeSink(int id);

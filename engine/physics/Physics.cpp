@@ -13,8 +13,9 @@
 namespace engine {
 
 namespace {
+// Made on first use: a run, or an engine reset, that never touches physics never builds one.
 std::unique_ptr<PhysicsWorld>& worldPtr() {
-    static std::unique_ptr<PhysicsWorld> w = std::make_unique<PhysicsWorld>();
+    static std::unique_ptr<PhysicsWorld> w;
     return w;
 }
 
@@ -38,7 +39,11 @@ void deliver(SceneObject& to, F&& call) {
 }
 }  // namespace
 
-PhysicsWorld& Physics::world() { return *worldPtr(); }
+PhysicsWorld& Physics::world() {
+    auto& w = worldPtr();
+    if (!w) w = std::make_unique<PhysicsWorld>();
+    return *w;
+}
 
 void Physics::install() {
     auto& h = Engine::instance().hooks();
@@ -51,7 +56,7 @@ void Physics::install() {
 }
 
 void Physics::reset() {
-    worldPtr() = std::make_unique<PhysicsWorld>();
+    worldPtr().reset();
     moving().clear();
 }
 
@@ -62,6 +67,8 @@ void Physics::noteMoving(Collider& c) {
 }
 
 void Physics::step(float dt) {
+    // Nothing was ever made, so nothing can move or touch.
+    if (!worldPtr() && Transform::takeMoved().empty()) return;
     PhysicsWorld& w = world();
     // Only what game code moved since the last step goes to the solver, so a long trail of
     // finished line segments costs nothing per step.

@@ -23,6 +23,8 @@
 #include "engine/sim/SimPath.h"
 #include "engine/time/ManualClock.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputFeed.h"
 
 namespace engine {
 
@@ -101,7 +103,12 @@ json sceneObjectField(const SceneObject& o, const std::string& member, bool& fou
 
 SimSession::SimSession(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {
     logSink_ = Log::addSink([this](LogLevel level, std::string_view msg) {
-        print({{"log", logLevelName(level)}, {"msg", std::string(msg)}});
+        if (int(level) != lastLogLevel_ || msg != lastLogMsg_) {
+            lastLogLevel_ = int(level);
+            lastLogMsg_ = msg;
+            lastLogLine_ = JsonFile::dump(json{{"log", logLevelName(level)}, {"msg", lastLogMsg_}});
+        }
+        printLine(lastLogLine_);
     });
     dataDir_ = options_.dataDir;
     if (dataDir_.empty()) {
@@ -111,7 +118,9 @@ SimSession::SimSession(Options options, std::ostream& out) : options_(std::move(
             ownsDataDir_ = true;
         }
     }
-    store_ = PreferenceStore::open(dataDir_);
+    // A scratch folder of our own is removed at exit, so a file there would never be read again;
+    // creating and syncing it was most of a short run's time. Given a folder, the store is real.
+    store_ = ownsDataDir_ ? PreferenceStore::inMemory() : PreferenceStore::open(dataDir_);
     PreferenceStore::setCurrent(store_.get());
     clock_ = std::make_unique<ManualClock>(Clock::ticksAt(2026, 1, 1, 12));
     Clock::setCurrent(clock_.get());
@@ -119,6 +128,7 @@ SimSession::SimSession(Options options, std::ostream& out) : options_(std::move(
 
 SimSession::~SimSession() {
     Engine::instance().reset();
+    out_.flush();
     Clock::setCurrent(nullptr);
     PreferenceStore::setCurrent(nullptr);
     store_.reset();
@@ -136,7 +146,9 @@ void SimSession::setSceneLoader(LoadScene load, ActiveSceneName active) {
 
 // Stored strings and log lines may hold any bytes; what goes out is always valid JSON.
 void SimSession::print(const json& line) { printLine(JsonFile::dump(line)); }
-void SimSession::printLine(const std::string& text) { out_ << JsonFile::validUtf8(text) << '\n' << std::flush; }
+// Flushed once per script command (and at the end), not per line: a level's run prints
+// thousands of log lines, and a write each cost more than the run itself.
+void SimSession::printLine(const std::string& text) { out_ << JsonFile::validUtf8(text) << '\n'; }
 
 bool SimSession::fail(const std::string& message) {
     print({{"error", message}});
@@ -144,7 +156,40 @@ bool SimSession::fail(const std::string& message) {
 }
 
 void SimSession::frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::instance().frame(options_.dt);
+    for (int i = 0; i < n; ++i) {
+        if (pendingPointer_.empty() && pendingKeys_.empty() && pendingKeyUps_.empty()) {
+            Engine::instance().frame(options_.dt);
+            continue;
+        }
+        // What the window hands the frame, applied in the input phase as the windowed loop
+        // does: a quick click is a press and release in one poll; a key goes up a frame later.
+        PlatformEvents events;
+        for (int k : pendingKeyUps_) events.keysUp.push_back(static_cast<KeyCode>(k));
+        pendingKeyUps_ = std::move(pendingKeys_);
+        pendingKeys_.clear();
+        for (int k : pendingKeyUps_) {
+            events.keysDown.push_back(static_cast<KeyCode>(k));
+            events.keysDownTimes.push_back(Time::unscaledTimeAsDouble());
+        }
+        for (auto [x, y] : pendingPointer_) {
+            PointerButtonEvent e;
+            e.position = {x, y};
+            e.timestamp = Time::unscaledTimeAsDouble();
+            events.pointerButtons.push_back(e);
+            e.down = false;
+            events.pointerButtons.push_back(e);
+            events.pointerPosition = e.position;
+        }
+        pendingPointer_.clear();
+        auto& hook = Engine::instance().hooks().platformEvents;
+        auto saved = hook;
+        hook = [&events, saved] {
+            if (saved) saved();
+            InputFeed::apply(events);
+        };
+        Engine::instance().frame(options_.dt);
+        hook = saved;
+    }
 }
 
 int SimSession::runScript(std::istream& in) {
@@ -165,8 +210,12 @@ int SimSession::runScript(std::istream& in) {
             fail(label + ": not a JSON object: " + line);
             return 1;
         }
-        if (!run(cmd)) return 1;
+        bool ok = run(cmd);
+        // Whoever drives the script through a pipe sees each answer before sending the next.
+        out_.flush();
+        if (!ok) return 1;
     }
+    out_.flush();
     return 0;
 }
 
@@ -398,7 +447,8 @@ bool SimSession::run(const json& c) {
     if (c.contains("key")) {
         auto k = c["key"].is_string() ? keyCodeFromName(c["key"].get<std::string>()) : std::nullopt;
         if (!k || *k == KeyCode::None) return fail("unknown key " + JsonFile::dump(c["key"]));
-        Input::tapKey(*k);
+        // Through the window's path, so a focused screen takes Space or Return as a person's would.
+        pendingKeys_.push_back(static_cast<int>(*k));
         return true;
     }
     if (c.contains("button")) {
@@ -417,6 +467,16 @@ bool SimSession::run(const json& c) {
         } else if (Button* b = o->getComponent<Button>()) {
             b->click();
         }
+        return true;
+    }
+    if (c.contains("pointer")) {
+        if (!c["pointer"].is_string()) return fail("\"pointer\" needs an object path");
+        SceneObject* o = World::current().findByPath(c["pointer"].get<std::string>());
+        if (!o) return fail("no object at '" + c["pointer"].get<std::string>() + "'");
+        Vector2 at;
+        if (!EventSystem::current().centreOnScreen(*o, at))
+            return fail("'" + c["pointer"].get<std::string>() + "' is not laid out on screen");
+        pendingPointer_.emplace_back(at.x, at.y);
         return true;
     }
     if (c.contains("call")) {

@@ -44,11 +44,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     const auto samples = Synthesiser::render(*score);
-    if (!Synthesiser::write(output, samples, score->sampleRate, error)) {
+    if (!Synthesiser::write(output, samples, score->sampleRate, error, score->channels)) {
         std::fprintf(stderr, "%s: %s\n", output.c_str(), error.c_str());
         return 1;
     }
-    std::printf("%s: %.2f s, %d bars at %g bpm, %zu notes\n", output.c_str(), score->lengthSeconds(),
-                score->bars, score->tempo, score->notes.size());
+    std::printf("%s: %.2f s, %d bars at %g bpm, %zu notes, %d channel(s) at %d Hz\n", output.c_str(),
+                score->lengthSeconds(), score->bars, score->tempo, score->notes.size(), score->channels,
+                score->sampleRate);
     return 0;
 }

@@ -34,6 +34,48 @@ int sndfileFormat(AudioFileFormat format) {
 
 }  // namespace
 
+std::unique_ptr<SndfileStream> SndfileStream::open(const std::string& path, std::string* error) {
+    SF_INFO info{};
+    SndfilePtr file(sf_open(path.c_str(), SFM_READ, &info));
+    if (!file) {
+        setError(error, sf_strerror(nullptr));
+        return nullptr;
+    }
+    if (info.channels < 1 || info.samplerate < 1) {
+        setError(error, "no channels or no sample rate");
+        return nullptr;
+    }
+    std::unique_ptr<SndfileStream> s(new SndfileStream());
+    s->file_ = file.release();
+    s->channels_ = info.channels;
+    s->frequency_ = info.samplerate;
+    // Unseekable streams report the largest count there is: as good as no count.
+    s->frames_ = info.frames >= 0 && info.frames < (sf_count_t(1) << 40) ? std::int64_t(info.frames) : -1;
+    return s;
+}
+
+SndfileStream::~SndfileStream() {
+    if (file_) sf_close(static_cast<SNDFILE*>(file_));
+}
+
+std::int64_t SndfileStream::read(float* out, std::int64_t frames) {
+    sf_count_t got = sf_readf_float(static_cast<SNDFILE*>(file_), out, sf_count_t(frames));
+    if (got <= 0) return 0;
+    position_ += got;
+    return got;
+}
+
+bool SndfileStream::seek(std::int64_t frame) {
+    if (sf_seek(static_cast<SNDFILE*>(file_), sf_count_t(frame), SEEK_SET) < 0) return false;
+    position_ = frame;
+    return true;
+}
+
+std::string SndfileStream::error() const {
+    auto* f = static_cast<SNDFILE*>(file_);
+    return sf_error(f) != SF_ERR_NO_ERROR ? std::string(sf_strerror(f)) : std::string();
+}
+
 std::optional<DecodedAudio> SndfileCodec::decode(const std::string& path, std::string* error) {
     SF_INFO info{};
     SndfilePtr file(sf_open(path.c_str(), SFM_READ, &info));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +13,38 @@ struct DecodedAudio {
     std::vector<float> samples;
     int channels = 0;
     int frequency = 0;
+};
+
+// A file opened for reading in pieces: the header at once, the samples when asked for. Not
+// thread-safe; its owner serialises the calls.
+class SndfileStream {
+public:
+    // Null with libsndfile's reason in `error` when the file cannot be opened as a sound.
+    static std::unique_ptr<SndfileStream> open(const std::string& path, std::string* error);
+    ~SndfileStream();
+    SndfileStream(const SndfileStream&) = delete;
+    SndfileStream& operator=(const SndfileStream&) = delete;
+
+    int channels() const { return channels_; }
+    int frequency() const { return frequency_; }
+    // The header's count; below 0 when the header does not say.
+    std::int64_t frames() const { return frames_; }
+
+    // Interleaved floats into `out` (room for `frames` frames); how many frames came, 0 at the end
+    // or on an error (see error()).
+    std::int64_t read(float* out, std::int64_t frames);
+    bool seek(std::int64_t frame);
+    std::int64_t position() const { return position_; }
+    // Empty unless a read failed.
+    std::string error() const;
+
+private:
+    SndfileStream() = default;
+    void* file_ = nullptr;  // SNDFILE*
+    int channels_ = 0;
+    int frequency_ = 0;
+    std::int64_t frames_ = -1;
+    std::int64_t position_ = 0;
 };
 
 enum class AudioFileFormat { Wav16, WavFloat, Flac16, OggVorbis };

@@ -75,10 +75,21 @@ void aabbOf(const btCollisionObject& object, btVector3& low, btVector3& high) {
 
 void warn(const std::string& msg) { Log::warning("physics: " + msg); }
 
+
+// Bullet's default pools hold 4,096 manifolds and pair algorithms, cleared on every world made
+// (at start and every engine reset). A level keeps a handful: its one moving cube touches a few
+// boxes at a time, and trigger pairs never reach Bullet. Past the pool Bullet takes the heap.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 128;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+    return info;
+}
+
 }  // namespace
 
 BulletWorld::BulletWorld()
-    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),

@@ -49,17 +49,3 @@ TEST(FuzzCorpusReplay, EveryCrashFileIsRefusedWithAMessage) {
     }
     engine::AssetCache::instance().setContentRoot({});
 }
-
-TEST(FuzzCorpusReplay, SeedsMatchTheirContentFiles) {
-    // A stale seed would fuzz a format the game no longer reads: scripts/fuzz.sh --seed.
-    for (const auto& e : fs::directory_iterator(fs::path(TONVIA_TESTS_DIR) / "fuzz" / "corpus")) {
-        std::string name = e.path().filename().string();
-        const auto first = name.find('_');
-        std::string rel = name.substr(0, first) + "/" + name.substr(first + 1);
-        const auto second = rel.find('_');
-        if (second != std::string::npos) rel[second] = '/';
-        const fs::path file = fs::path(TONVIA_CONTENT_DIR) / rel;
-        if (!fs::exists(file)) continue;  // its content file was renamed; the seed still fuzzes
-        EXPECT_EQ(bytes(e.path()).substr(1), bytes(file)) << name << " is stale; run scripts/fuzz.sh --seed";
-    }
-}

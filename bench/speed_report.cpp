@@ -1,0 +1,101 @@
+// The in-process figures of scripts/bench.sh, one process per sample so that "cold" means a
+// fresh process: nothing parsed, decoded or cached yet. Prints one JSON line.
+//
+//   speed_report load CONTENT SCENE   request to first frame of an asynchronous load, cold and
+//                                     then warm, and the longest main-thread frame meanwhile
+//   speed_report play CONTENT SCENE   the autoplay run's play loop alone, against its music
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/data/SceneManager.h"
+#include "engine/log/Log.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/runtime/Runtime.h"
+#include "game/authoring/LevelAutoplay.h"
+#include "game/level/GameManager.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kDt = 1.0 / 60;
+
+double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+struct LoadFigures {
+    double toFirstFrameMs = 0;
+    double longestFrameMs = 0;
+    int frames = 0;
+    bool ok = false;
+};
+
+// As the game loads a level: frames go on while the worker parses; the load lands at a frame's
+// activation point, and the figure ends with the first frame that ran the new scene.
+LoadFigures loadAsync(const std::string& scene) {
+    LoadFigures f;
+    auto t0 = Clock::now();
+    auto load = engine::SceneManager::instance().loadSceneAsync(scene);
+    for (int i = 0; i < 100000 && !load->isDone(); ++i) {
+        auto f0 = Clock::now();
+        engine::Engine::instance().frame(kDt);
+        f.longestFrameMs = std::max(f.longestFrameMs, msSince(f0));
+        ++f.frames;
+    }
+    auto f0 = Clock::now();
+    engine::Engine::instance().frame(kDt);  // the new scene's first start and update
+    f.longestFrameMs = std::max(f.longestFrameMs, msSince(f0));
+    f.toFirstFrameMs = msSince(t0);
+    f.ok = load->isDone() && !load->failed();
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4 || (std::strcmp(argv[1], "load") != 0 && std::strcmp(argv[1], "play") != 0)) {
+        std::fprintf(stderr, "usage: speed_report load|play CONTENT SCENE\n");
+        return 2;
+    }
+    const std::string mode = argv[1], scene = argv[3];
+    engine::Log::setMinimumLevel(engine::LogLevel::Error);
+    auto store = engine::PreferenceStore::inMemory();
+    engine::PreferenceStore::setCurrent(store.get());
+    engine::Runtime::install();
+    engine::SceneManager::instance().install();
+    engine::SceneManager::instance().setContentRoot(argv[2]);
+    engine::Engine::instance().reset();
+
+    if (mode == "load") {
+        LoadFigures cold = loadAsync(scene);
+        // The same again in the same process: the files are read and every asset is cached.
+        LoadFigures warm = loadAsync(scene);
+        std::printf(
+            "{\"cold_ms\": %.3f, \"cold_longest_frame_ms\": %.3f, \"warm_ms\": %.3f, "
+            "\"warm_longest_frame_ms\": %.3f, \"frames\": %d, \"ok\": %s}\n",
+            cold.toFirstFrameMs, cold.longestFrameMs, warm.toFirstFrameMs, warm.longestFrameMs, cold.frames,
+            cold.ok && warm.ok ? "true" : "false");
+    } else {
+        std::string error;
+        if (!engine::SceneManager::instance().loadScene(scene, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        auto t0 = Clock::now();
+        LevelAutoplay::Result r = LevelAutoplay::play([] { engine::Engine::instance().frame(kDt); }, kDt);
+        double ms = msSince(t0);
+        GameManager* gm = GameManager::instance.get();
+        double music = gm && gm->musicSource && gm->musicSource->clip() ? gm->musicSource->clip()->lengthSeconds() : 0;
+        std::printf("{\"play_ms\": %.3f, \"music_s\": %.3f, \"percentage\": %d, \"frames\": %d}\n", ms, music,
+                    r.percentage, r.frames);
+    }
+    engine::Engine::instance().reset();
+    engine::PreferenceStore::setCurrent(nullptr);
+    return 0;
+}
