@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/lib/AppSetup.h"
+#include "app/lib/ServiceWiring.h"
 #include "engine/log/Log.h"
 #include "engine/sim/SimSession.h"
 
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     so.dataDir = opts.dataDir;
     so.dt = opts.dt;
     engine::SimSession session(so, std::cout);
+    // Scripts steer the doubles through their static operations ("AdsTestDouble.failNextShow").
+    ServiceWiring::installTestDoubles();
     if (!setUpGame(opts, session, error)) {
         session.print({{"error", error}});
         return 1;

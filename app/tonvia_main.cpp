@@ -7,16 +7,21 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "app/lib/AppSetup.h"
 #include "app/lib/GameLoop.h"
 #include "app/lib/GameWiring.h"
+#include "app/lib/ServiceWiring.h"
+#include "game/progress/PlayerPrefKeys.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/platform/Window.h"
+#include "engine/prefs/DataFolder.h"
+#include "engine/prefs/InstanceLock.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/sim/SimSession.h"
@@ -28,11 +33,12 @@ constexpr int kHeight = 720;
 constexpr double kFixedStep = 1.0 / 60;
 constexpr double kHeadlessSeconds = 5;
 
-std::string playerDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tonvia";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/tonvia";
-    return ".tonvia";
+std::string playerDataDir() { return engine::DataFolder::forPlayer(); }
+
+bool hasDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) return false;
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
 // The scene a headless run plays: the one asked for, else the level tonvia opens.
@@ -53,8 +59,10 @@ int runHeadless(const AppOptions& opts) {
         auto_.autoplay = scene;
         std::ostringstream out;
         engine::SimSession session({opts.dataDir, kFixedStep}, out);
+        ServiceWiring::installDesktop(session.dataDir());
         int rc = 1;
         if (setUpGame(auto_, session, error)) rc = runAutoplay(auto_, session);
+        ServiceWiring::shutdown();
         if (rc == 0) {
             std::cout << out.str() << std::flush;
             return 0;
@@ -70,6 +78,10 @@ int runHeadless(const AppOptions& opts) {
                   << "); running the scene for " << kHeadlessSeconds << " s instead\n";
     }
     engine::SimSession session({opts.dataDir, kFixedStep}, std::cout);
+    ServiceWiring::installDesktop(session.dataDir());
+    struct Shutdown {
+        ~Shutdown() { ServiceWiring::shutdown(); }
+    } shutdown;
     AppOptions plain = opts;
     plain.scene.clear();
     plain.boot = false;
@@ -93,17 +105,55 @@ int runHeadless(const AppOptions& opts) {
     return 0;
 }
 
+constexpr const char* kUsage =
+    "usage: tonvia [options]\n"
+    "  --scene NAME          start in this scene instead of the first level\n"
+    "  --boot                start at the boot scene, as the game ships\n"
+    "  --autoplay SCENE      play the level perfectly by itself\n"
+    "  --difficulty 0|1|2    Easy, Normal or Hard for --autoplay\n"
+    "  --quality 0..3        graphics quality, Low to Ultra\n"
+    "  --screenshot FILE.png render --frames N frames and write the last\n"
+    "  --frames N            frames for --screenshot\n"
+    "  --data-dir DIR        saves folder (default $XDG_DATA_HOME/tonvia)\n"
+    "  --content DIR         content folder (default the project's content/)\n"
+    "  --headless            no window: play the level by autoplay and print the result\n"
+    "  --help                this text\n"
+    "In the game: click, touch, Space, Up or a pad's buttons tap; Enter, Space or South press\n"
+    "the focused button; arrows or the d-pad move focus; Escape backs out or quits; F11 toggles\n"
+    "full screen.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+    }
     AppOptions opts;
     std::string error;
     if (!parseAppOptions(argc, argv, opts, error)) {
-        std::cerr << "tonvia: " << error << "\n";
+        std::cerr << "tonvia: " << error << "\n" << kUsage;
         return 2;
     }
     const bool screenshot = !opts.screenshot.empty();
     if (opts.headless) return runHeadless(opts);
+
+    // A second copy on the same saves would overwrite the first one's progress with its own, so
+    // it stops before any window. Without a display the run is headless on a folder of its own.
+    const bool usesPlayerStore = !(screenshot && opts.dataDir.empty());
+    const std::string dataDir = opts.dataDir.empty() ? playerDataDir() : opts.dataDir;
+    std::unique_ptr<engine::InstanceLock> instance;
+    if (usesPlayerStore && (screenshot || hasDisplay())) {
+        instance = engine::InstanceLock::acquire(dataDir);
+        if (!instance) {
+            std::cout << "tonvia: Tonvia is already running (data folder " << dataDir << "); this copy exits"
+                      << std::endl;
+            return 1;
+        }
+    }
 
     std::unique_ptr<engine::Window> window = engine::Window::create(kWidth, kHeight, "Tonvia");
     // The offscreen driver is a display for a screenshot, not for a player.
@@ -124,11 +174,14 @@ int main(int argc, char** argv) {
 
     // A screenshot leaves the player's saves alone unless a folder is named.
     std::unique_ptr<engine::PreferenceStore> prefs =
-        screenshot && opts.dataDir.empty()
-            ? engine::PreferenceStore::inMemory()
-            : engine::PreferenceStore::open(opts.dataDir.empty() ? playerDataDir() : opts.dataDir);
+        usesPlayerStore ? engine::PreferenceStore::open(dataDir) : engine::PreferenceStore::inMemory();
     engine::PreferenceStore::setCurrent(prefs.get());
     engine::AudioEngine::instance().init(!screenshot);
+    // A screenshot is repeatable and writes nothing: no house ads, no consent form, no files.
+    if (screenshot)
+        ServiceWiring::installTestDoubles();
+    else
+        ServiceWiring::installDesktop(opts.dataDir.empty() ? playerDataDir() : opts.dataDir);
 
     int rc = 0;
     {
@@ -137,6 +190,10 @@ int main(int argc, char** argv) {
         bool ready = GameWiring::install(opts, *prefs, error);
         if (ready) {
             GameWiring::applyQuality(opts, *prefs);
+            // A screenshot's own store also holds the quality, so level scenes show the scenery
+            // of that quality as they would after the settings page chose it.
+            if (screenshot && opts.dataDir.empty() && opts.quality >= 0)
+                prefs->setInt(PlayerPrefKeys::QUALITY, opts.quality);
             ready = GameWiring::loadStartScene(
                 opts, opts.autoplay.empty() ? std::string() : opts.autoplay, loaded, error);
         }
@@ -160,6 +217,7 @@ int main(int argc, char** argv) {
         }
         engine::Engine::instance().reset();
     }
+    ServiceWiring::shutdown();
     engine::AudioEngine::instance().shutdown();
     engine::PreferenceStore::setCurrent(nullptr);
     return rc;

@@ -52,7 +52,8 @@ bool farInX(float x, const Vector3& destination) { return std::fabs(x - destinat
 
 Routine moveToLocal(Ref<engine::Transform> target, Vector3 destination, float speed) {
     while (target && farInX(target->localPosition().x, destination)) {
-        target->setLocalPosition(Vector3::moveTowards(target->localPosition(), destination, speed * Time::deltaTime()));
+        target->setLocalPosition(
+            Vector3::moveTowards(target->localPosition(), destination, speed * Time::deltaTime()));
         co_await engine::nextFrame();
     }
 }
@@ -77,7 +78,8 @@ Vector3 springStep(Vector3 current, Vector3 destination, Vector3& velocity, floa
 Routine moveToWorld(Ref<engine::Transform> target, Vector3 destination, float smoothTime) {
     Vector3 velocity;
     while (target && farInX(target->position().x, destination)) {
-        target->setPosition(springStep(target->position(), destination, velocity, smoothTime, Time::deltaTime()));
+        target->setPosition(
+            springStep(target->position(), destination, velocity, smoothTime, Time::deltaTime()));
         co_await engine::nextFrame();
     }
 }
@@ -90,7 +92,8 @@ engine::RoutineHandle startOn(engine::Behaviour* behaviour, Routine routine) {
 
 }  // namespace
 
-engine::RoutineHandle MiscUtils::DoWithDelay(engine::Behaviour* behaviour, std::function<void()> code, float delay) {
+engine::RoutineHandle MiscUtils::DoWithDelay(engine::Behaviour* behaviour, std::function<void()> code,
+                                             float delay) {
     return startOn(behaviour, doWithDelay(std::move(code), delay));
 }
 
@@ -99,12 +102,13 @@ engine::RoutineHandle MiscUtils::DoWhenDone(engine::Behaviour* behaviour, std::f
     return startOn(behaviour, doWhenDone(std::move(code), std::move(predicate)));
 }
 
-engine::RoutineHandle MiscUtils::DoRepeating(engine::Behaviour* behaviour, std::function<void()> code, float delay) {
+engine::RoutineHandle MiscUtils::DoRepeating(engine::Behaviour* behaviour, std::function<void()> code,
+                                             float delay) {
     return startOn(behaviour, doRepeating(std::move(code), delay));
 }
 
-void MiscUtils::MoveTo(engine::Behaviour* behaviour, engine::Transform* objTransform, Vector3 destination, float speed,
-                       bool isLocal) {
+void MiscUtils::MoveTo(engine::Behaviour* behaviour, engine::Transform* objTransform, Vector3 destination,
+                       float speed, bool isLocal) {
     if (isLocal)
         startOn(behaviour, moveToLocal(objTransform, destination, speed));
     else
@@ -116,15 +120,16 @@ std::vector<engine::Transform*> MiscUtils::GetChildren(engine::Transform* parent
     return parent->children();
 }
 
-std::vector<Vector3> MiscUtils::GetPositionsInCircle(std::int32_t numOfPoints, Vector3 centerPoint, float radius) {
+std::vector<Vector3> MiscUtils::GetPositionsInCircle(std::int32_t numOfPoints, Vector3 centerPoint,
+                                                     float radius) {
     std::vector<Vector3> points;
     if (numOfPoints <= 0) return points;
     points.reserve(static_cast<std::size_t>(numOfPoints));
     const float step = TwoPi / static_cast<float>(numOfPoints);
     for (std::int32_t i = 0; i < numOfPoints; ++i) {
         float angle = step * static_cast<float>(i);
-        points.emplace_back(centerPoint.x + std::cos(angle) * radius, centerPoint.y + std::sin(angle) * radius,
-                            centerPoint.z);
+        points.emplace_back(centerPoint.x + std::cos(angle) * radius,
+                            centerPoint.y + std::sin(angle) * radius, centerPoint.z);
     }
     return points;
 }
@@ -153,4 +158,92 @@ char32_t MiscUtils::ByteToChar(std::uint8_t index) {
     return index == 0 ? U'\0' : static_cast<char32_t>(index + 64);
 }
 
+}  // namespace KorvexUtils
+
+// --- script access ---
+#include "engine/core/StaticRegistry.h"
+#include "korvex/StaticArgs.h"
+
+namespace KorvexUtils {
+namespace {
+
+using engine::EventList;
+using engine::Ref;
+
+void registerStatics() {
+    using R = engine::StaticRegistry;
+    R::op(
+        "MiscUtils.DoWithDelay", +[](Ref<engine::Behaviour> b, EventList code, float delay) {
+            return routineId(MiscUtils::DoWithDelay(b.get(), asAction(code), delay));
+        });
+    R::op(
+        "MiscUtils.DoRepeating", +[](Ref<engine::Behaviour> b, EventList code, float delay) {
+            return routineId(MiscUtils::DoRepeating(b.get(), asAction(code), delay));
+        });
+    // A script's condition is a field path and the value it waits for.
+    R::addOp("MiscUtils.DoWhenDone",
+             {3, [](const nlohmann::json& args, engine::LoadContext& ctx) -> nlohmann::json {
+                  Ref<engine::Behaviour> b;
+                  EventList code;
+                  if (!args.is_array() || args.size() != 3)
+                      return ctx.fail("expected 3 argument(s)"), nullptr;
+                  if (!engine::FieldCodec<Ref<engine::Behaviour>>::fromJson(b, args[0], ctx) ||
+                      !engine::FieldCodec<EventList>::fromJson(code, args[1], ctx))
+                      return nullptr;
+                  const nlohmann::json& cond = args[2];
+                  if (!cond.is_object() || !cond.contains("field") || !cond["field"].is_string() ||
+                      !cond.contains("equals"))
+                      return ctx.fail("expected a condition {\"field\": \"Class.member\", \"equals\": v}"),
+                             nullptr;
+                  const engine::StaticRegistry::Field* f = R::findField(cond["field"].get<std::string>());
+                  if (!f)
+                      return ctx.fail("unknown static field '" + cond["field"].get<std::string>() + "'"),
+                             nullptr;
+                  nlohmann::json want = cond["equals"];
+                  return routineId(
+                      MiscUtils::DoWhenDone(b.get(), asAction(code), [f, want] { return f->get() == want; }));
+              }});
+    R::op(
+        "MiscUtils.MoveTo",
+        +[](Ref<engine::Behaviour> b, Ref<engine::Transform> t, engine::Vector3 to, float speed,
+            bool isLocal) { MiscUtils::MoveTo(b.get(), t.get(), to, speed, isLocal); });
+    R::op(
+        "MiscUtils.GetChildren", +[](Ref<engine::Transform> parent) {
+            std::vector<Ref<engine::SceneObject>> out;
+            for (engine::Transform* c : MiscUtils::GetChildren(parent.get()))
+                out.emplace_back(&c->sceneObject());
+            return out;
+        });
+    R::addOp("MiscUtils.ArrayToList",
+             {1, [](const nlohmann::json& args, engine::LoadContext& ctx) -> nlohmann::json {
+                  if (!args.is_array() || args.size() != 1 || !args[0].is_array())
+                      return ctx.fail("expected one list"), nullptr;
+                  return args[0];
+              }});
+    R::op("MiscUtils.GetPositionsInCircle", &MiscUtils::GetPositionsInCircle);
+    R::op("MiscUtils.ValueToVolume", &MiscUtils::ValueToVolume);
+    R::op(
+        "MiscUtils.CharToByte", +[](std::string character) {
+            return std::int32_t(MiscUtils::CharToByte(std::string_view(character)));
+        });
+    R::addOp("MiscUtils.ByteToChar",
+             {1, [](const nlohmann::json& args, engine::LoadContext& ctx) -> nlohmann::json {
+                  if (!args.is_array() || args.size() != 1 || !args[0].is_number_integer() ||
+                      args[0].get<long long>() < 0 || args[0].get<long long>() > 255)
+                      return ctx.fail("expected one index from 0 to 255"), nullptr;
+                  const char32_t c = MiscUtils::ByteToChar(std::uint8_t(args[0].get<int>()));
+                  // As text: one character, UTF-8 encoded.
+                  std::string s;
+                  if (c < 0x80) {
+                      s += char(c);
+                  } else {
+                      s += char(0xC0 | (c >> 6));
+                      s += char(0x80 | (c & 0x3F));
+                  }
+                  return s;
+              }});
+}
+
+}  // namespace
+TONVIA_STATICS(registerStatics);
 }  // namespace KorvexUtils

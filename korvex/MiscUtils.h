@@ -30,18 +30,20 @@ public:
 
     // Runs `code` once after `delay` seconds; a delay of 0 or less still waits one frame, so the
     // action never runs inside this call.
-    static engine::RoutineHandle DoWithDelay(engine::Behaviour* behaviour, std::function<void()> code, float delay);
+    static engine::RoutineHandle DoWithDelay(engine::Behaviour* behaviour, std::function<void()> code,
+                                             float delay);
     // Tests `predicate` once a frame and runs `code` on the first true.
     static engine::RoutineHandle DoWhenDone(engine::Behaviour* behaviour, std::function<void()> code,
                                             std::function<bool()> predicate);
     // Runs `code` now, then every `delay` seconds (every frame for 0 or less) until stopped.
-    static engine::RoutineHandle DoRepeating(engine::Behaviour* behaviour, std::function<void()> code, float delay);
+    static engine::RoutineHandle DoRepeating(engine::Behaviour* behaviour, std::function<void()> code,
+                                             float delay);
 
     // Local: straight at `speed` units a second. World: a critically damped spring with `speed` as
     // its smoothing time. Either way only x decides when it ends (within 0.01 of the
     // destination), so a move that differs only in y or z never starts.
-    static void MoveTo(engine::Behaviour* behaviour, engine::Transform* objTransform, engine::Vector3 destination,
-                       float speed, bool isLocal);
+    static void MoveTo(engine::Behaviour* behaviour, engine::Transform* objTransform,
+                       engine::Vector3 destination, float speed, bool isLocal);
 
     // Direct children in child order; none for a null parent.
     static std::vector<engine::Transform*> GetChildren(engine::Transform* parent);
@@ -73,8 +75,8 @@ public:
     }
 
     // Points on a circle in the x-y plane, starting on the +x side and going counter-clockwise.
-    static std::vector<engine::Vector3> GetPositionsInCircle(std::int32_t numOfPoints, engine::Vector3 centerPoint,
-                                                             float radius);
+    static std::vector<engine::Vector3> GetPositionsInCircle(std::int32_t numOfPoints,
+                                                             engine::Vector3 centerPoint, float radius);
 
     // A 0..1 level to decibels: 1 gives `maxVolume`, 0.0001 and below give -80.
     static float ValueToVolume(float value, float maxVolume);

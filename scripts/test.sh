@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Installs, builds and runs every test: a normal build, then the unit tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs, builds and runs every test: a normal build, the job queue under ThreadSanitizer, then
+# the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Check >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Check -DTONVIA_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DTONVIA_SANITIZE=ON -DTONVIA_BENCH=OFF >/dev/null
+# The main-thread job queue under eight producer threads, with ThreadSanitizer: one test, built on its own.
+c++ -std=c++20 -O1 -g -fsanitize=thread -I. game/services/JobQueue.cpp tests/game/services/JobQueueTest.cpp \
+  -lgtest -lgtest_main -pthread -o build/jobqueue-tsan
+TSAN_OPTIONS=halt_on_error=1 ./build/jobqueue-tsan
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DTONVIA_SANITIZE=ON -DTONVIA_BENCH=OFF -DTONVIA_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"

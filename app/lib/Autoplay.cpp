@@ -6,8 +6,10 @@
 #include "app/lib/AppSetup.h"
 #include "engine/data/SceneManager.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/sim/SimArgs.h"
 #include "engine/sim/SimSession.h"
 #include "game/authoring/LevelAutoplay.h"
+#include "game/legacy/LegacyAutoplay.h"
 #include "game/motion/Utilities.h"
 #include "game/progress/PlayerPrefKeys.h"
 
@@ -24,9 +26,9 @@ std::string fraction(int a, int b) { return std::to_string(a) + "/" + std::to_st
 
 }  // namespace
 
-bool autoplay(engine::SimSession& session, const std::string& scene, int difficulty);
+bool autoplay(engine::SimSession& session, const std::string& scene, int difficulty, int missTap = -1);
 
-bool autoplay(engine::SimSession& session, const std::string& scene, int difficulty) {
+bool autoplay(engine::SimSession& session, const std::string& scene, int difficulty, int missTap) {
     engine::PreferenceStore& prefs = session.prefs();
     prefs.setString(PlayerPrefKeys::CUR_LEVEL_KEY,
                     Utilities::GenerateKey(-1, levelOf(scene), static_cast<LevelDifficulty>(difficulty)));
@@ -35,7 +37,11 @@ bool autoplay(engine::SimSession& session, const std::string& scene, int difficu
         session.print({{"error", error}});
         return false;
     }
-    LevelAutoplay::Result r = LevelAutoplay::play([&session] { session.frames(1); }, 1.0 / 60);
+    // Older levels have their own controller and so their own way to play them.
+    auto step = [&session] { session.frames(1); };
+    LevelAutoplay::Result r = Tonvia_Old::LegacyAutoplay::handles()
+                                  ? Tonvia_Old::LegacyAutoplay::play(step, 1.0 / 60)
+                                  : LevelAutoplay::play(step, 1.0 / 60, 600, 3, missTap);
     if (!r.error.empty()) {
         session.print({{"error", scene + ": " + r.error}});
         return false;
@@ -45,9 +51,14 @@ bool autoplay(engine::SimSession& session, const std::string& scene, int difficu
                                    {"percentage", r.percentage},
                                    {"crowns", fraction(r.crowns, r.totalCrowns)},
                                    {"gems", fraction(r.gems, r.totalGems)},
-                                   {"stars", r.stars}};
+                                   {"stars", r.stars},
+                                   {"taps", r.taps},
+                                   {"timeScale", r.timeScale},
+                                   {"pitch", r.pitch}};
+    if (missTap >= 0) line["missed"] = missTap;
     session.printLine(line.dump());
     if (!r.ended) session.print({{"error", "the run of '" + scene + "' did not end"}});
+    // A run that missed a tap on purpose is expected to die; the script checks what it left.
     return r.ended;
 }
 
@@ -62,11 +73,18 @@ void addAutoplayCommand(engine::SimSession& session) {
             session.print({{"error", "\"autoplay\" needs a scene name"}});
             return false;
         }
-        int difficulty = c.value("difficulty", 0);
-        if (difficulty < 0 || difficulty > 2) {
-            session.print({{"error", "\"difficulty\" is 0, 1 or 2"}});
+        long long difficulty = 0;
+        std::string error;
+        if (c.contains("difficulty") && !engine::SimArgs::intIn(c["difficulty"], "difficulty", 0, 2, difficulty, error)) {
+            session.print({{"error", error}});
             return false;
         }
-        return autoplay(session, c["autoplay"].get<std::string>(), difficulty);
+        // "miss": n leaves out tap n, to show that the level punishes a missed beat.
+        long long miss = -1;
+        if (c.contains("miss") && !engine::SimArgs::intIn(c["miss"], "miss", -1, 100000, miss, error)) {
+            session.print({{"error", error}});
+            return false;
+        }
+        return autoplay(session, c["autoplay"].get<std::string>(), static_cast<int>(difficulty), static_cast<int>(miss));
     };
 }

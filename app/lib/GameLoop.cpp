@@ -4,6 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "game/authoring/LevelAutoplay.h"
+#include "game/legacy/LegacyAutoplay.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/InputFeed.h"
 
@@ -58,10 +60,31 @@ void GameLoop::handleWindowEvents(const engine::PlatformEvents& events) {
     engine::AudioEngine::instance().setSuspended(countIn_.suspendsAudio());
 }
 
+void GameLoop::updateNotice(double wallSeconds) {
+    engine::PreferenceStore& store = engine::PreferenceStore::current();
+    store.retryPending();
+    if (std::string n = store.takeNotice(); !n.empty()) {
+        notice_ = std::move(n);
+        noticeLeft_ = kNoticeSeconds;
+    }
+    noticeLeft_ -= wallSeconds;
+    noticeDraw_.clear();
+    if (noticeLeft_ > 0) {
+        const float w = static_cast<float>(window_.width());
+        const float size = std::max(16.0f, static_cast<float>(window_.height()) * 0.03f);
+        noticeDraw_.addRect({0, 0, w, size * 2.2f}, engine::Color{0.45f, 0.05f, 0.05f, 0.9f});
+        engine::UiDrawItem& item = noticeDraw_.addText({0, 0, w, size * 2.2f}, notice_, size,
+                                                       engine::Color::white(), engine::TextAlign::Center);
+        item.verticalAlign = engine::TextVerticalAlign::Middle;
+    }
+    render_.setOverlay(noticeLeft_ > 0 ? &noticeDraw_ : nullptr);
+}
+
 void GameLoop::drawPaused(double wallSeconds) {
     countIn_.advance(wallSeconds);
     engine::UiDrawList overlay;
     countIn_.draw(overlay, window_.width(), window_.height());
+    for (const engine::UiDrawItem& item : noticeDraw_.items()) overlay.add(item);
     render_.draw(window_.width(), window_.height(), 0, &overlay);
     if (countIn_.runsGame()) engine::AudioEngine::instance().setSuspended(false);
 }
@@ -77,6 +100,7 @@ int GameLoop::run() {
         Clock::time_point now = Clock::now();
         double wall = secondsBetween(last, now);
         last = now;
+        updateNotice(wall);
         if (countIn_.runsGame()) {
             // Escape is for the game only while it runs; paused, it is the window's.
             pending_ = std::move(events);
@@ -108,7 +132,9 @@ bool GameLoop::playFrames(int frames, double dt, const std::string& screenshot) 
         engine.frame(dt);
         window_.swap();
     };
-    LevelAutoplay::Result r = LevelAutoplay::play(step, dt, std::max(0, frames - 1) * dt, 0);
+    const double limit = std::max(0, frames - 1) * dt;
+    LevelAutoplay::Result r = Tonvia_Old::LegacyAutoplay::handles() ? Tonvia_Old::LegacyAutoplay::play(step, dt, limit, 0)
+                                                                    : LevelAutoplay::play(step, dt, limit, 0);
     if (!r.error.empty()) {
         engine::Log::error(r.error);
         return false;
@@ -121,6 +147,7 @@ bool GameLoop::runFrames(int frames, double dt, const std::string& screenshot) {
     for (int i = 0; i < frames; ++i) {
         pending_ = window_.pollEvents();
         pending_.quitRequested = false;
+        updateNotice(dt);
         engine.frame(dt);
         if (i + 1 < frames) window_.swap();
     }

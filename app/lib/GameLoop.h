@@ -19,6 +19,7 @@ class Window;
 class GameLoop {
 public:
     static constexpr int kDefaultFrameRate = 60;
+    static constexpr double kNoticeSeconds = 10;
 
     GameLoop(engine::Window& window, engine::Renderer& renderer);
     ~GameLoop();
@@ -38,6 +39,8 @@ private:
     // Window-level events the game never sees: focus, full screen, quit.
     void handleWindowEvents(const engine::PlatformEvents& events);
     void drawPaused(double wallSeconds);
+    // The store's one notice (progress cannot be saved), shown across the top for a while.
+    void updateNotice(double wallSeconds);
 
     engine::Window& window_;
     engine::Renderer& renderer_;
@@ -45,4 +48,7 @@ private:
     engine::ResumeCountIn countIn_;
     engine::PlatformEvents pending_;
     bool quit_ = false;
+    std::string notice_;
+    double noticeLeft_ = 0;
+    engine::UiDrawList noticeDraw_;
 };

@@ -44,6 +44,10 @@ public:
     virtual void seek(int voice, double seconds) = 0;
 
     virtual DevicePosition position(int voice) = 0;
+
+    // Seconds between a sample being mixed and it being heard (the device's buffer), as the
+    // device reports it now; 0 where it cannot say.
+    virtual double outputLatency() { return 0.0; }
 };
 
 }  // namespace engine

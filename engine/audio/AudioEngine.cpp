@@ -62,7 +62,16 @@ void AudioEngine::bindToDevice(Voice& v) {
 }
 
 void AudioEngine::startOnDevice(Voice& v) {
-    device_->play(v.deviceVoice, v.time);
+    double at = v.time;
+    if (v.mainMusic && device_->reportsPosition()) {
+        // What the device mixes now is heard a latency later: start that much further in, so the
+        // first thing heard is the clip at `time`, now, and the game needs not wait for it.
+        double lead = device_->outputLatency() * double(v.pitch);
+        double length = v.clip ? v.clip->lengthSeconds() : 0.0;
+        at = v.time + lead;
+        if (at >= length) at = v.loop && length > 0.0 ? std::fmod(at, length) : v.time;
+    }
+    device_->play(v.deviceVoice, at);
     v.clock.reset(v.time);
 }
 
@@ -74,6 +83,7 @@ void AudioEngine::endReached(Voice& v) {
 }
 
 void AudioEngine::update(double unscaledDt) {
+    for (auto& v : voices_) v.advanced = -1.0;
     if (suspended_ || !(unscaledDt > 0.0)) return;
     bool follow = device_->reportsPosition();
     for (auto& v : voices_) {
@@ -85,8 +95,24 @@ void AudioEngine::update(double unscaledDt) {
     }
 }
 
+void AudioEngine::setMainMusic(AudioVoiceId id, bool on) {
+    if (Voice* v = find(id)) v->mainMusic = on;
+}
+
+bool AudioEngine::mainMusic(AudioVoiceId id) const {
+    const Voice* v = find(id);
+    return v && v->mainMusic;
+}
+
+std::optional<double> AudioEngine::musicAdvance() const {
+    for (const auto& v : voices_)
+        if (v.alive && v.mainMusic && v.advanced >= 0.0 && v.pitch > 0.0f) return v.advanced / double(v.pitch);
+    return std::nullopt;
+}
+
 void AudioEngine::advanceSilently(Voice& v, double dt) {
     double length = v.clip->lengthSeconds();
+    v.advanced = dt * double(v.pitch);
     v.time += dt * double(v.pitch);
     if (v.time < length) return;
     if (v.loop)
@@ -102,7 +128,9 @@ void AudioEngine::followDevice(Voice& v, double dt) {
         endReached(v);
         return;
     }
+    double before = v.clock.unwrappedTime();
     v.clock.advance(dt, double(v.pitch), at.seconds);
+    v.advanced = std::max(0.0, v.clock.unwrappedTime() - before);
     v.time = v.clock.time();
     if (!v.loop && v.time >= v.clip->lengthSeconds()) endReached(v);
 }

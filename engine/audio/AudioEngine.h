@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,8 +48,18 @@ public:
     bool hasSoundDevice() const { return device_->reportsPosition(); }
     std::string deviceName() const { return device_->name(); }
 
-    // The audio clock, once per frame with unscaled seconds.
+    // The audio clock, once per frame with the frame's wall seconds (unclamped: the device plays
+    // on through a stall).
     void update(double unscaledDt);
+
+    // A scene's main music drives the game clock (see Engine::frame): musicAdvance() is how far
+    // its smoothed clock moved in the last update, divided by its pitch, so a frame built on it
+    // stays with what is heard. Empty when no main music advanced (none, stopped, paused, pitch
+    // 0, suspended). A main music voice on a real device also starts the device's latency
+    // further into its clip, so what is heard matches its time from the first frame.
+    void setMainMusic(AudioVoiceId voice, bool on);
+    bool mainMusic(AudioVoiceId voice) const;
+    std::optional<double> musicAdvance() const;
     // The window lost focus: the device falls quiet and clocks stand still; playing voices stay
     // playing and carry on from where they were when it comes back.
     void setSuspended(bool suspended);
@@ -98,6 +109,8 @@ private:
         float volume = 1.0f;
         bool loop = false;
         bool playing = false;
+        bool mainMusic = false;
+        double advanced = -1.0;  // clip seconds the clock moved in the last update; -1 none
         PlaybackClock clock;
     };
 

@@ -15,6 +15,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
         .field("playOnAwake", &AudioSource::playOnAwake)
         .property("time", &AudioSource::time, &AudioSource::setTime)
         .property("isPlaying", &AudioSource::isPlaying, nullptr)
+        .property("mainMusic", &AudioSource::mainMusic, &AudioSource::setMainMusic)
         .op("play", &AudioSource::play)
         .op("stop", &AudioSource::stop)
         .op("pause", &AudioSource::pause);
@@ -29,6 +30,9 @@ void AudioSource::setClip(std::shared_ptr<AudioClip> c) {
     clip_ = std::move(c);
     AudioEngine::instance().setClip(voice_, clip_);
 }
+
+bool AudioSource::mainMusic() const { return AudioEngine::instance().mainMusic(voice_); }
+void AudioSource::setMainMusic(bool on) { AudioEngine::instance().setMainMusic(voice_, on); }
 
 void AudioSource::play() {
     pausedByDisable_ = false;

@@ -37,6 +37,10 @@ public:
     bool loop() const { return loop_; }
     void setLoop(bool on);
     bool playOnAwake = true;
+    // The scene's music: while it plays, the game's clock follows what is heard of it rather
+    // than the wall clock (see AudioEngine::musicAdvance).
+    bool mainMusic() const;
+    void setMainMusic(bool on);
     // The latest output samples of one channel, oldest first.
     void getOutputData(std::span<float> out, int channel) const;
 

@@ -42,6 +42,8 @@ public:
 
     // Clip seconds, wrapped into the clip when looping.
     double time() const;
+    // Clip seconds since the last reset plus the reset's time, never wrapped: how far it moved.
+    double unwrappedTime() const { return time_; }
 
     // How far the device seems to be ahead of us (negative: we are ahead), from the readings held.
     double estimatedLag() const;

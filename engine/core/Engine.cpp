@@ -45,7 +45,9 @@ const char* Engine::phaseName(Phase p) {
 #define TONVIA_TIMED(phase) PhaseTimer timer_(phaseTimes_[static_cast<std::size_t>(Phase::phase)])
 
 void Engine::frame(double wallSeconds) {
-    Time::beginFrame(wallSeconds);
+    FrameClock clock{wallSeconds, false};
+    if (hooks_.frameClock) clock = hooks_.frameClock(wallSeconds);
+    Time::beginFrame(clock.seconds, clock.musicLocked);
     inputPhase();
     activateScenesPhase();
     startPhase();
@@ -109,7 +111,7 @@ void Engine::destroyPhase() {
 
 void Engine::audioAndRenderPhase(double wallSeconds) {
     TONVIA_TIMED(AudioAndRender);
-    if (hooks_.audioUpdate) hooks_.audioUpdate(Time::unscaledDeltaTime());
+    if (hooks_.audioUpdate && !hooks_.frameClock) hooks_.audioUpdate(Time::unscaledDeltaTime());
     (void)wallSeconds;
     if (hooks_.render) hooks_.render();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -29,7 +32,8 @@ namespace detail {
 inline bool numbers(const nlohmann::json& j, std::size_t n, float* out) {
     if (!j.is_array() || j.size() != n) return false;
     for (std::size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return false;
+        if (!j[i].is_number() || std::fabs(j[i].get<double>()) > double(std::numeric_limits<float>::max()))
+            return false;
         out[i] = j[i].get<float>();
     }
     return true;
@@ -47,15 +51,54 @@ struct FieldCodec<bool> {
     }
 };
 
+namespace detail {
+// A whole number that fits V, checked before any conversion: a cast of 1e20 or 2^40 to int is
+// undefined or wraps, and a scene or script must not get a silently different number.
+template <class V>
+bool integer(const nlohmann::json& j, V& out) {
+    using L = std::numeric_limits<V>;
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(L::max())) return false;
+        out = static_cast<V>(u);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        const auto s = j.get<std::int64_t>();
+        if constexpr (std::is_unsigned_v<V>) {
+            if (s < 0 || static_cast<std::uint64_t>(s) > static_cast<std::uint64_t>(L::max())) return false;
+        } else {
+            if (s < static_cast<std::int64_t>(L::min()) || s > static_cast<std::int64_t>(L::max())) return false;
+        }
+        out = static_cast<V>(s);
+        return true;
+    }
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        // double(max) + 1 is exact for small types and rounds to 2^N for 64-bit ones: both bounds right.
+        if (!(d == std::trunc(d) && d >= static_cast<double>(L::min()) && d < static_cast<double>(L::max()) + 1.0))
+            return false;
+        out = static_cast<V>(d);
+        return true;
+    }
+    return false;
+}
+
+template <class V>
+std::string integerRange() {
+    return "expected an integer from " + std::to_string(std::numeric_limits<V>::min()) + " to " +
+           std::to_string(std::numeric_limits<V>::max());
+}
+}  // namespace detail
+
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
     static constexpr const char* kind = "int";
     static nlohmann::json toJson(V v) { return v; }
     static bool fromJson(V& v, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_number_integer() && !(j.is_number_float() && j.get<double>() == double(V(j.get<double>()))))
-            return ctx.fail("expected an integer");
-        v = j.get<V>();
-        return true;
+        if (detail::integer(j, v)) return true;
+        const bool whole = j.is_number_integer() || (j.is_number_float() && j.get<double>() == std::trunc(j.get<double>()));
+        return ctx.fail(whole ? detail::integerRange<V>() : "expected an integer");
     }
 };
 
@@ -64,8 +107,11 @@ struct FieldCodec<V, std::enable_if_t<std::is_enum_v<V>>> {
     static constexpr const char* kind = "enum";
     static nlohmann::json toJson(V v) { return static_cast<long long>(v); }
     static bool fromJson(V& v, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_number_integer()) return ctx.fail("expected an integer (enumeration value)");
-        v = static_cast<V>(j.get<long long>());
+        using U = std::underlying_type_t<V>;
+        U u{};
+        if (!j.is_number_integer() || !detail::integer(j, u))
+            return ctx.fail("expected an integer (enumeration value)");
+        v = static_cast<V>(u);
         return true;
     }
 };
@@ -76,6 +122,9 @@ struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
     static nlohmann::json toJson(V v) { return v; }
     static bool fromJson(V& v, const nlohmann::json& j, LoadContext& ctx) {
         if (!j.is_number()) return ctx.fail("expected a number");
+        // 1e300 into a float would be infinity, which no field means.
+        if (std::fabs(j.get<double>()) > static_cast<double>(std::numeric_limits<V>::max()))
+            return ctx.fail("number out of range");
         v = j.get<V>();
         return true;
     }

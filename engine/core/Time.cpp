@@ -15,6 +15,8 @@ struct TimeState {
     std::int64_t frameCount = 0;
     int targetFrameRate = -1;
     bool inFixed = false;
+    bool musicLocked = false;
+    double owed = 0;  // music time not yet given to a frame
 };
 TimeState& state() {
     static TimeState s;
@@ -36,9 +38,19 @@ int Time::targetFrameRate() { return state().targetFrameRate; }
 void Time::setTargetFrameRate(int fps) { state().targetFrameRate = fps; }
 bool Time::inFixedStep() { return state().inFixed; }
 
-void Time::beginFrame(double wallSeconds) {
+bool Time::musicLocked() { return state().musicLocked; }
+double Time::catchUpSeconds() { return state().owed; }
+
+void Time::beginFrame(double seconds, bool musicLocked) {
     auto& s = state();
-    double wall = std::clamp(wallSeconds, 0.0, double(kMaxFrameDuration));
+    s.musicLocked = musicLocked;
+    // The wall clock's excess over the cap is dropped (a hitch or a breakpoint); the music's is
+    // owed, since the music played on through it.
+    double advance = std::max(seconds, 0.0);
+    if (!musicLocked) advance = std::min(advance, double(kMaxFrameDuration));
+    s.owed += advance;
+    double wall = std::min(s.owed, double(kMaxFrameDuration));
+    s.owed -= wall;
     s.unscaledDeltaTime = static_cast<float>(wall);
     s.deltaTime = static_cast<float>(wall * s.timeScale);
     s.unscaledTime += wall;
@@ -55,4 +67,25 @@ void Time::endFixedStep() { state().inFixed = false; }
 
 void Time::reset() { state() = TimeState{}; }
 
+}  // namespace engine
+
+#include "engine/core/StaticRegistry.h"
+
+namespace engine {
+namespace {
+// tonvia-sim reads the clock and the game speed as the game's statics.
+void registerTimeStatics() {
+    StaticRegistry::addField("Time.timeScale",
+                             {[] { return nlohmann::json(Time::timeScale()); },
+                              [](const nlohmann::json& j, LoadContext& ctx) {
+                                  if (!j.is_number() || j.get<double>() < 0)
+                                      return ctx.fail("expected a number of at least 0");
+                                  Time::setTimeScale(j.get<float>());
+                                  return true;
+                              }});
+    StaticRegistry::readOnly("Time.time", [] { return Time::time(); });
+    StaticRegistry::readOnly("Time.unscaledTime", [] { return Time::unscaledTime(); });
+}
+}  // namespace
+TONVIA_STATICS(registerTimeStatics);
 }  // namespace engine

@@ -74,9 +74,16 @@ std::string AssetCache::locateLocked(std::string_view path, std::string_view kin
         if (ext == e) normalized.resize(normalized.size() - e.size());
     std::string base = k.folder + normalized;
     std::error_code ec;
+    // A link inside content/ may point anywhere; what it lands on must still be content.
+    auto inside = [&](const std::string& label) {
+        std::filesystem::path real;
+        if (ContentPath::resolve(root_, label, real, why)) return true;
+        error = std::string(kind) + " '" + std::string(path) + "': " + why;
+        return false;
+    };
     for (auto& e : k.extensions)
-        if (std::filesystem::is_regular_file(root_ / (base + e), ec)) return base + e;
-    if (k.extensions.empty() && std::filesystem::is_regular_file(root_ / base, ec)) return base;
+        if (std::filesystem::is_regular_file(root_ / (base + e), ec)) return inside(base + e) ? base + e : "";
+    if (k.extensions.empty() && std::filesystem::is_regular_file(root_ / base, ec)) return inside(base) ? base : "";
 
     std::string tried;
     for (std::size_t i = 0; i < k.extensions.size(); ++i)

@@ -46,6 +46,31 @@ bool ContentPath::normalize(std::string_view path, std::string& out, std::string
     return true;
 }
 
+bool ContentPath::resolve(const std::filesystem::path& root, const std::string& normalized,
+                          std::filesystem::path& out, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path realRoot = fs::weakly_canonical(root, ec);
+    if (ec) {
+        error = "path '" + normalized + "': the content folder cannot be resolved (" + ec.message() + ")";
+        return false;
+    }
+    const fs::path real = fs::weakly_canonical(root / normalized, ec);
+    if (ec) {
+        error = "path '" + normalized + "' cannot be resolved (" + ec.message() + ")";
+        return false;
+    }
+    auto r = realRoot.begin();
+    auto p = real.begin();
+    for (; r != realRoot.end() && !r->empty(); ++r, ++p)
+        if (p == real.end() || *p != *r) {
+            error = "path '" + normalized + "' leads outside content/ (to " + real.string() + ")";
+            return false;
+        }
+    out = real;
+    return true;
+}
+
 std::string ContentPath::stem(std::string_view path) {
     auto slash = path.rfind('/');
     std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);

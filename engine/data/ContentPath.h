@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,12 @@ public:
     // "effects/./Landing" -> "effects/Landing", "a/../b" -> "b". Refuses empty and absolute paths,
     // backslashes and `..` that climbs out of content/; `error` then says which.
     static bool normalize(std::string_view path, std::string& out, std::string& error);
+
+    // The real path of `normalized` (a result of normalize) under `root`, links followed. A link
+    // that lands outside the real content folder is refused like a `..` that climbs out. A file
+    // that does not exist passes, for the caller to report as missing.
+    static bool resolve(const std::filesystem::path& root, const std::string& normalized,
+                        std::filesystem::path& out, std::string& error);
 
     // "scenes/Game4.json" -> "Game4".
     static std::string stem(std::string_view path);

@@ -40,7 +40,9 @@ std::shared_ptr<Asset> Material::load(const std::filesystem::path& file, const s
                                       std::string& error) {
     nlohmann::json j;
     if (!JsonFile::read(file, label, j, error)) return nullptr;
-    return fromJson(j, label, error);
+    std::shared_ptr<Material> m;
+    JsonFile::guard(label, error, [&] { return (m = fromJson(j, label, error)) != nullptr; });
+    return m;
 }
 
 }  // namespace engine

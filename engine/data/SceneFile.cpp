@@ -1,6 +1,8 @@
 #include "engine/data/SceneFile.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <fstream>
 
 #include "engine/core/TypeInfo.h"
@@ -20,7 +22,8 @@ using json = nlohmann::json;
 bool numbers(const json& j, std::size_t n, float* out) {
     if (!j.is_array() || j.size() != n) return false;
     for (std::size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return false;
+        if (!j[i].is_number() || std::fabs(j[i].get<double>()) > double(std::numeric_limits<float>::max()))
+            return false;
         out[i] = j[i].get<float>();
     }
     return true;
@@ -445,7 +448,12 @@ std::shared_ptr<const SceneData> SceneFile::parse(std::string_view contentPath, 
                                                   const Progress& progress) {
     std::string label;
     if (!ContentPath::normalize(contentPath, label, error)) return nullptr;
-    return parseFile(AssetCache::instance().contentRoot() / label, label, Kind::Scene, error, progress);
+    std::filesystem::path real;
+    if (!ContentPath::resolve(AssetCache::instance().contentRoot(), label, real, error)) {
+        error = label + ": " + error;
+        return nullptr;
+    }
+    return parseFile(real, label, Kind::Scene, error, progress);
 }
 
 std::shared_ptr<const SceneData> SceneFile::parseFile(const std::filesystem::path& file,
@@ -468,9 +476,13 @@ std::shared_ptr<const SceneData> SceneFile::parseText(std::string_view text, con
 std::shared_ptr<const SceneData> SceneFile::parseJson(nlohmann::json j, const std::string& label, Kind kind,
                                                       std::string& error, const Progress& progress) {
     Parser p(label, kind);
-    auto out =
-        p.run(j, progress ? Progress([&progress](float f) { progress(0.1f + 0.9f * f); }) : Progress());
-    if (!out) error = p.error;
+    std::shared_ptr<SceneData> out;
+    const bool ok = JsonFile::guard(label, error, [&] {
+        out = p.run(j, progress ? Progress([&progress](float f) { progress(0.1f + 0.9f * f); }) : Progress());
+        if (!out) error = p.error;
+        return out != nullptr;
+    });
+    if (!ok) return nullptr;
     return out;
 }
 

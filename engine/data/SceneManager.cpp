@@ -109,7 +109,9 @@ const std::string& SceneManager::nameAt(int index) {
     auto& cached = buildNames_[index];
     if (!cached) {
         // Only the name is read here; the full parse waits for a load.
-        cached = SceneFile::peekName(contentRoot() / buildScenes_[index]);
+        std::filesystem::path real;
+        std::string why;
+        if (ContentPath::resolve(contentRoot(), buildScenes_[index], real, why)) cached = SceneFile::peekName(real);
         if (!cached) cached = ContentPath::stem(buildScenes_[index]);
     }
     return *cached;

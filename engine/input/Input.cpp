@@ -11,11 +11,14 @@ constexpr int kButtons = 3;
 constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Count);
 
 struct State {
-    std::array<bool, kButtons> held{}, down{}, up{};
+    std::array<bool, kButtons> held{}, down{}, up{}, takenByUi{};
+    std::array<double, kButtons> downTime{};
     std::array<bool, kKeys> keyHeld{}, keyDown{}, keyUp{};
+    std::array<double, kKeys> keyTime{};
     Vector2 mouse;
     float scroll = 0;
     bool controllerTap = false;
+    double controllerTime = 0;
     std::vector<Input::Touch> touches;
 };
 
@@ -67,19 +70,36 @@ Input::Touch Input::getTouch(int i) {
     return i >= 0 && i < int(t.size()) ? t[i] : Touch{};
 }
 
-bool Input::tapped() {
-    if (getMouseButtonDown(0) || state().controllerTap) return true;
-    for (auto& t : state().touches)
-        if (t.phase == Touch::Phase::Began) return true;
-    return false;
+bool Input::tapped() { return tapTime() >= 0; }
+
+bool Input::pointerTakenByUi() { return state().down[0] && state().takenByUi[0]; }
+
+double Input::tapTime() {
+    const State& s = state();
+    double first = -1;
+    auto take = [&first](double t) {
+        t = std::max(0.0, t);
+        if (first < 0 || t < first) first = t;
+    };
+    if (s.down[0] && !s.takenByUi[0]) take(s.downTime[0]);
+    if (s.controllerTap) take(s.controllerTime);
+    for (auto& t : s.touches)
+        if (t.phase == Touch::Phase::Began && !t.takenByUi) take(t.timestamp);
+    return first;
 }
+
+double Input::keyDownTime(KeyCode k) { return getKeyDown(k) ? state().keyTime[keyIndex(k)] : -1; }
 
 namespace {
 // The state changes behind each event; a tap's release reuses them one frame later.
-void buttonDown(State& s, int b, Vector2 p) {
+void buttonDown(State& s, int b, Vector2 p, double when = 0, bool takenByUi = false) {
     s.mouse = p;
     if (!validButton(b)) return;
-    if (!s.held[b]) s.down[b] = true;
+    if (!s.held[b] && !s.down[b]) {
+        s.down[b] = true;
+        s.downTime[b] = when;
+        s.takenByUi[b] = takenByUi;
+    }
     s.held[b] = true;
 }
 void buttonUp(State& s, int b, Vector2 p) {
@@ -88,10 +108,13 @@ void buttonUp(State& s, int b, Vector2 p) {
     if (s.held[b]) s.up[b] = true;
     s.held[b] = false;
 }
-void keyDown(State& s, KeyCode k) {
+void keyDown(State& s, KeyCode k, double when = 0) {
     auto i = keyIndex(k);
     if (i >= kKeys) return;
-    if (!s.keyHeld[i]) s.keyDown[i] = true;
+    if (!s.keyHeld[i] && !s.keyDown[i]) {
+        s.keyDown[i] = true;
+        s.keyTime[i] = when;
+    }
     s.keyHeld[i] = true;
 }
 void keyUp(State& s, KeyCode k) {
@@ -102,8 +125,8 @@ void keyUp(State& s, KeyCode k) {
 }
 }  // namespace
 
-void Input::pressMouse(int b, Vector2 p) {
-    feed().next.push_back([b, p](State& s) { buttonDown(s, b, p); });
+void Input::pressMouse(int b, Vector2 p, double when, bool takenByUi) {
+    feed().next.push_back([b, p, when, takenByUi](State& s) { buttonDown(s, b, p, when, takenByUi); });
 }
 
 void Input::releaseMouse(int b, Vector2 p) {
@@ -114,8 +137,8 @@ void Input::moveMouse(Vector2 p) {
     feed().next.push_back([p](State& s) { s.mouse = p; });
 }
 
-void Input::pressKey(KeyCode k) {
-    feed().next.push_back([k](State& s) { keyDown(s, k); });
+void Input::pressKey(KeyCode k, double when) {
+    feed().next.push_back([k, when](State& s) { keyDown(s, k, when); });
 }
 
 void Input::releaseKey(KeyCode k) {
@@ -158,8 +181,11 @@ void Input::scroll(float amount) {
     feed().next.push_back([amount](State& s) { s.scroll += amount; });
 }
 
-void Input::pressControllerButton() {
-    feed().next.push_back([](State& s) { s.controllerTap = true; });
+void Input::pressControllerButton(double when) {
+    feed().next.push_back([when](State& s) {
+        if (!s.controllerTap) s.controllerTime = when;
+        s.controllerTap = true;
+    });
 }
 
 void Input::tap(Vector2 p) {
@@ -176,6 +202,7 @@ void Input::beginFrame() {
     State& s = state();
     s.down = {};
     s.up = {};
+    s.takenByUi = {};
     s.keyDown = {};
     s.keyUp = {};
     s.scroll = 0;

@@ -17,6 +17,8 @@ public:
         int fingerId = 0;
         Vector2 position;
         Phase phase = Phase::Began;
+        double timestamp = 0;     // platform event clock, seconds
+        bool takenByUi = false;   // began on an interactable UI element: not a tap
     };
 
     // Queries.
@@ -33,18 +35,27 @@ public:
     static float getAxis(std::string_view name);  // "Mouse ScrollWheel"
     static int touchCount();
     static Touch getTouch(int index);
-    // Pointer pressed this frame: the left button, a new touch or a controller face button.
+    // Pointer pressed this frame: the left button, a new touch or a controller face button. A
+    // press that the UI took (it landed on a button, a list, a field) is not a tap: the press
+    // that clicks a start button must not also turn the cube in the same frame.
     static bool tapped();
+    // The left button went down this frame on an interactable UI element.
+    static bool pointerTakenByUi();
+    // Platform event time (seconds) of this frame's first tap, -1 with none. Taps still act in
+    // the frame they arrive; the time is kept so timing can be judged finer than a frame.
+    static double tapTime();
+    // Platform event time of a key that went down this frame, -1 when it did not.
+    static double keyDownTime(KeyCode key);
 
     // Feeding, for the next beginFrame.
-    static void pressMouse(int button, Vector2 position);
+    static void pressMouse(int button, Vector2 position, double timestamp = 0, bool takenByUi = false);
     static void releaseMouse(int button, Vector2 position);
     static void moveMouse(Vector2 position);
-    static void pressKey(KeyCode key);
+    static void pressKey(KeyCode key, double timestamp = 0);
     static void releaseKey(KeyCode key);
     static void addTouch(Touch t);
     static void scroll(float amount);
-    static void pressControllerButton();
+    static void pressControllerButton(double timestamp = 0);
     // A press now and its release one frame later.
     static void tap(Vector2 position = {});
     static void tapKey(KeyCode key);

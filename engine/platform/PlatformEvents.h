@@ -20,6 +20,7 @@ struct PointerButtonEvent {
     bool down = true;  // false: released
     Vector2 position;
     bool fromTouch = false;  // the system's mouse emulation of a finger; a touch event also came
+    double timestamp = 0;    // seconds on the platform's event clock, when it happened
 };
 
 enum class TouchPhase { Began, Moved, Ended, Canceled };
@@ -28,14 +29,31 @@ struct TouchEvent {
     std::int64_t id = 0;  // stable for one finger from Began to Ended
     TouchPhase phase = TouchPhase::Began;
     Vector2 position;
+    double timestamp = 0;
 };
 
-enum class ControllerButton { South, East, West, North, Start, Back, LeftShoulder, RightShoulder, Other };
+// The d-pad entries also come from the left stick crossing its dead zone.
+enum class ControllerButton {
+    South,
+    East,
+    West,
+    North,
+    Start,
+    Back,
+    LeftShoulder,
+    RightShoulder,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight,
+    Other
+};
 
 struct ControllerButtonEvent {
     int controller = 0;  // instance id of the pad, unique while it stays connected
     ControllerButton button = ControllerButton::South;
     bool down = true;
+    double timestamp = 0;
 
     bool isFace() const {
         return button == ControllerButton::South || button == ControllerButton::East ||
@@ -50,6 +68,7 @@ struct PlatformEvents {
     Vector2 wheel;  // summed this frame; +y scrolls away from the user
     std::vector<TouchEvent> touches;
     std::vector<KeyCode> keysDown;  // first press only, no auto-repeat
+    std::vector<double> keysDownTimes;  // event clock of each keysDown entry, when the platform gave one
     std::vector<KeyCode> keysUp;
     std::vector<ControllerButtonEvent> controllerButtons;
     std::string textInput;  // UTF-8 typed this frame, for input fields

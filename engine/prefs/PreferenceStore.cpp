@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -56,22 +57,47 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& dir) {
         error = db->lastError();
         db.reset();
     }
+    // Saved progress the game cannot write to is still the player's progress: read it.
+    std::string readOnlyWhy;
+    if (!db && std::filesystem::is_regular_file(file, ec)) {
+        std::string roError;
+        db = SqlitePrefsDatabase::openReadOnly(file.string(), roError);
+        rows.clear();
+        if (db && !db->loadAll(rows)) db.reset();
+        if (db) readOnlyWhy = error;
+    }
     if (!db) {
         Log::error("Preferences: cannot open " + file.string() + " (" + error +
                    "); settings and progress are kept in memory for this run only");
-        return inMemory();
+        auto store = inMemory();
+        store->inMemoryByChoice_ = false;
+        store->noticeGiven_ = false;
+        store->notice_ = "Progress cannot be saved: " + dir + " cannot be used (" + error + ")";
+        return store;
     }
+    for (const std::string& key : db->skipped())
+        Log::warning("Preferences: " + file.string() + ": key '" + key +
+                     "' holds an integer beyond 32 bits; it reads as unset");
 
     std::unique_ptr<PreferenceStore> store(new PreferenceStore(std::move(db), file.string()));
     for (auto& row : rows) {
         std::string key = row.key;
         store->cache_.insert_or_assign(std::move(key), std::move(row));
     }
+    if (store->db_->readOnly()) {
+        store->writeFailed_ = true;
+        Log::error("Preferences: " + file.string() + " can be read but not written (" + readOnlyWhy +
+                   "); changes are kept and saved once it can be written");
+        store->notice_ = "Progress cannot be saved: " + dir + " is not writable (" + readOnlyWhy + ")";
+    }
     return store;
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::inMemory() {
-    return std::unique_ptr<PreferenceStore>(new PreferenceStore(nullptr, ""));
+    std::unique_ptr<PreferenceStore> store(new PreferenceStore(nullptr, ""));
+    store->inMemoryByChoice_ = true;
+    store->noticeGiven_ = true;
+    return store;
 }
 
 PreferenceStore& PreferenceStore::current() {
@@ -100,16 +126,16 @@ std::string PreferenceStore::getString(std::string_view key, std::string_view de
     return e && e->kind == Entry::Kind::String ? e->s : std::string(def);
 }
 
-void PreferenceStore::setInt(std::string_view key, int value) {
-    put(Entry{std::string(key), Entry::Kind::Int, value, 0, {}});
+bool PreferenceStore::setInt(std::string_view key, int value) {
+    return put(Entry{std::string(key), Entry::Kind::Int, value, 0, {}});
 }
 
-void PreferenceStore::setFloat(std::string_view key, float value) {
-    put(Entry{std::string(key), Entry::Kind::Float, 0, value, {}});
+bool PreferenceStore::setFloat(std::string_view key, float value) {
+    return put(Entry{std::string(key), Entry::Kind::Float, 0, value, {}});
 }
 
-void PreferenceStore::setString(std::string_view key, std::string_view value) {
-    put(Entry{std::string(key), Entry::Kind::String, 0, 0, std::string(value)});
+bool PreferenceStore::setString(std::string_view key, std::string_view value) {
+    return put(Entry{std::string(key), Entry::Kind::String, 0, 0, std::string(value)});
 }
 
 bool PreferenceStore::hasKey(std::string_view key) const {
@@ -117,18 +143,46 @@ bool PreferenceStore::hasKey(std::string_view key) const {
     return find(key) != nullptr;
 }
 
-void PreferenceStore::deleteKey(std::string_view key) {
+bool PreferenceStore::deleteKey(std::string_view key) {
     std::lock_guard lock(mutex_);
     auto it = cache_.find(key);
-    if (it == cache_.end() && !writeFailed_) return;
-    if (db_ && !db_->remove(key)) reportWriteFailure();
+    if (it == cache_.end() && pending_.find(key) == pending_.end() && !pendingClear_) return true;
     if (it != cache_.end()) cache_.erase(it);
+    return write(std::string(key), nullptr);
 }
 
-void PreferenceStore::deleteAll() {
+bool PreferenceStore::deleteAll() {
     std::lock_guard lock(mutex_);
-    if (db_ && !db_->removeAll()) reportWriteFailure();
     cache_.clear();
+    pending_.clear();
+    pendingClear_ = false;
+    if (!db_) return inMemoryByChoice_;
+    if (flushLocked(true) && db_->removeAll()) return true;
+    pendingClear_ = true;
+    reportWriteFailure(db_->lastError());
+    return false;
+}
+
+bool PreferenceStore::retryPending() {
+    std::lock_guard lock(mutex_);
+    return flushLocked(false);
+}
+
+std::size_t PreferenceStore::pendingCount() const {
+    std::lock_guard lock(mutex_);
+    return pending_.size() + (pendingClear_ ? 1 : 0);
+}
+
+std::string PreferenceStore::takeNotice() {
+    std::lock_guard lock(mutex_);
+    if (noticeGiven_ || notice_.empty()) return {};
+    noticeGiven_ = true;
+    return notice_;
+}
+
+bool PreferenceStore::writable() const {
+    std::lock_guard lock(mutex_);
+    return db_ && !db_->readOnly() && !writeFailed_;
 }
 
 std::vector<PreferenceStore::Entry> PreferenceStore::entries() const {
@@ -146,27 +200,79 @@ const PreferenceStore::Entry* PreferenceStore::find(std::string_view key) const 
     return it == cache_.end() ? nullptr : &it->second;
 }
 
-void PreferenceStore::put(Entry entry) {
+bool PreferenceStore::put(Entry entry) {
     std::lock_guard lock(mutex_);
     auto it = cache_.find(entry.key);
-    // Rewriting the value already held would only cost a disk sync. After a failed write the
-    // file may be behind the cache, so from then on every write goes through.
-    if (it != cache_.end() && !writeFailed_ && sameValue(it->second, entry)) return;
-    if (db_ && !db_->put(entry)) reportWriteFailure();
+    // Rewriting the value already held would only cost a disk sync; a pending one stays pending.
+    if (it != cache_.end() && sameValue(it->second, entry)) return pending_.find(entry.key) == pending_.end() && !writeFailed_;
+    const std::string key = entry.key;
     if (it != cache_.end()) {
         it->second = std::move(entry);
     } else {
-        std::string key = entry.key;
-        cache_.emplace(std::move(key), std::move(entry));
+        it = cache_.emplace(key, std::move(entry)).first;
     }
+    return write(key, &it->second);
 }
 
-// Reported once: a full disk would otherwise log on every write.
-void PreferenceStore::reportWriteFailure() {
+bool PreferenceStore::write(const std::string& key, const Entry* entry) {
+    if (!db_) return inMemoryByChoice_;
+    // Older changes go first, so the file never holds a newer value under an older one.
+    if (flushLocked(true)) {
+        const bool ok = entry ? db_->put(*entry) : db_->remove(key);
+        if (ok) return true;
+        reportWriteFailure(db_->lastError());
+    }
+    if (entry) pending_.insert_or_assign(key, *entry);
+    else pending_.insert_or_assign(key, std::nullopt);
+    return false;
+}
+
+namespace {
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+// Writes what is pending; true when nothing is left. `force` tries now, else at most once a second.
+bool PreferenceStore::flushLocked(bool force) {
+    if (!db_) return true;
+    if (!writeFailed_ && pending_.empty() && !pendingClear_) return true;
+    const double now = steadySeconds();
+    if (!force && now < nextRetry_) return false;
+    nextRetry_ = now + 1.0;
+    if (db_->readOnly()) {
+        // The folder or the file may have become writable: a fresh read-write open tells.
+        std::string error;
+        auto rw = SqlitePrefsDatabase::open(path_, error);
+        if (!rw) return false;
+        db_ = std::move(rw);
+    }
+    if (pendingClear_) {
+        if (!db_->removeAll()) return false;
+        pendingClear_ = false;
+    }
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        const bool ok = it->second ? db_->put(*it->second) : db_->remove(it->first);
+        if (!ok) return false;
+        it = pending_.erase(it);
+    }
+    if (writeFailed_) {
+        writeFailed_ = false;
+        Log::info("Preferences: " + path_ + " can be written again; every pending change is saved");
+    }
+    return true;
+}
+
+// Logged once until the store recovers: a full disk would otherwise log on every write.
+void PreferenceStore::reportWriteFailure(const std::string& why) {
     if (writeFailed_) return;
     writeFailed_ = true;
-    Log::error("Preferences: cannot write to " + path_ + " (" + db_->lastError() +
-               "); changes may not be kept after this run");
+    Log::error("Preferences: cannot write to " + path_ + " (" + why +
+               "); changes are kept and saved once it can be written");
+    if (notice_.empty()) {
+        const std::string dir = std::filesystem::path(path_).parent_path().string();
+        notice_ = "Progress cannot be saved: " + dir + " cannot be written (" + why + ")";
+    }
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,11 @@ class SqlitePrefsDatabase;
 // A store opened on a folder keeps them in `prefs.db` there, and every write is on disk when the
 // call returns: the game never "saves", so a crash or a killed process must not lose anything.
 // Reads come from a copy kept in memory. All calls are safe from any thread.
+//
+// A store that cannot be written (a read-only folder or file, a full disk, another process
+// holding the lock past every retry) still reads what is on disk, keeps the changes it could not
+// write as pending, says so once (notice()), and writes them as soon as a later try succeeds.
+// A write reports whether it reached the disk; one that did not is never counted as done.
 class PreferenceStore {
 public:
     struct Entry {
@@ -27,8 +33,9 @@ public:
         std::string s;
     };
 
-    // Creates `dir` and `dir/prefs.db` as needed. A store that cannot be opened is reported with one
-    // error naming the file, and the returned store keeps its values in memory for this run.
+    // Creates `dir` and `dir/prefs.db` as needed. A file that can be read but not written is opened
+    // read-only. A store that cannot be opened at all is reported with one error naming the file,
+    // and the returned store keeps its values in memory for this run.
     static std::unique_ptr<PreferenceStore> open(const std::string& dir);
     static std::unique_ptr<PreferenceStore> inMemory();
 
@@ -46,20 +53,31 @@ public:
     float getFloat(std::string_view key, float def = 0) const;
     std::string getString(std::string_view key, std::string_view def = "") const;
 
-    // A write replaces both the value and the kind held under the key.
-    void setInt(std::string_view key, int value);
-    void setFloat(std::string_view key, float value);
-    void setString(std::string_view key, std::string_view value);
+    // A write replaces both the value and the kind held under the key, in memory at once. True once
+    // it is on disk (or the store is meant to live in memory); false leaves it pending.
+    bool setInt(std::string_view key, int value);
+    bool setFloat(std::string_view key, float value);
+    bool setString(std::string_view key, std::string_view value);
 
     bool hasKey(std::string_view key) const;
-    void deleteKey(std::string_view key);
-    void deleteAll();
+    bool deleteKey(std::string_view key);
+    bool deleteAll();
+
+    // Tries the pending changes again (at most once a second); the frame loop calls it. True when
+    // nothing is pending afterwards.
+    bool retryPending();
+    std::size_t pendingCount() const;
+    // Why progress is not being saved, naming the folder, once per store: "" afterwards and
+    // while all is well. For the player's screen.
+    std::string takeNotice();
 
     // Every entry, sorted by key (byte order).
     std::vector<Entry> entries() const;
 
     // False for a store in memory, including one whose file could not be opened.
     bool persistent() const;
+    // False while writes cannot reach the file (opened read-only, or the last write failed).
+    bool writable() const;
     // The database file, or "" in memory.
     const std::string& path() const { return path_; }
 
@@ -67,14 +85,24 @@ private:
     PreferenceStore(std::unique_ptr<SqlitePrefsDatabase> db, std::string path);
 
     const Entry* find(std::string_view key) const;
-    void put(Entry entry);
-    void reportWriteFailure();
+    bool put(Entry entry);
+    // A change for the file: null entry deletes `key`.
+    bool write(const std::string& key, const Entry* entry);
+    bool flushLocked(bool force);
+    void reportWriteFailure(const std::string& why);
 
     mutable std::mutex mutex_;
     std::map<std::string, Entry, std::less<>> cache_;
     std::unique_ptr<SqlitePrefsDatabase> db_;
     std::string path_;
+    bool inMemoryByChoice_ = false;
     bool writeFailed_ = false;
+    // Changes the file has not taken yet, by key (nullopt: delete), after an optional clear.
+    std::map<std::string, std::optional<Entry>, std::less<>> pending_;
+    bool pendingClear_ = false;
+    double nextRetry_ = 0;  // steady seconds
+    std::string notice_;
+    bool noticeGiven_ = false;
 };
 
 }  // namespace engine

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/data/JsonFile.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -35,9 +37,10 @@ bool readLevel(const nlohmann::json& j, const std::string& source, int index, Qu
             (key == "shadows" ? out.shadows : key == "bloom" ? out.bloom : out.fxaa) = v.get<bool>();
         } else if (key == "shadowResolution") {
             if (!v.is_number_integer()) return fail(source, field, "expected an integer");
-            int r = v.get<int>();
+            // Read wide: a huge number must not wrap into the range.
+            long long r = v.is_number_unsigned() && v.get<std::uint64_t>() > 8192 ? -1 : v.get<long long>();
             if (r < 0 || r > 8192) return fail(source, field, "expected 0 to 8192");
-            out.shadowResolution = r;
+            out.shadowResolution = static_cast<int>(r);
         } else if (key == "shadowDistance" || key == "bloomThreshold" || key == "bloomIntensity") {
             if (!v.is_number()) return fail(source, field, "expected a number");
             float f = v.get<float>();
@@ -95,9 +98,10 @@ std::optional<QualitySettings> QualitySettings::load(const std::string& path) {
 }
 
 std::optional<QualitySettings> QualitySettings::parse(std::string_view json, const std::string& source) {
-    nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_discarded()) {
-        Log::error(source + ": not valid JSON");
+    nlohmann::json doc;
+    std::string error;
+    if (!JsonFile::parse(json, source, doc, error)) {
+        Log::error(error);
         return std::nullopt;
     }
     if (!doc.is_object()) {

@@ -81,7 +81,7 @@ void RenderSystem::install(OutputSize outputSize) {
     Engine::instance().hooks().render = [this, outputSize = std::move(outputSize)] {
         int w = 0, h = 0;
         outputSize(w, h);
-        draw(w, h, Time::deltaTime());
+        draw(w, h, Time::deltaTime(), overlay_);
     };
 }
 

@@ -31,6 +31,8 @@ public:
     using OutputSize = std::function<void(int& width, int& height)>;
     void install(OutputSize outputSize);
     void uninstall();
+    // Drawn on top by the installed hook while set (the loop's notices); null for none.
+    void setOverlay(const UiDrawList* overlay) { overlay_ = overlay; }
 
     // The built-in "star", or an image under the content folder ("sprites/Gem.png"); 0 with
     // one warning when there is none.
@@ -51,6 +53,7 @@ private:
     UiDrawList ui_;
     std::unordered_map<std::string, TextureId> sprites_;
     bool installed_ = false;
+    const UiDrawList* overlay_ = nullptr;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/runtime/Runtime.h"
 
+#include <optional>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/data/AssetCache.h"
@@ -25,7 +27,13 @@ void Runtime::install() {
         {".ogg", ".wav", ".flac"});
     AssetCache::instance().setPreloaded(AudioClip::kAssetKind, true);
     auto& hooks = Engine::instance().hooks();
-    hooks.audioUpdate = [](double dt) { AudioEngine::instance().update(dt); };
+    // Audio first in the frame: the frame's game time is what the music moved, when it plays.
+    hooks.frameClock = [](double wall) {
+        AudioEngine& audio = AudioEngine::instance();
+        audio.update(wall);
+        if (std::optional<double> music = audio.musicAdvance()) return Engine::FrameClock{*music, true};
+        return Engine::FrameClock{wall, false};
+    };
     hooks.onReset.push_back([] { RenderSettings::reset(); });
     // Each scene brings its own fog and ambient light; what it leaves out goes back to defaults.
     SceneManager::instance().setSceneActivating([](const Scene& scene) {

@@ -1,7 +1,9 @@
 #include "engine/sim/SimSession.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <filesystem>
 #include <istream>
 #include <ostream>
@@ -16,9 +18,13 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/data/JsonFile.h"
+#include "engine/sim/SimArgs.h"
 #include "engine/sim/SimPath.h"
 #include "engine/time/ManualClock.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputFeed.h"
 
 namespace engine {
 
@@ -71,10 +77,15 @@ bool holds(const json& v, const json& c) {
 
 std::string wanted(const json& c) {
     std::string w;
-    if (c.contains("equals")) w += c["equals"].dump();
-    if (c.contains("atLeast")) w += (w.empty() ? "" : " and ") + std::string("at least ") + c["atLeast"].dump();
-    if (c.contains("atMost")) w += (w.empty() ? "" : " and ") + std::string("at most ") + c["atMost"].dump();
+    if (c.contains("equals")) w += JsonFile::dump(c["equals"]);
+    if (c.contains("atLeast")) w += (w.empty() ? "" : " and ") + std::string("at least ") + JsonFile::dump(c["atLeast"]);
+    if (c.contains("atMost")) w += (w.empty() ? "" : " and ") + std::string("at most ") + JsonFile::dump(c["atMost"]);
     return w;
+}
+
+// A write the store could not make durable is an error of the script, never a silent success.
+std::string notSaved(const std::string& key) {
+    return "preference '" + key + "' was not saved: the store cannot be written";
 }
 
 json sceneObjectField(const SceneObject& o, const std::string& member, bool& found) {
@@ -88,23 +99,6 @@ json sceneObjectField(const SceneObject& o, const std::string& member, bool& fou
     return nullptr;
 }
 
-double parseSeconds(const std::string& s, bool& ok) {
-    // "+400s", "-2h", "+90m", "+1d", "+15"
-    ok = false;
-    if (s.empty()) return 0;
-    char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    if (end == s.c_str()) return 0;
-    std::string unit(end);
-    double scale = 1;
-    if (unit == "" || unit == "s") scale = 1;
-    else if (unit == "m") scale = 60;
-    else if (unit == "h") scale = 3600;
-    else if (unit == "d") scale = 86400;
-    else return 0;
-    ok = true;
-    return v * scale;
-}
 }  // namespace
 
 SimSession::SimSession(Options options, std::ostream& out) : options_(std::move(options)), out_(out) {
@@ -112,7 +106,7 @@ SimSession::SimSession(Options options, std::ostream& out) : options_(std::move(
         if (int(level) != lastLogLevel_ || msg != lastLogMsg_) {
             lastLogLevel_ = int(level);
             lastLogMsg_ = msg;
-            lastLogLine_ = json{{"log", logLevelName(level)}, {"msg", lastLogMsg_}}.dump();
+            lastLogLine_ = JsonFile::dump(json{{"log", logLevelName(level)}, {"msg", lastLogMsg_}});
         }
         printLine(lastLogLine_);
     });
@@ -150,10 +144,11 @@ void SimSession::setSceneLoader(LoadScene load, ActiveSceneName active) {
     activeScene_ = std::move(active);
 }
 
-void SimSession::print(const json& line) { printLine(line.dump()); }
+// Stored strings and log lines may hold any bytes; what goes out is always valid JSON.
+void SimSession::print(const json& line) { printLine(JsonFile::dump(line)); }
 // Flushed once per script command (and at the end), not per line: a level's run prints
 // thousands of log lines, and a write each cost more than the run itself.
-void SimSession::printLine(const std::string& text) { out_ << text << '\n'; }
+void SimSession::printLine(const std::string& text) { out_ << JsonFile::validUtf8(text) << '\n'; }
 
 bool SimSession::fail(const std::string& message) {
     print({{"error", message}});
@@ -161,7 +156,40 @@ bool SimSession::fail(const std::string& message) {
 }
 
 void SimSession::frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::instance().frame(options_.dt);
+    for (int i = 0; i < n; ++i) {
+        if (pendingPointer_.empty() && pendingKeys_.empty() && pendingKeyUps_.empty()) {
+            Engine::instance().frame(options_.dt);
+            continue;
+        }
+        // What the window hands the frame, applied in the input phase as the windowed loop
+        // does: a quick click is a press and release in one poll; a key goes up a frame later.
+        PlatformEvents events;
+        for (int k : pendingKeyUps_) events.keysUp.push_back(static_cast<KeyCode>(k));
+        pendingKeyUps_ = std::move(pendingKeys_);
+        pendingKeys_.clear();
+        for (int k : pendingKeyUps_) {
+            events.keysDown.push_back(static_cast<KeyCode>(k));
+            events.keysDownTimes.push_back(Time::unscaledTimeAsDouble());
+        }
+        for (auto [x, y] : pendingPointer_) {
+            PointerButtonEvent e;
+            e.position = {x, y};
+            e.timestamp = Time::unscaledTimeAsDouble();
+            events.pointerButtons.push_back(e);
+            e.down = false;
+            events.pointerButtons.push_back(e);
+            events.pointerPosition = e.position;
+        }
+        pendingPointer_.clear();
+        auto& hook = Engine::instance().hooks().platformEvents;
+        auto saved = hook;
+        hook = [&events, saved] {
+            if (saved) saved();
+            InputFeed::apply(events);
+        };
+        Engine::instance().frame(options_.dt);
+        hook = saved;
+    }
 }
 
 int SimSession::runScript(std::istream& in) {
@@ -171,9 +199,15 @@ int SimSession::runScript(std::istream& in) {
         ++lineNo;
         auto first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#') continue;
-        json cmd = json::parse(line, nullptr, false);
-        if (cmd.is_discarded() || !cmd.is_object()) {
-            fail("line " + std::to_string(lineNo) + ": not a JSON object: " + line);
+        json cmd;
+        std::string why;
+        const std::string label = "line " + std::to_string(lineNo);
+        if (!JsonFile::parse(line, label, cmd, why)) {
+            fail(why + ": not a JSON object: " + line);
+            return 1;
+        }
+        if (!cmd.is_object()) {
+            fail(label + ": not a JSON object: " + line);
             return 1;
         }
         bool ok = run(cmd);
@@ -291,11 +325,13 @@ bool SimSession::set(const std::string& path, const json& value, std::string& er
             obj->setTag(value.get<std::string>());
             return true;
         }
-        if (p.member == "layer" && value.is_number_integer()) {
-            obj->setLayer(value.get<int>());
+        if (p.member == "layer") {
+            long long layer = 0;
+            if (!SimArgs::intIn(value, "layer", 0, 31, layer, error)) return false;
+            obj->setLayer(static_cast<int>(layer));
             return true;
         }
-        error = "cannot set SceneObject." + p.member + " to " + value.dump();
+        error = "cannot set SceneObject." + p.member + " to " + JsonFile::dump(value);
         return false;
     }
     if (p.member == "enabled" && value.is_boolean()) {
@@ -347,19 +383,23 @@ bool SimSession::call(const std::string& path, const json& args, json& result, s
 bool SimSession::run(const json& c) {
     std::string error;
     if (c.contains("frames")) {
-        if (!c["frames"].is_number_integer() || c["frames"].get<int>() < 0) return fail("\"frames\" needs a count");
-        frames(c["frames"].get<int>());
+        int n = 0;
+        if (!SimArgs::frameCount(c["frames"], "frames", n, error)) return fail(error);
+        frames(n);
         return true;
     }
     if (c.contains("seconds")) {
-        if (!c["seconds"].is_number() || c["seconds"].get<double>() < 0) return fail("\"seconds\" needs a duration");
-        frames(static_cast<int>(std::ceil(c["seconds"].get<double>() / options_.dt - 1e-9)));
+        double secs = 0;
+        if (!SimArgs::duration(c["seconds"], "seconds", options_.dt, secs, error)) return fail(error);
+        frames(static_cast<int>(std::ceil(secs / options_.dt - 1e-9)));
         return true;
     }
     if (c.contains("until")) {
         if (!c["until"].is_string() || !(c.contains("equals") || c.contains("atLeast") || c.contains("atMost")))
             return fail("\"until\" needs a path and \"equals\", \"atLeast\" or \"atMost\"");
-        double timeout = c.value("timeout", 10.0);
+        double timeout = 10.0;
+        if (c.contains("timeout") && !SimArgs::duration(c["timeout"], "timeout", options_.dt, timeout, error))
+            return fail(error);
         int maxFrames = static_cast<int>(std::ceil(timeout / options_.dt));
         json v;
         for (int i = 0; i <= maxFrames; ++i) {
@@ -368,7 +408,7 @@ bool SimSession::run(const json& c) {
             if (i < maxFrames) frames(1);
         }
         if (!error.empty()) return fail(error);
-        return fail("timeout: " + c["until"].get<std::string>() + " is " + v.dump() + ", wanted " + wanted(c) +
+        return fail("timeout: " + c["until"].get<std::string>() + " is " + JsonFile::dump(v) + ", wanted " + wanted(c) +
                     " within " + std::to_string(timeout) + " s");
     }
     // Checks for scenario scripts: a path's value now, or a stored preference.
@@ -378,7 +418,8 @@ bool SimSession::run(const json& c) {
             return fail("\"expect\" needs a path and \"equals\", \"atLeast\" or \"atMost\"");
         if (!get(c["expect"], v, error)) return fail(error);
         if (!holds(v, c))
-            return fail("expected " + c["expect"].get<std::string>() + " to be " + wanted(c) + ", it is " + v.dump());
+            return fail("expected " + c["expect"].get<std::string>() + " to be " + wanted(c) + ", it is " +
+                        JsonFile::dump(v));
         return true;
     }
     if (c.contains("expectPref")) {
@@ -394,24 +435,27 @@ bool SimSession::run(const json& c) {
             else v = e.s;
         }
         if (!sameValue(v, p["equals"]))
-            return fail("expected preference '" + key + "' to be " + p["equals"].dump() + ", it is " + v.dump());
+            return fail("expected preference '" + key + "' to be " + JsonFile::dump(p["equals"]) + ", it is " +
+                        JsonFile::dump(v));
         return true;
     }
     if (c.contains("tap")) {
+        if (c["tap"] != true) return fail("\"tap\" takes true");
         Input::tap();
         return true;
     }
     if (c.contains("key")) {
         auto k = c["key"].is_string() ? keyCodeFromName(c["key"].get<std::string>()) : std::nullopt;
-        if (!k || *k == KeyCode::None) return fail("unknown key " + c["key"].dump());
-        Input::tapKey(*k);
+        if (!k || *k == KeyCode::None) return fail("unknown key " + JsonFile::dump(c["key"]));
+        // Through the window's path, so a focused screen takes Space or Return as a person's would.
+        pendingKeys_.push_back(static_cast<int>(*k));
         return true;
     }
     if (c.contains("button")) {
         std::string b = c["button"].is_string() ? c["button"].get<std::string>() : "";
         if (b == "Fire1") Input::tapKey(KeyCode::LeftControl);
         else if (b == "Fire2") Input::tapKey(KeyCode::LeftAlt);
-        else return fail("unknown button " + c["button"].dump());
+        else return fail("unknown button " + JsonFile::dump(c["button"]));
         return true;
     }
     if (c.contains("click")) {
@@ -425,9 +469,20 @@ bool SimSession::run(const json& c) {
         }
         return true;
     }
+    if (c.contains("pointer")) {
+        if (!c["pointer"].is_string()) return fail("\"pointer\" needs an object path");
+        SceneObject* o = World::current().findByPath(c["pointer"].get<std::string>());
+        if (!o) return fail("no object at '" + c["pointer"].get<std::string>() + "'");
+        Vector2 at;
+        if (!EventSystem::current().centreOnScreen(*o, at))
+            return fail("'" + c["pointer"].get<std::string>() + "' is not laid out on screen");
+        pendingPointer_.emplace_back(at.x, at.y);
+        return true;
+    }
     if (c.contains("call")) {
         json result;
         if (!c["call"].is_string()) return fail("\"call\" needs a path");
+        if (c.contains("args") && !c["args"].is_array()) return fail("\"args\" needs a list");
         if (!call(c["call"], c.value("args", json::array()), result, error)) return fail(error);
         if (!result.is_null()) print({{"result", result}});
         return true;
@@ -466,22 +521,31 @@ bool SimSession::run(const json& c) {
         const json& p = c["setPref"];
         if (!p.is_object() || !p.contains("key") || !p["key"].is_string()) return fail("\"setPref\" needs a key");
         std::string key = p["key"];
-        if (p.contains("int") && p["int"].is_number_integer()) store_->setInt(key, p["int"].get<int>());
-        else if (p.contains("float") && p["float"].is_number()) store_->setFloat(key, p["float"].get<float>());
-        else if (p.contains("string") && p["string"].is_string()) store_->setString(key, p["string"].get<std::string>());
-        else return fail("\"setPref\" needs one of \"int\", \"float\" or \"string\" with a value of that kind");
+        long long i = 0;
+        if (p.contains("int")) {
+            // The store holds 32-bit integers; a wider number would come back as another.
+            if (!SimArgs::intIn(p["int"], "int", INT32_MIN, INT32_MAX, i, error)) return fail(error);
+            if (!store_->setInt(key, static_cast<int>(i))) return fail(notSaved(key));
+        } else if (p.contains("float") && p["float"].is_number()) {
+            if (std::fabs(p["float"].get<double>()) > double(std::numeric_limits<float>::max()))
+                return fail("\"float\" is beyond the range of a 32-bit float");
+            if (!store_->setFloat(key, p["float"].get<float>())) return fail(notSaved(key));
+        } else if (p.contains("string") && p["string"].is_string()) {
+            if (!store_->setString(key, p["string"].get<std::string>())) return fail(notSaved(key));
+        } else {
+            return fail("\"setPref\" needs one of \"int\", \"float\" or \"string\" with a value of that kind");
+        }
         return true;
     }
     if (c.contains("clock")) {
-        bool ok = false;
-        double s = c["clock"].is_string() ? parseSeconds(c["clock"].get<std::string>(), ok) : 0;
-        if (!ok) return fail("\"clock\" needs a change like \"+400s\", \"-2h\"");
+        double s = 0;
+        if (!SimArgs::clockChange(c["clock"], s, error)) return fail(error);
         clock_->advance(s);
         return true;
     }
     for (auto& [name, fn] : extraCommands)
         if (c.contains(name)) return fn(c);
-    return fail("unknown command: " + c.dump());
+    return fail("unknown command: " + JsonFile::dump(c));
 }
 
 }  // namespace engine

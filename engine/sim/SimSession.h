@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -71,6 +73,10 @@ private:
     LoadScene loadScene_;
     ActiveSceneName activeScene_;
     int logSink_ = 0;
+    // {"pointer"} presses for the next frame, as window events: x, y in screen pixels.
+    std::vector<std::pair<float, float>> pendingPointer_;
+    // {"key"} presses for the next frame and their releases for the one after (KeyCode values).
+    std::vector<int> pendingKeys_, pendingKeyUps_;
     // The last log line as printed: a line written every frame is formatted once.
     int lastLogLevel_ = -1;
     std::string lastLogMsg_;

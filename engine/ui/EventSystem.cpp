@@ -1,14 +1,17 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/PointerHandlers.h"
+#include "engine/ui/UiGroup.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -66,6 +69,8 @@ EventSystem& EventSystem::current() {
 void EventSystem::reset() {
     pointers_.clear();
     focused_.reset();
+    scopes_.clear();
+    highlight_ = false;
     layout_ = UiLayout{};
 }
 
@@ -105,7 +110,31 @@ float EventSystem::scaleOf(const SceneObject* object) const {
     return e && e->scale > 0 ? e->scale : 1.0f;
 }
 
-void EventSystem::pointerDown(Vector2 position, int pointerId) {
+namespace {
+// Something under the pointer that does something with a press.
+bool takesPress(SceneObject* hit) {
+    for (SceneObject* o = hit; o; o = o->parentObject()) {
+        for (const auto& c : o->components()) {
+            if (!c->isActiveAndEnabled()) continue;
+            if (auto* b = dynamic_cast<Button*>(c.get())) {
+                if (b->canClick()) return true;
+                continue;
+            }
+            if (dynamic_cast<PointerClickHandler*>(c.get()) || dynamic_cast<PointerDownHandler*>(c.get()) ||
+                dynamic_cast<DragHandler*>(c.get()))
+                return UiGroup::effectiveInteractable(*o);
+        }
+    }
+    return false;
+}
+}  // namespace
+
+bool EventSystem::wouldTake(Vector2 position) {
+    relayout();
+    return takesPress(raycastLaidOut(position));
+}
+
+bool EventSystem::pointerDown(Vector2 position, int pointerId) {
     relayout();
     Pointer& p = pointer(pointerId);
     p.position = position;
@@ -114,9 +143,15 @@ void EventSystem::pointerDown(Vector2 position, int pointerId) {
     p.dragging = false;
     p.eligibleForClick = true;
     SceneObject* hit = raycastLaidOut(position);
+    const bool taken = takesPress(hit);
+    // A pointer user does not need the key highlight; a press on a button of the live screen
+    // is where keys carry on from.
+    highlight_ = false;
 
     SceneObject* clickTarget = handlerFor<PointerClickHandler>(hit);
     if (InputField* f = focused_.get(); f && clickTarget != &f->sceneObject()) setFocusedField(nullptr);
+    if (clickTarget && pointerId != kScriptPointer)
+        if (Button* b = clickTarget->getComponent<Button>(); b && b->canClick()) setFocusedButton(b);
 
     SceneObject* pressTarget = handlerFor<PointerDownHandler>(hit);
     SceneObject* dragTarget = handlerFor<DragHandler>(hit);
@@ -133,6 +168,7 @@ void EventSystem::pointerDown(Vector2 position, int pointerId) {
     e.scale = scaleOf(dragTarget);
     deliver<InitializePotentialDragHandler>(
         dragTarget, [&](InitializePotentialDragHandler& h) { h.onInitializePotentialDrag(e); });
+    return taken;
 }
 
 void EventSystem::pointerMove(Vector2 position, int pointerId) {
@@ -218,6 +254,14 @@ void EventSystem::scroll(Vector2 position, Vector2 delta) {
     deliver<ScrollHandler>(target, [&](ScrollHandler& h) { h.onScroll(e); });
 }
 
+bool EventSystem::centreOnScreen(SceneObject& target, Vector2& out) {
+    relayout();
+    const UiElement* el = layout_.find(target);
+    if (!el) return false;
+    out = {el->screen.x + el->screen.width / 2, el->screen.y + el->screen.height / 2};
+    return true;
+}
+
 bool EventSystem::click(SceneObject& target) {
     relayout();
     const UiElement* el = layout_.find(target);
@@ -250,6 +294,113 @@ void EventSystem::textInput(std::string_view utf8) {
 }
 
 InputField* EventSystem::focusedField() const { return focused_.get(); }
+
+// ---- Focus for keys and controllers ---------------------------------------------------------
+
+void EventSystem::scopeEnabled(FocusScope& scope) {
+    std::erase_if(scopes_, [&](const Ref<FocusScope>& r) { return !r.get() || r.get() == &scope; });
+    scopes_.emplace_back(&scope);
+}
+
+void EventSystem::scopeDisabled(FocusScope& scope) {
+    std::erase_if(scopes_, [&](const Ref<FocusScope>& r) { return !r.get() || r.get() == &scope; });
+}
+
+FocusScope* EventSystem::activeScope() {
+    for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it)
+        if (FocusScope* s = it->get(); s && s->isLive()) return s;
+    return nullptr;
+}
+
+namespace {
+FocusScope* owningScope(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->parentObject())
+        if (auto* s = p->getComponent<FocusScope>(); s && s->isActiveAndEnabled()) return s;
+    return nullptr;
+}
+
+Vector2 centreOf(const UiRect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+}  // namespace
+
+std::vector<Button*> EventSystem::selectables(FocusScope& scope) {
+    std::vector<Button*> out;
+    for (const UiElement& e : layout_.elements()) {
+        if (e.alpha <= 0 || e.screen.width <= 0 || e.screen.height <= 0 || !e.interactable) continue;
+        Button* b = e.object->getComponent<Button>();
+        if (!b || !b->canClick() || owningScope(*e.object) != &scope) continue;
+        out.push_back(b);
+    }
+    return out;
+}
+
+Button* EventSystem::resolveFocus(FocusScope& scope, const std::vector<Button*>& buttons) {
+    auto listed = [&](Button* b) { return b && std::find(buttons.begin(), buttons.end(), b) != buttons.end(); };
+    if (Button* r = scope.remembered.get(); listed(r)) return r;
+    if (Button* d = scope.defaultButton.get(); listed(d)) return d;
+    // No default: the top-left-most, reading order.
+    Button* best = nullptr;
+    for (Button* b : buttons) {
+        const UiElement* e = layout_.find(b->sceneObject());
+        const UiElement* be = best ? layout_.find(best->sceneObject()) : nullptr;
+        if (!be || e->screen.y + 1 < be->screen.y || (std::abs(e->screen.y - be->screen.y) <= 1 && e->screen.x < be->screen.x))
+            best = b;
+    }
+    return best;
+}
+
+Button* EventSystem::focusedButton() {
+    FocusScope* scope = activeScope();
+    if (!scope) return nullptr;
+    relayout();
+    return resolveFocus(*scope, selectables(*scope));
+}
+
+void EventSystem::setFocusedButton(Button* button) {
+    if (!button) return;
+    if (FocusScope* scope = owningScope(button->sceneObject())) scope->remembered = button;
+}
+
+bool EventSystem::navigate(NavCommand command) {
+    FocusScope* scope = activeScope();
+    if (!scope) return false;
+    if (command == NavCommand::Cancel) {
+        if (scope->onBack.listenerCount() == 0) return false;
+        scope->onBack.invoke();
+        return true;
+    }
+    relayout();
+    std::vector<Button*> buttons = selectables(*scope);
+    Button* current = resolveFocus(*scope, buttons);
+    if (!current) return false;
+    highlight_ = true;
+    scope->remembered = current;
+    if (command == NavCommand::Submit) {
+        current->click();
+        return true;
+    }
+    Vector2 dir = command == NavCommand::Up     ? Vector2{0, -1}
+                  : command == NavCommand::Down ? Vector2{0, 1}
+                  : command == NavCommand::Left ? Vector2{-1, 0}
+                                                : Vector2{1, 0};
+    Vector2 from = centreOf(layout_.find(current->sceneObject())->screen);
+    Button* best = nullptr;
+    float bestScore = 0;
+    for (Button* b : buttons) {
+        if (b == current) continue;
+        Vector2 d = centreOf(layout_.find(b->sceneObject())->screen) - from;
+        float along = d.x * dir.x + d.y * dir.y;
+        if (along <= 1) continue;
+        float across = std::abs(d.x * dir.y - d.y * dir.x);
+        // Straight ahead beats nearer but off to the side.
+        float score = along + 2 * across;
+        if (!best || score < bestScore) {
+            best = b;
+            bestScore = score;
+        }
+    }
+    if (best) scope->remembered = best;
+    return true;
+}
 
 void EventSystem::setFocusedField(InputField* field) {
     InputField* old = focused_.get();

@@ -10,8 +10,13 @@
 
 namespace engine {
 
+class Button;
+class FocusScope;
 class InputField;
 class SceneObject;
+
+// What keys and controllers ask of the focused screen.
+enum class NavCommand { Submit, Cancel, Up, Down, Left, Right };
 
 // Turns pointer presses, moves and releases into UI events. The top-most raycast target under
 // the pointer (an image, text, button or input field whose groups all block rays) is the hit;
@@ -22,6 +27,9 @@ class SceneObject;
 //   release  pointer up to the press handler; click when the click handler under the release
 //            is the one under the press and no drag began; end drag if one did.
 // The layout is computed afresh for each press and release, at the Screen's size.
+//
+// Keys and controllers drive the live FocusScope enabled last (see FocusScope.h): navigate()
+// presses, moves or backs out and says whether the screen took the command.
 class EventSystem {
 public:
     static constexpr float kDragThreshold = 10;
@@ -29,7 +37,11 @@ public:
 
     static EventSystem& current();
 
-    void pointerDown(Vector2 position, int pointerId = 0);
+    // True when the press landed on an interactable element (a clickable button, a list, a
+    // field): the press is the UI's, and the frame's Input does not count it as a tap.
+    bool pointerDown(Vector2 position, int pointerId = 0);
+    // Whether a press at the position would be taken, without pressing.
+    bool wouldTake(Vector2 position);
     void pointerMove(Vector2 position, int pointerId = 0);
     void pointerUp(Vector2 position, int pointerId = 0);
     void scroll(Vector2 position, Vector2 delta);
@@ -37,6 +49,8 @@ public:
     // Press and release at the centre of the object's rectangle, through the same path as a
     // pointer, so whatever covers it takes the click. False when it is not laid out on screen.
     bool click(SceneObject& target);
+    // Where click() would press: the centre of the object's rectangle on screen.
+    bool centreOnScreen(SceneObject& target, Vector2& out);
 
     // The top-most raycast target at a screen position, the layout computed afresh.
     SceneObject* raycast(Vector2 position);
@@ -49,6 +63,24 @@ public:
     InputField* focusedField() const;
     // Ends the editing of the field that had focus, if another.
     void setFocusedField(InputField* field);
+
+    // Focus for keys and controllers. True when the live scope took the command (the game
+    // should not see the key): Submit needs a focused button, Cancel a bound onBack, a move a
+    // button to move from.
+    bool navigate(NavCommand command);
+    // The live scope, null when no screen takes keys (a level being played).
+    FocusScope* activeScope();
+    // The button Submit would press now: the live scope's remembered button or its default.
+    Button* focusedButton();
+    // Moves focus to a button of the live scope (code choosing for the player).
+    void setFocusedButton(Button* button);
+    // The highlight shows once keys or a pad move or press, and hides at the next pointer press.
+    bool focusHighlightVisible() const { return highlight_; }
+    void setFocusHighlightVisible(bool on) { highlight_ = on; }
+
+    // FocusScope's own hooks.
+    void scopeEnabled(FocusScope& scope);
+    void scopeDisabled(FocusScope& scope);
 
     const UiLayout& layout() const { return layout_; }
     void reset();
@@ -71,8 +103,14 @@ private:
     SceneObject* raycastLaidOut(Vector2 position) const;
     float scaleOf(const SceneObject* object) const;
     void relayout();
+    // The buttons a scope owns (its subtree down to the next scope) that can be clicked and are
+    // on screen, in draw order.
+    std::vector<Button*> selectables(FocusScope& scope);
+    Button* resolveFocus(FocusScope& scope, const std::vector<Button*>& buttons);
 
     UiLayout layout_;
+    std::vector<Ref<FocusScope>> scopes_;  // in enable order; the live one last wins
+    bool highlight_ = false;
     std::vector<Pointer> pointers_;
     Ref<InputField> focused_;
 };

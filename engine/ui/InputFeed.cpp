@@ -1,5 +1,7 @@
 #include "engine/ui/InputFeed.h"
 
+#include <optional>
+
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 
@@ -33,6 +35,45 @@ Input::Touch::Phase phaseOf(TouchPhase p) {
     }
 }
 
+std::optional<NavCommand> navCommandOf(KeyCode k) {
+    switch (k) {
+        case KeyCode::Return:
+        case KeyCode::Space:
+            return NavCommand::Submit;
+        case KeyCode::Escape:
+            return NavCommand::Cancel;
+        case KeyCode::UpArrow:
+            return NavCommand::Up;
+        case KeyCode::DownArrow:
+            return NavCommand::Down;
+        case KeyCode::LeftArrow:
+            return NavCommand::Left;
+        case KeyCode::RightArrow:
+            return NavCommand::Right;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<NavCommand> navCommandOf(ControllerButton b) {
+    switch (b) {
+        case ControllerButton::South:
+            return NavCommand::Submit;
+        case ControllerButton::East:
+            return NavCommand::Cancel;
+        case ControllerButton::DPadUp:
+            return NavCommand::Up;
+        case ControllerButton::DPadDown:
+            return NavCommand::Down;
+        case ControllerButton::DPadLeft:
+            return NavCommand::Left;
+        case ControllerButton::DPadRight:
+            return NavCommand::Right;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 InputFeed::Result InputFeed::apply(const PlatformEvents& ev) {
@@ -43,18 +84,25 @@ InputFeed::Result InputFeed::apply(const PlatformEvents& ev) {
     // Text first: a key that ends an edit should see the characters typed before it.
     if (!ev.textInput.empty()) ui.textInput(ev.textInput);
 
+    // The UI sees each press first: one it takes is not the game's tap, even when its click
+    // (in this same frame, for a quick click) hides the button it landed on.
     for (const PointerButtonEvent& b : ev.pointerButtons) {
         int index = buttonIndex(b.button);
-        if (b.down)
-            Input::pressMouse(index, b.position);
-        else
-            Input::releaseMouse(index, b.position);
-        if (b.button != PointerButton::Left) continue;
+        if (b.button != PointerButton::Left) {
+            if (b.down)
+                Input::pressMouse(index, b.position, b.timestamp);
+            else
+                Input::releaseMouse(index, b.position);
+            continue;
+        }
         ui.pointerMove(b.position);
-        if (b.down)
-            ui.pointerDown(b.position);
-        else
+        if (b.down) {
+            bool taken = ui.pointerDown(b.position);
+            Input::pressMouse(index, b.position, b.timestamp, taken);
+        } else {
+            Input::releaseMouse(index, b.position);
             ui.pointerUp(b.position);
+        }
     }
     if (ev.pointerMoved) {
         Input::moveMouse(ev.pointerPosition);
@@ -69,16 +117,26 @@ InputFeed::Result InputFeed::apply(const PlatformEvents& ev) {
         touch.fingerId = static_cast<int>(t.id);
         touch.position = t.position;
         touch.phase = phaseOf(t.phase);
+        touch.timestamp = t.timestamp;
+        // The system's mouse copy of a finger clicks the UI; the touch itself must not tap
+        // through the button it landed on.
+        if (t.phase == TouchPhase::Began) touch.takenByUi = ui.wouldTake(t.position);
         Input::addTouch(touch);
     }
-    for (KeyCode k : ev.keysDown) {
+    for (std::size_t i = 0; i < ev.keysDown.size(); ++i) {
+        KeyCode k = ev.keysDown[i];
+        double when = i < ev.keysDownTimes.size() ? ev.keysDownTimes[i] : 0;
         if (ui.keyDown(k)) continue;
-        Input::pressKey(k);
+        if (auto nav = navCommandOf(k); nav && ui.navigate(*nav)) continue;
+        Input::pressKey(k, when);
         if (k == KeyCode::Escape) r.escape = true;
     }
     for (KeyCode k : ev.keysUp) Input::releaseKey(k);
-    for (const ControllerButtonEvent& c : ev.controllerButtons)
-        if (c.down && c.isFace()) Input::pressControllerButton();
+    for (const ControllerButtonEvent& c : ev.controllerButtons) {
+        if (!c.down) continue;
+        if (auto nav = navCommandOf(c.button); nav && ui.navigate(*nav)) continue;
+        if (c.isFace()) Input::pressControllerButton(c.timestamp);
+    }
     return r;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
 
 namespace engine {
 
@@ -23,6 +24,12 @@ public:
     int fontSize = 40;
     TextAlignment alignment = TextAlignment::Center;
     bool raycastTarget = true;
+    // Readable over any background: an outline of outlineWidth canvas units around each glyph,
+    // and a drop shadow shadowOffset units away (x right, y down). Zero width or offset: none.
+    Color outlineColor{0, 0, 0, 0.85f};
+    float outlineWidth = 0;
+    Color shadowColor{0, 0, 0, 0.6f};
+    Vector2 shadowOffset;
 
 private:
     std::string text_;

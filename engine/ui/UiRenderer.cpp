@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -50,9 +51,31 @@ void clipTo(UiDrawItem& item, const UiElement& e) {
     item.clipRect = e.clip;
 }
 
+// A frame just outside the button, over its children's labels' edges, never over its text.
+void focusRing(const UiElement& e, UiDrawList& out) {
+    const float w = std::max(3.0f, 8 * e.scale), gap = std::max(2.0f, 6 * e.scale);
+    const UiRect r{e.screen.x - gap - w, e.screen.y - gap - w, e.screen.width + 2 * (gap + w),
+                   e.screen.height + 2 * (gap + w)};
+    const UiRect sides[] = {{r.x, r.y, r.width, w},
+                            {r.x, r.y + r.height - w, r.width, w},
+                            {r.x, r.y + w, w, r.height - 2 * w},
+                            {r.x + r.width - w, r.y + w, w, r.height - 2 * w}};
+    for (const UiRect& side : sides) {
+        UiDrawItem item;
+        item.kind = UiItemKind::Rect;
+        item.rect = side;
+        item.color = UiRenderer::kFocusColor;
+        item.opacity = e.alpha;
+        clipTo(item, e);
+        out.add(std::move(item));
+    }
+}
+
 }  // namespace
 
 void UiRenderer::build(const UiLayout& layout, UiDrawList& out) const {
+    EventSystem& events = EventSystem::current();
+    const Button* focus = events.focusHighlightVisible() ? events.focusedButton() : nullptr;
     for (const UiElement& e : layout.elements()) {
         if (e.alpha <= 0 || e.screen.width <= 0 || e.screen.height <= 0) continue;
         if (e.clipped && (e.clip.width <= 0 || e.clip.height <= 0)) continue;
@@ -84,6 +107,30 @@ void UiRenderer::build(const UiLayout& layout, UiDrawList& out) const {
             out.add(std::move(item));
         }
         if (txt && !txt->text().empty()) {
+            // Shadow, then outline copies around the glyphs, then the text itself on top.
+            auto backing = [&](Vector2 offset, Color c) {
+                UiDrawItem under;
+                under.kind = UiItemKind::Text;
+                under.rect = {e.screen.x + offset.x, e.screen.y + offset.y, e.screen.width, e.screen.height};
+                under.text = txt->text();
+                under.fontSize = static_cast<float>(txt->fontSize) * e.scale;
+                under.color = c;
+                under.opacity = e.alpha * txt->color.a;
+                under.align = alignOf(txt->alignment);
+                under.verticalAlign = TextVerticalAlign::Middle;
+                under.wrap = true;
+                clipTo(under, e);
+                out.add(std::move(under));
+            };
+            if (txt->shadowOffset.x != 0 || txt->shadowOffset.y != 0)
+                backing(txt->shadowOffset * e.scale, txt->shadowColor);
+            if (txt->outlineWidth > 0) {
+                float w = std::max(1.0f, txt->outlineWidth * e.scale);
+                constexpr float kDiag = 0.7071f;
+                const Vector2 ring[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
+                                        {kDiag, kDiag}, {-kDiag, kDiag}, {kDiag, -kDiag}, {-kDiag, -kDiag}};
+                for (Vector2 d : ring) backing(d * w, txt->outlineColor);
+            }
             UiDrawItem item;
             item.kind = UiItemKind::Text;
             item.rect = e.screen;
@@ -97,6 +144,7 @@ void UiRenderer::build(const UiLayout& layout, UiDrawList& out) const {
             clipTo(item, e);
             out.add(std::move(item));
         }
+        if (btn && btn == focus) focusRing(e, out);
         InputField* field = enabledOn<InputField>(o);
         if (field && field->isFocused() && caretVisible_) {
             // A thin bar after the last character of the field's text, in the text's colour.

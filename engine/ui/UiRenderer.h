@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/math/Color.h"
 #include "engine/render/UiDrawList.h"
 
 namespace engine {
@@ -14,6 +15,9 @@ class UiLayout;
 // clipped by its scroll view. Elements whose groups fade them out entirely are left out.
 class UiRenderer {
 public:
+    // The frame around the button keys and pads would press (see EventSystem).
+    static constexpr Color kFocusColor{1.0f, 0.86f, 0.3f, 1.0f};
+
     // Texture of a named sprite ("star", a content path); 0 draws the plain shape.
     using SpriteLookup = std::function<TextureId(const std::string& name)>;
     // Unwrapped width of a text at a pixel size, for the caret.

@@ -14,10 +14,15 @@ public:
         int gems = 0, totalGems = 0;
         int stars = 0;
         int frames = 0;
+        int taps = 0;          // taps the difficulty in force asks for
+        float timeScale = 1;   // game speed and music pitch while the run was on
+        float pitch = 1;
         std::string error;  // set when the level could not be played at all
     };
 
     // `settleSeconds` more frames run after the end, so the end of the run writes its records.
+    // `missTap` >= 0 leaves out that tap (0 = the first), as a player who misses a beat would.
+    // The taps are those of the difficulty the scene's DifficultyController chose.
     static Result play(const std::function<void()>& step, double dt, double limitSeconds = 600,
-                       double settleSeconds = 3);
+                       double settleSeconds = 3, int missTap = -1);
 };

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "game/frontend/TelemetryBridge.h"
+#include "game/services/ServicesBootstrap.h"
 
 TONVIA_COMPONENT(SceneLoader);
 
@@ -40,6 +41,7 @@ void SceneLoader::describe(engine::TypeBuilder<SceneLoader>& t) {
 void SceneLoader::awake() {
     // A level's difficulty may have slowed time; every loader resets it, duplicates included.
     engine::Time::setTimeScale(1);
+    ServicesBootstrap::ensure();
     if (!instance) {
         instance = this;
         engine::dontDestroyOnLoad(&sceneObject());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,10 +13,12 @@ namespace engine {
 template <class T>
 class TypeBuilder;
 }
+namespace sdk {
+struct AnalyticsApp;
+}
 
-// Level and economy reports. It sits beside the ads controller, so callers may also take it from
-// AdsManager::instance's object; both ways find the same component. Fire and forget: nothing
-// a report does comes back to the caller.
+// Level and economy reports. It sits beside the ads controller, so callers take it from
+// AdsManager::instance's object. Fire and forget: nothing a report does comes back to the caller.
 class AnalyticsController : public engine::Behaviour {
 public:
     static void describe(engine::TypeBuilder<AnalyticsController>& t);
@@ -22,10 +26,18 @@ public:
     // The live component; empty when none exists.
     static engine::Ref<AnalyticsController> instance;
 
+    // Written once by the SDK's dependency check from its worker thread, so it is shared with
+    // that thread rather than owned by the component alone.
+    std::shared_ptr<std::atomic<sdk::AnalyticsApp*>> app = std::make_shared<std::atomic<sdk::AnalyticsApp*>>(nullptr);
+
     // Every report, oldest first.
     std::vector<ServiceCall> calls;
 
+    // "1-10" ... "91-100", "0" outside 1..100.
+    static std::string PercentBand(int levelPercent);
+
     void awake() override;
+    void start() override;
     void onDestroy() override;
 
     void LogStartLevel(const std::string& levelName);
@@ -37,4 +49,6 @@ public:
     void LogRewardedAdWatched(const std::string& itemType);
     void LogFacebookLiked(const std::string& itemType);
     void LogYoutubeSubscribe(const std::string& itemType);
+
+    bool hasApp() const { return app->load() != nullptr; }
 };

@@ -34,7 +34,8 @@ TEST_F(MiscUtilsRoutines, DelayOfZeroOrLessRunsOnTheNextFrame) {
     for (float delay : {0.0f, -1.0f}) {
         SCOPED_TRACE("delay " + std::to_string(delay));
         int runs = 0;
-        EXPECT_TRUE(MiscUtils::DoWithDelay(runner, [&] { ++runs; }, delay));
+        EXPECT_TRUE(MiscUtils::DoWithDelay(
+            runner, [&] { ++runs; }, delay));
         EXPECT_EQ(runs, 0) << "never inside the call";
         frame();
         EXPECT_EQ(runs, 1);
@@ -53,7 +54,8 @@ TEST_F(MiscUtilsRoutines, DelayCountsScaledTime) {
         SCOPED_TRACE("time scale " + std::to_string(c.timeScale));
         Time::setTimeScale(c.timeScale);
         int runs = 0;
-        MiscUtils::DoWithDelay(runner, [&] { ++runs; }, 2.0f);
+        MiscUtils::DoWithDelay(
+            runner, [&] { ++runs; }, 2.0f);
         frames(c.frames - 1);
         EXPECT_EQ(runs, 0);
         frame();
@@ -63,9 +65,11 @@ TEST_F(MiscUtilsRoutines, DelayCountsScaledTime) {
 
 TEST_F(MiscUtilsRoutines, StoppedOrDeactivatedDelaysNeverRun) {
     int runs = 0;
-    const engine::RoutineHandle handle = MiscUtils::DoWithDelay(runner, [&] { ++runs; }, 0.5f);
+    const engine::RoutineHandle handle = MiscUtils::DoWithDelay(
+        runner, [&] { ++runs; }, 0.5f);
     RoutineScheduler::current().stop(handle);
-    MiscUtils::DoWithDelay(runner, [&] { ++runs; }, 0.5f);
+    MiscUtils::DoWithDelay(
+        runner, [&] { ++runs; }, 0.5f);
     frames(10);
     runnerObject->setActive(false);
     runnerObject->setActive(true);
@@ -77,10 +81,12 @@ TEST_F(MiscUtilsRoutines, WhenDoneRunsOnceOnTheFirstTrueTest) {
     bool ready = false;
     int tests = 0;
     int runs = 0;
-    MiscUtils::DoWhenDone(runner, [&] { ++runs; }, [&] {
-        ++tests;
-        return ready;
-    });
+    MiscUtils::DoWhenDone(
+        runner, [&] { ++runs; },
+        [&] {
+            ++tests;
+            return ready;
+        });
     frames(5);
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(tests, 5) << "tested once a frame";
@@ -95,7 +101,8 @@ TEST_F(MiscUtilsRoutines, WhenDoneRunsOnceOnTheFirstTrueTest) {
 TEST_F(MiscUtilsRoutines, RepeatingRunsAtOnceThenEveryDelayUntilItsRunnerStops) {
     std::vector<double> at;
     const double t0 = Time::timeAsDouble();
-    MiscUtils::DoRepeating(runner, [&] { at.push_back(Time::timeAsDouble() - t0); }, 1.0f);
+    MiscUtils::DoRepeating(
+        runner, [&] { at.push_back(Time::timeAsDouble() - t0); }, 1.0f);
     ASSERT_EQ(at.size(), 1u) << "the first run is inside the call";
     frames(210);  // 3.5 s
     ASSERT_EQ(at.size(), 4u);
@@ -107,7 +114,8 @@ TEST_F(MiscUtilsRoutines, RepeatingRunsAtOnceThenEveryDelayUntilItsRunnerStops) 
 
 TEST_F(MiscUtilsRoutines, RepeatingWithNoDelayRunsOncePerFrame) {
     int runs = 0;
-    MiscUtils::DoRepeating(runner, [&] { ++runs; }, 0);
+    MiscUtils::DoRepeating(
+        runner, [&] { ++runs; }, 0);
     EXPECT_EQ(runs, 1);
     frames(3);
     EXPECT_EQ(runs, 4);
@@ -125,8 +133,8 @@ TEST_F(MiscUtilsRoutines, CallersMistakesCostOnlyTheirOwnAction) {
     };
     const Case cases[] = {
         {"delay without an action", [&] { return MiscUtils::DoWithDelay(runner, nullptr, 0.1f); }, true},
-        {"condition without an action", [&] { return MiscUtils::DoWhenDone(runner, nullptr, [] { return true; }); },
-         true},
+        {"condition without an action",
+         [&] { return MiscUtils::DoWhenDone(runner, nullptr, [] { return true; }); }, true},
         {"repeat without an action", [&] { return MiscUtils::DoRepeating(runner, nullptr, 0); }, true},
         {"action without a condition", [&] { return MiscUtils::DoWhenDone(runner, counted, nullptr); }, true},
         {"delay without a runner", [&] { return MiscUtils::DoWithDelay(nullptr, counted, 0); }, false},
@@ -297,7 +305,8 @@ TEST(MiscUtilsChildren, TypedChildrenFollowTheExactTypeRules) {
 
     // No children: an empty array whatever the type.
     Transform* leaf = &plain->transform();
-    EXPECT_EQ(MiscUtils::GetChildren<Marker>(leaf), std::optional<std::vector<Marker*>>(std::vector<Marker*>{}));
+    EXPECT_EQ(MiscUtils::GetChildren<Marker>(leaf),
+              std::optional<std::vector<Marker*>>(std::vector<Marker*>{}));
     EXPECT_EQ(MiscUtils::GetChildren<SceneObject>(leaf)->size(), 0u);
     EXPECT_EQ(MiscUtils::GetChildren<Behaviour>(leaf)->size(), 0u);
     engine::Engine::instance().reset();
@@ -345,9 +354,9 @@ TEST(MiscUtilsConversions, ValueToVolume) {
         float value, maxVolume, expected;
     };
     const Case cases[] = {
-        {0.1f, 0, -20},    {0, 0, -80},          {2, 0, 0},          {1, 0, 0},        {0.01f, 0, -40},
-        {-5, 0, -80},      {0.0001f, 0, -80},    {0.00001f, 0, -80}, {1, -10, -10},    {0.0001f, 6, -80},
-        {0.5f, 0, -6.0206f}, {0.1f, -20, -35},
+        {0.1f, 0, -20},  {0, 0, -80},       {2, 0, 0},           {1, 0, 0},
+        {0.01f, 0, -40}, {-5, 0, -80},      {0.0001f, 0, -80},   {0.00001f, 0, -80},
+        {1, -10, -10},   {0.0001f, 6, -80}, {0.5f, 0, -6.0206f}, {0.1f, -20, -35},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.value) + ", " + std::to_string(c.maxVolume));
@@ -361,7 +370,7 @@ TEST(MiscUtilsConversions, CharToByte) {
         int expected;
     };
     const Case cases[] = {
-        {'a', 1}, {'A', 1}, {'b', 2}, {'z', 26}, {'Z', 26}, {'@', 0},
+        {'a', 1},  {'A', 1},   {'b', 2},   {'z', 26},   {'Z', 26}, {'@', 0},
         {'[', 27}, {'0', 240}, {' ', 224}, {'\0', 192}, {'{', 59},  // no upper case, just wraps
     };
     for (const Case& c : cases) {

@@ -123,6 +123,22 @@ bool side(const std::string& s, std::string& error, const std::string& where) {
 
 }  // namespace
 
+std::vector<double> BeatList::allTurns() const {
+    std::vector<double> all = turnTimes;
+    all.insert(all.end(), markerTurns.begin(), markerTurns.end());
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+std::vector<double> BeatList::tapsOn(int d) const {
+    if (!hasDifficulties || d < 0 || d > 2) return turnTimes;
+    const auto& own = difficulties[std::size_t(d)].markerTurns;
+    std::vector<double> out;
+    for (double t : turnTimes)
+        if (std::find(own.begin(), own.end(), t) == own.end()) out.push_back(t);
+    return out;
+}
+
 std::optional<std::vector<double>> BeatList::parseTimestamps(const std::string& text) {
     std::vector<double> out;
     std::size_t at = 0;
@@ -153,12 +169,13 @@ std::optional<BeatList> BeatList::fromJson(const json& j, std::string& error) {
                 "musicOffset",     "speed",           "musicLead",   "trackWidth", "turnTimes", "turnBeats",
                 "markerTurnTimes", "markerTurnBeats", "gemTimes",    "gemBeats",   "crowns",    "obstacles",
                 "props",           "markers",         "finish",      "camera",     "fog",       "materials",
-                "comment"},
+                "comment",         "score",           "difficulties", "scenery",   "objects"},
             error, "beat list"))
         return std::nullopt;
 
     BeatList b;
     const std::string top = "beat list";
+    if (!string(j, "score", b.score, error, top)) return std::nullopt;
     if (!string(j, "scene", b.scene, error, top) || !string(j, "levelName", b.levelName, error, top) ||
         !number(j, "levelNumber", b.levelNumber, error, top) ||
         !number(j, "difficulty", b.difficulty, error, top) || !string(j, "music", b.music, error, top) ||
@@ -213,37 +230,44 @@ std::optional<BeatList> BeatList::fromJson(const json& j, std::string& error) {
         return std::nullopt;
     }
 
-    if (const json* obstacles = list("obstacles")) {
-        for (std::size_t i = 0; i < obstacles->size(); ++i) {
-            const json& o = (*obstacles)[i];
-            const std::string where = "obstacles[" + std::to_string(i) + "]";
+    auto readObstacles = [&](const json& list, const std::string& key, std::vector<Obstacle>& out) -> bool {
+        if (!list.is_array()) {
+            error = key + ": expected a list";
+            return false;
+        }
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const json& o = list[i];
+            const std::string where = key + "[" + std::to_string(i) + "]";
             Obstacle ob;
-            if (!o.is_object() || !onlyKeys(o, {"time", "beat", "turn", "side", "gap", "size"}, error, where))
-                return std::nullopt;
+            if (!o.is_object() || !onlyKeys(o, {"time", "beat", "turn", "side", "gap", "size"}, error, where)) {
+                if (error.empty()) error = where + ": expected an object";
+                return false;
+            }
             if (o.contains("turn")) {
                 if (!o["turn"].is_number_integer() || o["turn"].get<int>() < 0) {
                     error = where + ": 'turn' is the index of a tap turn";
-                    return std::nullopt;
+                    return false;
                 }
                 ob.turn = o["turn"].get<int>();
                 ob.side.clear();
             } else if (!r.time(o, where, ob.time) || !string(o, "side", ob.side, error, where) ||
                        !side(ob.side, error, where)) {
-                return std::nullopt;
+                return false;
             }
-            if (!number(o, "gap", ob.gap, error, where) || !numbers(o, "size", ob.size, error, where))
-                return std::nullopt;
-            b.obstacles.push_back(ob);
+            if (!number(o, "gap", ob.gap, error, where) || !numbers(o, "size", ob.size, error, where)) return false;
+            out.push_back(ob);
         }
-    } else if (!error.empty()) {
-        return std::nullopt;
-    }
-
+        return true;
+    };
     std::set<std::string> ids;
-    if (const json* props = list("props")) {
-        for (std::size_t i = 0; i < props->size(); ++i) {
-            const json& p = (*props)[i];
-            const std::string where = "props[" + std::to_string(i) + "]";
+    auto readProps = [&](const json& list, const std::string& key, std::vector<Prop>& out) -> bool {
+        if (!list.is_array()) {
+            error = key + ": expected a list";
+            return false;
+        }
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const json& p = list[i];
+            const std::string where = key + "[" + std::to_string(i) + "]";
             Prop prop;
             if (!p.is_object() ||
                 !onlyKeys(p,
@@ -258,21 +282,136 @@ std::optional<BeatList> BeatList::fromJson(const json& j, std::string& error) {
                 !boolean(p, "active", prop.active, error, where) ||
                 !number(p, "count", prop.count, error, where) ||
                 !number(p, "spacing", prop.spacing, error, where) ||
-                !number(p, "lift", prop.lift, error, where))
-                return std::nullopt;
+                !number(p, "lift", prop.lift, error, where)) {
+                if (error.empty()) error = where + ": expected an object";
+                return false;
+            }
             if (prop.id.empty() || !ids.insert(prop.id).second) {
                 error = where + ": needs an 'id' of its own";
-                return std::nullopt;
+                return false;
             }
             if (prop.name.empty()) prop.name = prop.id;
             if (prop.count < 1) {
                 error = where + ": 'count' is at least 1";
+                return false;
+            }
+            out.push_back(prop);
+        }
+        return true;
+    };
+    if (j.contains("obstacles") && !readObstacles(j["obstacles"], "obstacles", b.obstacles)) return std::nullopt;
+    if (j.contains("props") && !readProps(j["props"], "props", b.props)) return std::nullopt;
+
+    if (j.contains("difficulties")) {
+        const json& d = j["difficulties"];
+        if (!d.is_object() || !onlyKeys(d, {"easy", "normal", "hard"}, error, "difficulties")) {
+            if (error.empty()) error = "difficulties: expected {\"easy\": {...}, \"normal\": {...}, \"hard\": {...}}";
+            return std::nullopt;
+        }
+        b.hasDifficulties = true;
+        const char* names[3] = {"easy", "normal", "hard"};
+        for (int k = 0; k < 3; ++k) {
+            const std::string where = std::string("difficulties.") + names[k];
+            if (!d.contains(names[k])) {
+                error = where + ": every difficulty needs its \"percent\"";
                 return std::nullopt;
             }
-            b.props.push_back(prop);
+            const json& one = d[names[k]];
+            Difficulty& out = b.difficulties[std::size_t(k)];
+            if (!one.is_object() ||
+                !onlyKeys(one, {"percent", "markerTurnBeats", "markerTurnTimes", "obstacles", "props"}, error,
+                          where) ||
+                !number(one, "percent", out.percent, error, where))
+                return std::nullopt;
+            if (!one.contains("percent") || out.percent < 10 || out.percent > 300) {
+                error = where + ": 'percent' is the speed in percent, 10 to 300";
+                return std::nullopt;
+            }
+            if (!r.times(one, "markerTurn", out.markerTurns)) {
+                error = where + "." + error;
+                return std::nullopt;
+            }
+            std::sort(out.markerTurns.begin(), out.markerTurns.end());
+            for (double t : out.markerTurns)
+                if (std::find(b.turnTimes.begin(), b.turnTimes.end(), t) == b.turnTimes.end()) {
+                    error = where + ": its turn at " + std::to_string(t) +
+                            " s is no tap of the level; a difficulty only takes taps over";
+                    return std::nullopt;
+                }
+            if (one.contains("obstacles") && !readObstacles(one["obstacles"], where + ".obstacles", out.obstacles))
+                return std::nullopt;
+            if (one.contains("props") && !readProps(one["props"], where + ".props", out.props)) return std::nullopt;
         }
-    } else if (!error.empty()) {
-        return std::nullopt;
+    }
+
+    if (j.contains("scenery")) {
+        const json& list = j["scenery"];
+        if (!list.is_array()) {
+            error = "scenery: expected a list";
+            return std::nullopt;
+        }
+        static const std::set<std::string> shapes = {"pillar", "tree", "tower", "orb", "crystal", "block"};
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const json& e = list[i];
+            const std::string where = "scenery[" + std::to_string(i) + "]";
+            Scenery sc;
+            if (!e.is_object() ||
+                !onlyKeys(e,
+                          {"variant", "shape", "spacing", "height", "distance", "width", "lift", "material",
+                           "accent"},
+                          error, where) ||
+                !string(e, "variant", sc.variant, error, where) || !string(e, "shape", sc.shape, error, where) ||
+                !number(e, "spacing", sc.spacing, error, where) || !numbers(e, "height", sc.height, error, where) ||
+                !numbers(e, "distance", sc.distance, error, where) || !number(e, "width", sc.width, error, where) ||
+                !number(e, "lift", sc.lift, error, where) || !string(e, "material", sc.material, error, where) ||
+                !string(e, "accent", sc.accent, error, where)) {
+                if (error.empty()) error = where + ": expected an object";
+                return std::nullopt;
+            }
+            if (sc.variant != "high" && sc.variant != "low") {
+                error = where + ": 'variant' is high or low";
+                return std::nullopt;
+            }
+            if (!shapes.count(sc.shape)) {
+                error = where + ": 'shape' is one of pillar, tree, tower, orb, crystal, block";
+                return std::nullopt;
+            }
+            if (sc.spacing < 1 || sc.width <= 0 || sc.height[0] <= 0 || sc.height[1] < sc.height[0] ||
+                sc.distance[0] < 0 || sc.distance[1] < sc.distance[0]) {
+                error = where + ": 'spacing' is at least 1 and each [min, max] range runs upward";
+                return std::nullopt;
+            }
+            b.scenery.push_back(sc);
+        }
+    }
+
+    if (j.contains("objects")) {
+        const json& list = j["objects"];
+        if (!list.is_array()) {
+            error = "objects: expected a list of scene objects";
+            return std::nullopt;
+        }
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const json& o = list[i];
+            const std::string where = "objects[" + std::to_string(i) + "]";
+            if (!o.is_object() || !o.contains("id") || !o["id"].is_string()) {
+                error = where + ": a scene object with an \"id\"";
+                return std::nullopt;
+            }
+            Extra x;
+            x.placed = o.contains("time") || o.contains("beat");
+            if (x.placed && (!r.time(o, where, x.time) || !string(o, "side", x.side, error, where) ||
+                             !side(x.side, error, where) || !number(o, "gap", x.gap, error, where) ||
+                             !number(o, "lift", x.lift, error, where)))
+                return std::nullopt;
+            if (!ids.insert(o["id"].get<std::string>()).second) {
+                error = where + ": needs an 'id' of its own";
+                return std::nullopt;
+            }
+            for (auto& [k, v] : o.items())
+                if (k != "time" && k != "beat" && k != "side" && k != "gap" && k != "lift") x.object[k] = v;
+            b.extras.push_back(std::move(x));
+        }
     }
 
     static const std::set<std::string> kinds = {"cameraTransition", "fog",      "activate", "jump",

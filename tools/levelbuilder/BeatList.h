@@ -66,6 +66,36 @@ public:
         double end = 60;
     };
 
+    // One difficulty of the level: its speed in percent, the turns it makes by itself (taps on
+    // the others), and the obstacles and props only it has.
+    struct Difficulty {
+        double percent = 100;
+        std::vector<double> markerTurns;
+        std::vector<Obstacle> obstacles;
+        std::vector<Prop> props;
+    };
+    // A row of scenery copies on both sides of the run, for one quality variant.
+    struct Scenery {
+        std::string variant = "low";  // or "high"
+        std::string shape = "pillar";  // pillar, tree, tower, orb, crystal, block
+        double spacing = 6;            // along the run, between copies
+        std::array<double, 2> height = {2, 5};
+        std::array<double, 2> distance = {2.5, 6};  // from the track's edge
+        double width = 1;
+        double lift = 0;
+        std::string material;
+        std::string accent;  // the second part of a shape (a tree's crown, a tower's roof)
+    };
+    // A scene object written as it stands, placed by the moment the cube passes it.
+    struct Extra {
+        nlohmann::ordered_json object;
+        bool placed = false;  // has a time of its own
+        double time = 0;
+        std::string side = "left";
+        double gap = 1;
+        double lift = 0;
+    };
+
     std::string scene;
     std::string levelName;
     int levelNumber = 0;
@@ -87,6 +117,18 @@ public:
     Camera camera;
     Fog fog;
     std::map<std::string, std::string> materials;  // role -> asset; see LevelBuilder for the roles
+    std::array<Difficulty, 3> difficulties;         // Easy, Normal, Hard
+    bool hasDifficulties = false;
+    std::vector<Scenery> scenery;
+    std::vector<Extra> extras;
+    std::string score;            // the music's score, as the beat list names it
+    std::vector<double> onsets;   // seconds of the score's audible onsets, filled by the caller
+    bool checkOnsets = false;     // every turn must then sit on one of them
+
+    // Every turn: taps and turn markers, ascending.
+    std::vector<double> allTurns() const;
+    // The taps the player makes on difficulty d (the level's own turns on d left out).
+    std::vector<double> tapsOn(int d) const;
 
     // The beat player's text: decimal seconds separated by commas.
     static std::optional<std::vector<double>> parseTimestamps(const std::string& text);

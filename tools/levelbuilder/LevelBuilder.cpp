@@ -31,6 +31,9 @@ constexpr double kPillarBottom = -4;
 constexpr double kFallDepth = -12;
 constexpr double kFallMargin = 25;
 constexpr double kDecorSpacing = 7;
+constexpr double kOnsetWindow = 0.010;  // seconds: a turn this close to an onset is heard on it
+const char* const kDifficultyIds[3] = {"easyObjects", "normalObjects", "hardObjects"};
+const char* const kDifficultyNames[3] = {"EasyObjects", "NormalObjects", "HardObjects"};
 
 const std::map<std::string, std::string> kDefaultMaterials = {
     {"track", "materials/level/Track"},       {"line", "materials/level/Line"},
@@ -102,10 +105,11 @@ public:
     }
 
     std::optional<json> run() {
-        if (!checkTiming() || !track() || !finish() || !markers() || !pickups() || !obstacles() || !props() ||
-            !checkCorridors())
+        if (!checkTiming() || !checkOnsets() || !track() || !finish() || !markers() || !pickups() ||
+            !obstacles() || !props() || !checkCorridors() || !extras())
             return std::nullopt;
         decorations();
+        scenery();
         guides();
         fallZone();
         cubeAndCamera();
@@ -209,6 +213,30 @@ private:
             for (double t : b_.markerTurns)
                 if (t > m.time && t < land + kLandingGrace)
                     return fail("turn marker " + at(t) + " lies under a jump");
+        }
+        return true;
+    }
+    std::string beatOf(double t) const {
+        if (b_.bpm <= 0) return at(t);
+        return "beat " + fmt((t - b_.musicOffset) * b_.bpm / 60.0) + " (" + fmt(t) + " s)";
+    }
+    // Every turn is played on something the player hears: a kick, a snare, a clap, a lead note.
+    bool checkOnsets() {
+        if (!b_.checkOnsets) return true;
+        const std::vector<double>& on = b_.onsets;
+        const std::vector<double> turns = b_.allTurns();
+        for (std::size_t i = 0; i < turns.size(); ++i) {
+            const double t = turns[i];
+            auto it = std::lower_bound(on.begin(), on.end(), t);
+            double nearest = 1e9;
+            if (it != on.end()) nearest = std::min(nearest, std::fabs(*it - t));
+            if (it != on.begin()) nearest = std::min(nearest, std::fabs(*(it - 1) - t));
+            if (nearest > kOnsetWindow) {
+                const std::string away = nearest > 1e8 ? "the score has no onsets"
+                                                       : "the nearest is " + fmt(nearest * 1000) + " ms away";
+                return fail("turn " + std::to_string(i) + " at " + beatOf(t) + " has no audible onset within " +
+                            fmt(kOnsetWindow * 1000) + " ms in " + b_.score + ": " + away);
+            }
         }
         return true;
     }
@@ -349,20 +377,29 @@ private:
             volume("musicStart", "MS00", "markers", path_.musicLead(), b_.trackWidth,
                    json::array(
                        {{{"type", "MusicStart"}, {"startTime", 0}, {"isMain", true}, {"startOffset", 0}}})));
-        for (std::size_t i = 0; i < b_.markerTurns.size(); ++i) {
-            const double t = b_.markerTurns[i];
+        std::vector<std::pair<double, std::string>> turnMarkers;
+        for (double t : b_.markerTurns) turnMarkers.push_back({t, "markers"});
+        if (b_.hasDifficulties) {
+            for (int d = 0; d < 3; ++d) {
+                add("difficulty", obj(kDifficultyIds[d], kDifficultyNames[d]));
+                for (double t : b_.difficulties[std::size_t(d)].markerTurns) turnMarkers.push_back({t, kDifficultyIds[d]});
+            }
+        }
+        for (std::size_t i = 0; i < turnMarkers.size(); ++i) {
+            const double t = turnMarkers[i].first;
+            const std::string& parent = turnMarkers[i].second;
             const double s = path_.distanceAt(t);
             // Entered as the cube's centre reaches the corner, narrow so the next leg leaves it at once.
             const TrackPath::Point before = path_.atDistance(s - 1e-6);
             const XZ c =
                 before.position + before.heading * (LevelBuilder::kCubeHalf + LevelBuilder::kMarkerDepth / 2);
-            json o = placed(obj("turnMarker" + std::to_string(i), "TRN00", "markers"), c, 0.8,
+            json o = placed(obj("turnMarker" + std::to_string(i), "TRN00", parent), c, 0.8,
                             yawOf(before.heading));
             o["components"] = json::array({{{"type", "BoxCollider"},
                                             {"size", vec3(1.2, 1.6, LevelBuilder::kMarkerDepth)},
                                             {"isTrigger", true}},
                                            {{"type", "TurnTrigger"}, {"invertedTurn", false}}});
-            add("markers", o);
+            add(parent == "markers" ? "markers" : "difficulty", o);
         }
 
         double fogStart = b_.fog.start;
@@ -436,7 +473,11 @@ private:
             return fail(std::string("marker field '") + key + "' takes an object id");
         const std::string id = fields[key].get<std::string>();
         bool known = std::any_of(b_.props.begin(), b_.props.end(), [&](const auto& p) { return p.id == id; });
-        known = known || id == "startArea" || id.rfind("section", 0) == 0;
+        for (const auto& d : b_.difficulties)
+            known = known || std::any_of(d.props.begin(), d.props.end(), [&](const auto& p) { return p.id == id; });
+        known = known || std::any_of(b_.extras.begin(), b_.extras.end(),
+                                     [&](const auto& x) { return x.object["id"].template get<std::string>() == id; });
+        known = known || id == "startArea" || id.rfind("section", 0) == 0 || id.rfind("scenery", 0) == 0;
         if (!known)
             return fail("marker field '" + std::string(key) + "' names '" + id + "', which is no prop");
         fields[key] = objRef(id);
@@ -539,8 +580,18 @@ private:
 
     bool obstacles() {
         add("obstacles", obj("obstacles", "Obstacles"));
-        for (std::size_t i = 0; i < b_.obstacles.size(); ++i) {
-            const BeatList::Obstacle& ob = b_.obstacles[i];
+        if (!obstacleList(b_.obstacles, "obstacles", "obstacle")) return false;
+        if (b_.hasDifficulties)
+            for (int d = 0; d < 3; ++d)
+                if (!obstacleList(b_.difficulties[std::size_t(d)].obstacles, kDifficultyIds[d],
+                                  std::string(kDifficultyIds[d]) + "Obstacle"))
+                    return false;
+        return true;
+    }
+    bool obstacleList(const std::vector<BeatList::Obstacle>& list, const std::string& parent,
+                      const std::string& idPrefix) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const BeatList::Obstacle& ob = list[i];
             Box bx;
             std::string what;
             if (ob.turn >= 0) {
@@ -551,14 +602,14 @@ private:
                 const TrackPath::Point before = path_.atDistance(s - 1e-6);
                 bx.heading = before.heading;
                 bx.centre = path_.atDistance(s).position + before.heading * (w_ + ob.gap + ob.size[2] / 2);
-                what = "obstacle past tap " + std::to_string(ob.turn);
+                what = idPrefix + " past tap " + std::to_string(ob.turn);
             } else {
                 const TrackPath::Point p = path_.at(ob.time);
                 const double sign = ob.side == "right" ? 1 : -1;
                 bx.heading = p.heading;
                 bx.centre =
                     p.position + TrackPath::rightOf(p.heading) * (sign * (w_ + ob.gap + ob.size[0] / 2));
-                what = "obstacle " + at(ob.time);
+                what = idPrefix + " " + at(ob.time);
             }
             bx.across = ob.size[0];
             bx.along = ob.size[2];
@@ -566,24 +617,32 @@ private:
             bx.top = ob.size[1];
             if (!clearOfTrack(bx.footprint(), what)) return false;
             solid_.push_back(bx.footprint());
-            json o = box("obstacle" + std::to_string(i), "Obstacle", "obstacles", bx);
+            json o = box(idPrefix + std::to_string(i), "Obstacle", parent, bx);
             o["tag"] = "obstacle";
             o["components"] = json::array(
                 {{{"type", "BoxCollider"}, {"size", vec3(1, 1, 1)}}, renderer("Cube", "obstacle")});
-            add("obstacles", o);
+            add(parent == "obstacles" ? "obstacles" : "difficulty", o);
         }
         return true;
     }
 
     bool props() {
         add("props", obj("props", "Props"));
-        for (const BeatList::Prop& pr : b_.props) {
+        if (!propList(b_.props, "props")) return false;
+        if (b_.hasDifficulties)
+            for (int d = 0; d < 3; ++d)
+                if (!propList(b_.difficulties[std::size_t(d)].props, kDifficultyIds[d])) return false;
+        return true;
+    }
+    bool propList(const std::vector<BeatList::Prop>& list, const std::string& root) {
+        const std::string section = this->group(root);
+        for (const BeatList::Prop& pr : list) {
             const bool group = pr.count > 1;
             const TrackPath::Point first = path_.at(pr.time);
             if (group) {
-                json g = obj(pr.id, pr.name, "props");
+                json g = obj(pr.id, pr.name, root);
                 if (!pr.active) g["active"] = false;
-                add("props", g);
+                add(section, g);
             }
             for (int k = 0; k < pr.count; ++k) {
                 const TrackPath::Point p = path_.atDistance(first.s + k * pr.spacing);
@@ -601,14 +660,45 @@ private:
                     return false;
                 solid_.push_back(bx.footprint());
                 const std::string id = group ? pr.id + std::to_string(k) : pr.id;
-                json o = box(id, pr.name, group ? pr.id : "props", bx);
+                json o = box(id, pr.name, group ? pr.id : root, bx);
                 if (!group && !pr.active) o["active"] = false;
                 o["components"] = json::array(
                     {{{"type", "MeshRenderer"},
                       {"mesh", pr.mesh},
                       {"material", asset(pr.material.empty() ? material("decor") : pr.material)}}});
-                add("props", o);
+                add(this->group(root), o);
             }
+        }
+        return true;
+    }
+
+    static std::string group(const std::string& root) { return root == "props" ? "props" : "difficulty"; }
+
+    // Objects the beat list writes itself (effects, animated pieces): placed beside the run at
+    // their moment when they give one, checked clear of the track like any prop.
+    bool extras() {
+        if (b_.extras.empty()) return true;
+        add("extras", obj("extras", "Extras"));
+        for (const BeatList::Extra& x : b_.extras) {
+            json o = x.object;
+            if (!o.contains("parent")) o["parent"] = "extras";
+            if (x.placed) {
+                const TrackPath::Point p = path_.at(x.time);
+                const double sign = x.side == "right" ? 1 : -1;
+                const XZ c = p.position + TrackPath::rightOf(p.heading) * (sign * (w_ + x.gap));
+                o["position"] = vec3(c.x, x.lift, c.z);
+                if (!o.contains("rotation")) o["rotation"] = vec3(0, yawOf(p.heading), 0);
+                // Only solid things can put the cube into them.
+                bool solid = false;
+                for (const auto& comp : o.value("components", json::array()))
+                    if (comp.value("type", "") == "BoxCollider" && !comp.value("isTrigger", false)) solid = true;
+                if (solid) {
+                    const Rect r = Rect::around(c, 0.5, 0.5);
+                    if (!clearOfTrack(r, "object '" + o["id"].get<std::string>() + "' " + at(x.time))) return false;
+                    solid_.push_back(r);
+                }
+            }
+            add("extras", o);
         }
         return true;
     }
@@ -671,6 +761,8 @@ private:
             add("scenery", o);
         }
 
+        // A level with scenery of its own by quality has no use for the plain pillars.
+        if (!b_.scenery.empty()) return;
         std::uint32_t index = 0;
         for (const auto& l : path_.legs()) {
             for (double s = l.s0 + 3; s < l.s1 - 3; s += kDecorSpacing, ++index) {
@@ -695,6 +787,67 @@ private:
                 o["components"] = json::array({renderer("Cube", "decor")});
                 add("scenery", o);
             }
+        }
+    }
+
+    // The high and low variants of the scenery, one row of shapes per entry, copies skipped
+    // where they would touch the track or anything solid.
+    void scenery() {
+        if (b_.scenery.empty()) return;
+        add("scenery", obj("sceneryHigh", "SceneryHigh", "scenery"));
+        add("scenery", obj("sceneryLow", "SceneryLow", "scenery"));
+        std::uint32_t index = 0;
+        for (std::size_t e = 0; e < b_.scenery.size(); ++e) {
+            const BeatList::Scenery& sc = b_.scenery[e];
+            const std::string parent = sc.variant == "high" ? "sceneryHigh" : "sceneryLow";
+            const std::string mat = sc.material.empty() ? material("decor") : sc.material;
+            const std::string acc = sc.accent.empty() ? mat : sc.accent;
+            const double endS = path_.distanceAt(b_.finish.time);
+            for (double s = -2; s < endS; s += sc.spacing, ++index) {
+                const TrackPath::Point p = path_.atDistance(std::max(0.0, s));
+                const double side = (index + e) % 2 == 0 ? -1 : 1;
+                const double h = sc.height[0] + (sc.height[1] - sc.height[0]) * scatter(index, 11 + std::uint32_t(e));
+                const double d = sc.distance[0] + (sc.distance[1] - sc.distance[0]) * scatter(index, 17 + std::uint32_t(e));
+                const double wdt = sc.width * (0.8 + 0.4 * scatter(index, 23));
+                const XZ c = p.position + TrackPath::rightOf(p.heading) * (side * (w_ + d + wdt / 2));
+                const Rect r = Rect::around(c, wdt / 2 + 0.2, wdt / 2 + 0.2);
+                const bool clash = std::any_of(ground_.begin(), ground_.end(),
+                                               [&](const Rect& g) { return r.overlaps(g, 0.8); }) ||
+                                   std::any_of(solid_.begin(), solid_.end(),
+                                               [&](const Rect& g) { return r.overlaps(g, 0.2); });
+                if (clash) continue;
+                solid_.push_back(r);
+                const std::string id = "scenery" + std::to_string(e) + "_" + std::to_string(index);
+                shape(id, parent, sc.shape, c, sc.lift, h, wdt, mat, acc, scatter(index, 29) * 90);
+            }
+        }
+    }
+    void part(const std::string& id, const std::string& parent, const std::string& mesh, XZ c, double y,
+              std::array<double, 3> scale, const std::string& mat, double yaw) {
+        json o = obj(id, "Scenery", parent);
+        o["position"] = vec3(c.x, y, c.z);
+        if (yaw != 0) o["rotation"] = vec3(0, yaw, 0);
+        o["scale"] = vec3(scale[0], scale[1], scale[2]);
+        o["components"] = json::array({{{"type", "MeshRenderer"}, {"mesh", mesh}, {"material", asset(mat)}}});
+        add("scenery", o);
+    }
+    void shape(const std::string& id, const std::string& parent, const std::string& kind, XZ c, double lift,
+               double h, double w, const std::string& mat, const std::string& acc, double yaw) {
+        if (kind == "pillar") {
+            part(id, parent, "Cube", c, lift + h / 2 - 3, {w, h + 6, w}, mat, yaw);
+        } else if (kind == "block") {
+            part(id, parent, "Cube", c, lift + h / 2, {w * 1.4, h, w * 1.4}, mat, yaw);
+            part(id + "b", parent, "Cube", c, lift + h + w * 0.35, {w * 0.7, w * 0.7, w * 0.7}, acc, yaw + 45);
+        } else if (kind == "tree") {
+            part(id, parent, "Cylinder", c, lift + h * 0.3 - 1, {w * 0.3, h * 0.6 + 2, w * 0.3}, mat, 0);
+            part(id + "c", parent, "Sphere", c, lift + h * 0.75, {w * 1.6, h * 0.6, w * 1.6}, acc, 0);
+        } else if (kind == "tower") {
+            part(id, parent, "Cylinder", c, lift + h / 2 - 2, {w, h + 4, w}, mat, 0);
+            part(id + "r", parent, "Cone", c, lift + h + w * 0.6, {w * 1.3, w * 1.2, w * 1.3}, acc, 0);
+        } else if (kind == "orb") {
+            part(id, parent, "Sphere", c, lift + h, {w, w, w}, mat, 0);
+        } else if (kind == "crystal") {
+            part(id, parent, "Gem", c, lift + h / 2, {w, h, w}, mat, yaw);
         }
     }
 
@@ -827,7 +980,9 @@ private:
                                             {"clip", asset(b_.music)},
                                             {"playOnAwake", false},
                                             {"loop", false},
-                                            {"volume", 1}}});
+                                            {"volume", 1},
+                                            // The run moves by what is heard of it.
+                                            {"mainMusic", true}}});
         add("camera", music);
 
         json cube = obj("cube", "Cube");
@@ -878,6 +1033,19 @@ private:
         return i;
     }
     static json button(json onClick) { return {{"type", "Button"}, {"onClick", std::move(onClick)}}; }
+    // White text over the bright track and finish pad needs a dark edge to stay readable.
+    static json outlined(json t, double width = 4) {
+        t["outlineWidth"] = width;
+        t["outlineColor"] = color({0, 0, 0, 0.85});
+        return t;
+    }
+    // Keys and pads drive a screen: Enter / Space / South press `first` until the player moves,
+    // Escape / East run `back` when given.
+    static json focusScope(const std::string& first, json back = json::array()) {
+        json f = {{"type", "FocusScope"}, {"defaultButton", objRef(first)}};
+        if (!back.empty()) f["onBack"] = std::move(back);
+        return f;
+    }
 
     void labelledButton(const std::string& id, const std::string& name, const std::string& parent, json r,
                         const std::string& label, json onClick, std::array<double, 4> c) {
@@ -896,9 +1064,10 @@ private:
                                     {"matchWidthOrHeight", 0.5}}})));
 
         // Before the start: the level's name and the start control, which hides itself.
-        add("hud", ui("startPrompt", "StartPrompt", "hudCanvas", stretch()));
+        add("hud", ui("startPrompt", "StartPrompt", "hudCanvas", stretch(),
+                      json::array({focusScope("startButton")})));
         add("hud", ui("levelTitle", "LevelTitle", "startPrompt", rect({0.5, 0.5}, {0, 470}, {960, 150}),
-                      json::array({text(b_.levelName, 96)})));
+                      json::array({outlined(text(b_.levelName, 96), 5)})));
         labelledButton(
             "startButton", "StartButton", "startPrompt", rect({0.5, 0.5}, {0, 280}, {640, 150}),
             "TAP TO START",
@@ -908,7 +1077,7 @@ private:
         // Playing HUD: percentage and the two counters; slides down from above at the start.
         add("hud", ui("score", "Score", "hudCanvas", rect({0.5, 0.5}, {0, 1150}, {1000, 170})));
         add("hud", ui("percentText", "Percentage", "score", rect({0.5, 0.5}, {0, 0}, {360, 150}),
-                      json::array({text("0%", 88)})));
+                      json::array({outlined(text("0%", 88), 5)})));
         const struct {
             const char* id;
             const char* name;
@@ -923,7 +1092,7 @@ private:
             add("hud", ui(id + "Icon", "Icon", id + "Counter", rect({0.5, 0.5}, {-80, 0}, {70, 70}),
                           json::array({image(k.c, k.sprite, id == "gem" ? 12 : 0)})));
             add("hud", ui(id + "Text", "Count", id + "Counter", rect({0.5, 0.5}, {40, 0}, {170, 100}),
-                          json::array({text("0/0", 56)})));
+                          json::array({outlined(text("0/0", 56))})));
             // Grows in place of the count once all are taken.
             json tick = ui(id + "Tick", "Tick", id + "Counter", rect({0.5, 0.5}, {40, 0}, {80, 80}),
                            json::array({image(green, "circle")}));
@@ -956,7 +1125,9 @@ private:
                                    {{"type", "UiGroup"},
                                     {"alpha", 0},
                                     {"interactable", false},
-                                    {"blocksRaycasts", false}}})));
+                                    {"blocksRaycasts", false}},
+                                   focusScope("restartBtn", json::array({call("gameManager", "GameManager",
+                                                                              "onClick_returnHome")}))})));
         add("hud", ui("resultCard", "ResultCard", "resultPanel", rect({0.5, 0.5}, {0, 40}, {860, 760}),
                       json::array({image(panel, "rounded", 48)})));
         const double starX[3] = {-230, 0, 230}, starY[3] = {220, 260, 220};
@@ -996,7 +1167,10 @@ private:
 
         // The continue offer after a death past a crown.
         json cont = ui("continuePanel", "ContinuePanel", "hudCanvas", stretch(),
-                       json::array({image({0, 0, 0, 0.6})}));
+                       json::array({image({0, 0, 0, 0.6}),
+                                    focusScope("continueBtn",
+                                               json::array({show("continuePanel", false),
+                                                            call("gameManager", "UIController", "endLevel")}))}));
         cont["active"] = false;
         add("hud", cont);
         add("hud", ui("continueCard", "ContinueCard", "continuePanel", rect({0.5, 0.5}, {0, 0}, {860, 640}),
@@ -1016,7 +1190,10 @@ private:
 
         // No cube left to start with.
         json refill =
-            ui("refillPanel", "RefillPanel", "hudCanvas", stretch(), json::array({image({0, 0, 0, 0.6})}));
+            ui("refillPanel", "RefillPanel", "hudCanvas", stretch(),
+               json::array({image({0, 0, 0, 0.6}),
+                            focusScope("refillHomeBtn", json::array({call("gameManager", "GameManager",
+                                                                          "onClick_returnHome")}))}));
         refill["active"] = false;
         add("hud", refill);
         add("hud", ui("refillCard", "RefillCard", "refillPanel", rect({0.5, 0.5}, {0, 0}, {860, 520}),
@@ -1047,6 +1224,33 @@ private:
         }
         json turnTimes = json::array();
         for (double t : b_.turnTimes) turnTimes.push_back(r3(t));
+        json levelBeats = {{"type", "LevelBeats"}, {"turnTimes", turnTimes}};
+        if (b_.hasDifficulties) {
+            const char* keys[3] = {"easyTurnTimes", "normalTurnTimes", "hardTurnTimes"};
+            for (int d = 0; d < 3; ++d) {
+                if (b_.difficulties[std::size_t(d)].markerTurns.empty()) continue;
+                json taps = json::array();
+                for (double t : b_.tapsOn(d)) taps.push_back(r3(t));
+                levelBeats[keys[d]] = taps;
+            }
+            json diff = obj("difficulty", "Difficulty");
+            json dc = {{"type", "DifficultyController"}};
+            const char* percents[3] = {"easyPercent", "normalPercent", "hardPercent"};
+            const char* sets[3] = {"easyDiff", "normalDiff", "hardDiff"};
+            for (int d = 0; d < 3; ++d) dc[percents[d]] = r3(b_.difficulties[std::size_t(d)].percent);
+            dc["musicPlayer"] = objRef("music");
+            for (int d = 0; d < 3; ++d) dc[sets[d]] = {{"diffObjs", json::array({objRef(kDifficultyIds[d])})}};
+            diff["components"] = json::array({dc});
+            add("controller", diff);
+        }
+        if (!b_.scenery.empty()) {
+            json g = obj("graphics", "Graphics");
+            g["components"] = json::array({{{"type", "GraphicController"},
+                                            {"highObjects", json::array({objRef("sceneryHigh")})},
+                                            {"lowObjects", json::array({objRef("sceneryLow")})},
+                                            {"mainCamera", objRef("camera")}}});
+            add("controller", g);
+        }
         gm["components"] = json::array({
             {{"type", "GameManager"},
              {"levelName", b_.levelName},
@@ -1087,7 +1291,7 @@ private:
              {"starImgs", json::array({objRef("star0"), objRef("star1"), objRef("star2")})},
              {"starBeeps", json::array({objRef("starBeep0"), objRef("starBeep1"), objRef("starBeep2")})}},
             // Autoplay and the beat player read the taps from here.
-            {{"type", "LevelBeats"}, {"turnTimes", turnTimes}},
+            levelBeats,
         });
         add("controller", gm);
         for (int k = 0; k < 3; ++k) {
@@ -1107,9 +1311,9 @@ private:
     std::map<std::string, std::string> materials_;
     std::set<std::string> ids_;
     // The file reads top-down: what plays the level, then the run, then the HUD.
-    std::vector<std::string> order_ = {"camera",  "controller", "track",       "finish",    "markers",
-                                       "gems",    "crowns",     "checkpoints", "obstacles", "props",
-                                       "scenery", "guides",     "hud"};
+    std::vector<std::string> order_ = {"camera",    "controller", "track",   "finish",     "markers",
+                                       "gems",      "crowns",     "checkpoints", "obstacles", "props",
+                                       "difficulty", "extras",    "scenery", "guides",     "hud"};
     std::map<std::string, std::vector<json>> groups_;
     std::vector<Rect> ground_;
     std::vector<Rect> solid_;

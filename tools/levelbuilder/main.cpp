@@ -2,6 +2,7 @@
 // Writes the level scene a beat list describes (by default content/scenes/levels/<scene>.json),
 // after the engine's own scene loader has accepted it. The same beat list gives the same file.
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,10 +10,12 @@
 #include <string>
 
 #include "engine/data/AssetCache.h"
+#include "engine/data/JsonFile.h"
 #include "engine/data/SceneFile.h"
 #include "tools/levelbuilder/BeatList.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/levelbuilder/SceneWriter.h"
+#include "tools/synth/Score.h"
 
 #ifndef TONVIA_DEFAULT_CONTENT
 #define TONVIA_DEFAULT_CONTENT "content"
@@ -46,21 +49,38 @@ int main(int argc, char** argv) {
     }
     if (input.empty()) return usage();
 
-    std::ifstream in(input);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot be read\n", input.c_str());
-        return 1;
-    }
-    auto j = nlohmann::ordered_json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        std::fprintf(stderr, "%s: not valid JSON\n", input.c_str());
-        return 1;
-    }
     std::string error;
+    nlohmann::ordered_json j;
+    if (!engine::JsonFile::read(input, input, j, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
     auto beats = BeatList::fromJson(j, error);
     if (!beats) {
         std::fprintf(stderr, "%s: %s\n", input.c_str(), error.c_str());
         return 1;
+    }
+    if (!beats->score.empty()) {
+        // The score sits beside the beat list; every turn must land on one of its onsets.
+        const std::filesystem::path scorePath = std::filesystem::path(input).parent_path() / beats->score;
+        std::ifstream sin(scorePath);
+        auto sj = nlohmann::json::parse(sin, nullptr, false);
+        if (!sin || sj.is_discarded()) {
+            std::fprintf(stderr, "%s: score '%s' cannot be read as JSON\n", input.c_str(), scorePath.c_str());
+            return 1;
+        }
+        auto score = Score::fromJson(sj, error);
+        if (!score) {
+            std::fprintf(stderr, "%s: %s\n", scorePath.c_str(), error.c_str());
+            return 1;
+        }
+        if (beats->bpm > 0 && std::abs(score->tempo - beats->bpm) > 1e-9) {
+            std::fprintf(stderr, "%s: 'bpm' %g differs from the score's tempo %g\n", input.c_str(), beats->bpm,
+                         score->tempo);
+            return 1;
+        }
+        beats->onsets = score->onsetTimes();
+        beats->checkOnsets = true;
     }
     auto scene = LevelBuilder::build(*beats, error);
     if (!scene) {
@@ -73,7 +93,9 @@ int main(int argc, char** argv) {
     if (check) {
         // What the game would refuse, the builder refuses too, before anything is written.
         engine::AssetCache::instance().setContentRoot(content);
-        if (!engine::SceneFile::parseJson(nlohmann::json::parse(scene->dump()), label,
+        nlohmann::json built;
+        if (!engine::JsonFile::parse(engine::JsonFile::dump(*scene), label, built, error) ||
+            !engine::SceneFile::parseJson(std::move(built), label,
                                           engine::SceneFile::Kind::Scene, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
@@ -90,5 +112,10 @@ int main(int argc, char** argv) {
     std::printf("%s: %zu objects, %zu taps, %zu gems, %zu crowns\n", output.c_str(),
                 (*scene)["objects"].size(), beats->turnTimes.size(), beats->gems.size(),
                 beats->crowns.size());
+    if (beats->hasDifficulties)
+        for (int d = 0; d < 3; ++d)
+            std::printf("  %s: %g%%, %zu taps, %zu turns\n", d == 0 ? "easy" : d == 1 ? "normal" : "hard",
+                        beats->difficulties[std::size_t(d)].percent, beats->tapsOn(d).size(),
+                        beats->allTurns().size());
     return 0;
 }

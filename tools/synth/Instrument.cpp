@@ -13,6 +13,9 @@ constexpr double kDrumTail = 6;
 constexpr double kKickSweep = 0.04;  // seconds for the kick's pitch to fall most of the way
 constexpr double kClickTime = 0.002;
 constexpr double kSnareTone = 190;  // Hz
+constexpr double kClapGap = 0.011;   // seconds between the hands of a clap
+constexpr double kRiserFrom = 300;   // Hz, the riser's filter at its start...
+constexpr double kRiserTo = 9000;    // ...and at its end
 
 bool readNumber(const nlohmann::json& j, const char* key, double& out, const std::string& label,
                 std::string& error, double min = 0) {
@@ -44,11 +47,12 @@ double oscillator(Instrument::Wave w, double phase) {
 std::optional<Instrument> Instrument::fromJson(const nlohmann::json& j, const std::string& label,
                                                std::string& error) {
     if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
-        error = label + ": an instrument is {\"type\": \"kick\" | \"snare\" | \"hat\" | \"tone\", ...}";
+        error = label + ": an instrument is {\"type\": \"kick\" | \"snare\" | \"hat\" | \"clap\" | \"riser\" | \"tone\", ...}";
         return std::nullopt;
     }
-    static const char* const known[] = {"type",    "wave",    "gain",   "attack", "decay",
-                                        "sustain", "release", "cutoff", "pitch"};
+    static const char* const known[] = {"type",    "wave",   "gain",  "attack", "decay",  "sustain",
+                                        "release", "cutoff", "pitch", "pan",    "delay",  "reverb",
+                                        "detune",  "onset"};
     for (auto& [key, value] : j.items()) {
         bool ok = false;
         for (const char* k : known) ok = ok || key == k;
@@ -62,9 +66,19 @@ std::optional<Instrument> Instrument::fromJson(const nlohmann::json& j, const st
     if (type == "kick") {
         in.type = Type::Kick;
         in.decay = 0.3;
+        in.onset = true;
     } else if (type == "snare") {
         in.type = Type::Snare;
         in.decay = 0.12;
+        in.onset = true;
+    } else if (type == "clap") {
+        in.type = Type::Clap;
+        in.decay = 0.09;
+        in.onset = true;
+    } else if (type == "riser") {
+        in.type = Type::Riser;
+        in.attack = 0.05;
+        in.release = 0.05;
     } else if (type == "hat") {
         in.type = Type::Hat;
         in.decay = 0.04;
@@ -93,8 +107,25 @@ std::optional<Instrument> Instrument::fromJson(const nlohmann::json& j, const st
         !readNumber(j, "decay", in.decay, label, error, 0.001) ||
         !readNumber(j, "sustain", in.sustain, label, error) ||
         !readNumber(j, "release", in.release, label, error) ||
-        !readNumber(j, "cutoff", in.cutoff, label, error))
+        !readNumber(j, "cutoff", in.cutoff, label, error) || !readNumber(j, "pan", in.pan, label, error, -1) ||
+        !readNumber(j, "delay", in.delay, label, error) || !readNumber(j, "reverb", in.reverb, label, error) ||
+        !readNumber(j, "detune", in.detune, label, error))
         return std::nullopt;
+    if (in.pan > 1) {
+        error = label + ": 'pan' runs from -1 (left) to 1 (right)";
+        return std::nullopt;
+    }
+    if (in.delay > 1 || in.reverb > 1) {
+        error = label + ": 'delay' and 'reverb' are shares from 0 to 1";
+        return std::nullopt;
+    }
+    if (j.contains("onset")) {
+        if (!j["onset"].is_boolean()) {
+            error = label + ": 'onset' must be true or false";
+            return std::nullopt;
+        }
+        in.onset = j["onset"].get<bool>();
+    }
     if (in.sustain > 1) {
         error = label + ": 'sustain' is a level from 0 to 1";
         return std::nullopt;
@@ -113,7 +144,8 @@ std::optional<Instrument> Instrument::fromJson(const nlohmann::json& j, const st
 }
 
 double Instrument::ringTime(double held) const {
-    if (type == Type::Tone) return std::max(held, attack) + release;
+    if (type == Type::Tone || type == Type::Riser) return std::max(held, attack) + release;
+    if (type == Type::Clap) return 3 * kClapGap + decay * kDrumTail;
     return decay * kDrumTail;
 }
 
@@ -122,7 +154,8 @@ void Instrument::render(std::vector<float>& out, int sampleRate, long start, dou
     const double sr = double(sampleRate);
     const long count = long(std::ceil(ringTime(held) * sr));
     const double amp = gain * velocity;
-    double phase = 0;
+    double phase = 0, phase2 = 0;
+    const double spread = std::pow(2.0, detune / 1200.0);
     double lowpass = 0;
     double previousNoise = 0;
     const double smoothing = cutoff > 0 ? 1 - std::exp(-kTwoPi * cutoff / sr) : 1;
@@ -156,6 +189,30 @@ void Instrument::render(std::vector<float>& out, int sampleRate, long start, dou
                 previousNoise = n;
                 break;
             }
+            case Type::Clap: {
+                // Three quick hands, then the body's ring.
+                const double n = noise.next();
+                const double bright = n - previousNoise;
+                previousNoise = n;
+                double env = 0;
+                for (int k = 0; k < 3; ++k) {
+                    const double tk = t - k * kClapGap;
+                    if (tk >= 0 && k < 2) env = std::max(env, std::exp(-tk / 0.004));
+                    if (tk >= 0 && k == 2) env = std::max(env, std::exp(-tk / decay));
+                }
+                v = 0.8 * bright * env;
+                break;
+            }
+            case Type::Riser: {
+                // Noise through a low-pass that opens over the held time.
+                const double u = held > 0 ? std::min(1.0, t / held) : 1;
+                const double f = kRiserFrom * std::pow(kRiserTo / kRiserFrom, u);
+                const double k = 1 - std::exp(-kTwoPi * f / sr);
+                lowpass += k * (noise.next() - lowpass);
+                double env = t < attack ? t / attack : (t < held ? 0.3 + 0.7 * u : std::max(0.0, 1 - (t - held) / std::max(release, 1e-3)));
+                v = lowpass * env;
+                break;
+            }
             case Type::Tone: {
                 phase += frequency / sr;
                 phase -= std::floor(phase);
@@ -170,7 +227,13 @@ void Instrument::render(std::vector<float>& out, int sampleRate, long start, dou
                                       : sustain + (1 - sustain) * std::exp(-(held - attack) / decay);
                     env = release > 0 ? atRelease * std::max(0.0, 1 - (t - held) / release) : 0;
                 }
-                lowpass += smoothing * (oscillator(wave, phase) - lowpass);
+                double osc = oscillator(wave, phase);
+                if (detune > 0) {
+                    phase2 += frequency * spread / sr;
+                    phase2 -= std::floor(phase2);
+                    osc = 0.5 * (osc + oscillator(wave, phase2));
+                }
+                lowpass += smoothing * (osc - lowpass);
                 v = lowpass * env;
                 break;
             }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -48,6 +49,18 @@ struct Pattern {
 
 }  // namespace
 
+std::vector<double> Score::onsetTimes(double minVelocity) const {
+    std::vector<double> out;
+    for (const Note& n : notes) {
+        auto in = instruments.find(n.instrument);
+        if (in != instruments.end() && in->second.onset && n.velocity * in->second.gain > 0 &&
+            n.velocity >= minVelocity)
+            out.push_back(n.beat * secondsPerBeat());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 long Score::lengthSamples() const { return long(std::llround(lengthSeconds() * sampleRate)); }
 
 std::optional<double> Score::noteFrequency(const std::string& name) {
@@ -80,8 +93,9 @@ std::optional<Score> Score::fromJson(const nlohmann::json& j, std::string& error
         error = "a score is an object {\"tempo\", \"instruments\", \"patterns\", \"arrangement\", ...}";
         return std::nullopt;
     }
-    static const char* const known[] = {"tempo", "beatsPerBar", "stepsPerBeat", "sampleRate",  "tail", "gain",
-                                        "seed",  "instruments", "patterns",     "arrangement", "notes"};
+    static const char* const known[] = {"tempo", "beatsPerBar", "stepsPerBeat", "sampleRate",  "tail",
+                                        "gain",  "seed",        "instruments",  "patterns",    "arrangement",
+                                        "notes", "channels",    "delay",        "reverb",      "comment"};
     for (auto& [key, value] : j.items()) {
         if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; })) {
             error = "unknown field '" + key + "'";
@@ -93,8 +107,40 @@ std::optional<Score> Score::fromJson(const nlohmann::json& j, std::string& error
         !readNumber(j, "beatsPerBar", s.beatsPerBar, 1, error) ||
         !readNumber(j, "stepsPerBeat", s.stepsPerBeat, 1, error) ||
         !readNumber(j, "sampleRate", s.sampleRate, 8000, error) || !readNumber(j, "tail", s.tail, 0, error) ||
-        !readNumber(j, "gain", s.gain, 0, error) || !readNumber(j, "seed", s.seed, 0, error))
+        !readNumber(j, "gain", s.gain, 0, error) || !readNumber(j, "seed", s.seed, 0, error) ||
+        !readNumber(j, "channels", s.channels, 1, error))
         return std::nullopt;
+    if (s.channels > 2) {
+        error = "'channels' is 1 or 2";
+        return std::nullopt;
+    }
+    for (const char* effect : {"delay", "reverb"}) {
+        if (!j.contains(effect)) continue;
+        const auto& e = j[effect];
+        const bool isDelay = std::string(effect) == "delay";
+        if (!e.is_object()) {
+            error = std::string("'") + effect + "' must be an object " +
+                    (isDelay ? "{\"beats\", \"feedback\"}" : "{\"size\", \"wet\"}");
+            return std::nullopt;
+        }
+        for (auto& [key, value] : e.items()) {
+            const bool ok = isDelay ? (key == "beats" || key == "feedback") : (key == "size" || key == "wet");
+            if (!ok) {
+                error = std::string(effect) + ": unknown field '" + key + "'";
+                return std::nullopt;
+            }
+        }
+        if (isDelay ? !readNumber(e, "beats", s.delayBeats, 0.01, error) ||
+                          !readNumber(e, "feedback", s.delayFeedback, 0, error)
+                    : !readNumber(e, "size", s.reverbSize, 0, error) || !readNumber(e, "wet", s.reverbWet, 0, error)) {
+            error = std::string(effect) + ": " + error;
+            return std::nullopt;
+        }
+        if (s.delayFeedback >= 0.95 || s.reverbSize > 1) {
+            error = std::string(effect) + ": 'feedback' stays below 0.95 and 'size' at most 1, or it rings forever";
+            return std::nullopt;
+        }
+    }
 
     if (!j.contains("instruments") || !j["instruments"].is_object() || j["instruments"].empty()) {
         error = "'instruments' must name at least one instrument";
@@ -147,18 +193,22 @@ std::optional<Score> Score::fromJson(const nlohmann::json& j, std::string& error
 
     const double stepBeats = 1.0 / s.stepsPerBeat;
     auto addTrack = [&](const std::string& instrument, const std::vector<std::string>& cells,
-                        double firstBeat, const std::string& where) -> bool {
+                        double firstBeat, const std::string& where, int transpose = 0,
+                        double velocityScale = 1) -> bool {
+        const double shift = std::pow(2.0, transpose / 12.0);
         const Instrument& in = s.instruments.at(instrument);
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const std::string& c = cells[i];
             const double beat = firstBeat + double(i) * stepBeats;
             if (!in.pitched()) {
                 if (c == "x" || c == "X")
-                    s.notes.push_back({instrument, beat, stepBeats, 0, 1});
+                    s.notes.push_back({instrument, beat, stepBeats, 0, velocityScale});
                 else if (c == "o")
-                    s.notes.push_back({instrument, beat, stepBeats, 0, 0.55});
+                    s.notes.push_back({instrument, beat, stepBeats, 0, 0.55 * velocityScale});
+                else if (c.size() == 1 && c[0] >= '1' && c[0] <= '9')
+                    s.notes.push_back({instrument, beat, stepBeats, 0, (c[0] - '0') / 9.0 * velocityScale});
                 else if (c != ".") {
-                    error = where + ": step '" + c + "' is not x, o or .";
+                    error = where + ": step " + std::to_string(i) + " '" + c + "' is not x, o, 1-9 or .";
                     return false;
                 }
                 continue;
@@ -170,14 +220,27 @@ std::optional<Score> Score::fromJson(const nlohmann::json& j, std::string& error
                 }
                 continue;
             }
-            auto f = noteFrequency(c);
+            std::string name = c;
+            double velocity = 1;
+            if (auto atSign = c.find('@'); atSign != std::string::npos) {
+                name = c.substr(0, atSign);
+                const std::string v = c.substr(atSign + 1);
+                char* end = nullptr;
+                velocity = std::strtod(v.c_str(), &end);
+                if (v.empty() || end != v.c_str() + v.size() || velocity < 0 || velocity > 2) {
+                    error = where + ": step " + std::to_string(i) + " '" + c +
+                            "': the velocity after '@' is a number from 0 to 2";
+                    return false;
+                }
+            }
+            auto f = noteFrequency(name);
             if (!f) {
-                error = where + ": '" + c + "' is not a note name";
+                error = where + ": step " + std::to_string(i) + " '" + c + "' is not a note name";
                 return false;
             }
             std::size_t held = 1;
             while (i + held < cells.size() && cells[i + held] == "-") ++held;
-            s.notes.push_back({instrument, beat, double(held) * stepBeats, *f, 1});
+            s.notes.push_back({instrument, beat, double(held) * stepBeats, *f * shift, velocity * velocityScale});
         }
         return true;
     };
@@ -197,6 +260,24 @@ std::optional<Score> Score::fromJson(const nlohmann::json& j, std::string& error
                 error = where + ": expected {\"bars\": n, \"play\": [pattern names]}";
                 return std::nullopt;
             }
+            for (auto& [key, value] : sec.items()) {
+                if (key != "bars" && key != "play" && key != "transpose" && key != "velocity" && key != "name") {
+                    error = where + ": unknown field '" + key + "'";
+                    return std::nullopt;
+                }
+            }
+            int transpose = 0;
+            double velocityScale = 1;
+            if (sec.contains("transpose") && (!sec["transpose"].is_number_integer() ||
+                                              std::abs(sec["transpose"].get<int>()) > 24)) {
+                error = where + ": 'transpose' is a whole number of semitones, -24 to 24";
+                return std::nullopt;
+            }
+            transpose = sec.value("transpose", 0);
+            if (!readNumber(sec, "velocity", velocityScale, 0, error)) {
+                error = where + ": " + error;
+                return std::nullopt;
+            }
             for (const auto& name : sec.value("play", nlohmann::json::array())) {
                 auto p = name.is_string() ? patterns.find(name.get<std::string>()) : patterns.end();
                 if (p == patterns.end()) {
@@ -210,7 +291,8 @@ std::optional<Score> Score::fromJson(const nlohmann::json& j, std::string& error
                         const std::size_t keep = std::min(cells.size(), std::size_t(bars - at) * perBar);
                         std::vector<std::string> part(cells.begin(), cells.begin() + long(keep));
                         if (!addTrack(instrument, part, double(bar + at) * s.beatsPerBar,
-                                      where + ", pattern '" + p->first + "', track '" + instrument + "'"))
+                                      where + ", pattern '" + p->first + "', track '" + instrument + "'",
+                                      transpose, velocityScale))
                             return std::nullopt;
                     }
                 }

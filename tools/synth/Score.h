@@ -17,8 +17,12 @@
 //                          "bass": "C2 - . . G1 - . . C2 - . . G1 - . ."}},
 //    "arrangement": [{"bars": 8, "play": ["beat"]}],
 //    "notes": [{"instrument": "bass", "beat": 32, "beats": 4, "note": "C2"}]}
-// Drum tracks take one character a step (x hit, o soft, . rest); pitched tracks one token a
-// step (a note name, "-" holds the note before, "." rests). Blanks and "|" only group steps.
+// Drum tracks take one character a step (x hit, o soft, 1-9 a hit at that ninth of full
+// velocity, . rest); pitched tracks one token a step (a note name, optionally "@velocity" as in
+// "C4@0.6", "-" holds the note before, "." rests). Blanks and "|" only group steps.
+// A section may "transpose" its pitched tracks by semitones and scale its "velocity". With
+// "channels": 2 the instruments' "pan" places them left to right, and their "delay" and
+// "reverb" shares feed the score's echo {"beats", "feedback"} and room {"size", "wet"}.
 class Score {
 public:
     struct Note {
@@ -37,6 +41,11 @@ public:
     double tail = 1;  // seconds after the last bar, for rings and releases
     double gain = 0.8;
     std::uint32_t seed = 1;
+    int channels = 1;
+    double delayBeats = 0.75;  // the echo's time
+    double delayFeedback = 0.35;
+    double reverbSize = 0.6;  // 0..1, the room's decay
+    double reverbWet = 0.3;
     std::map<std::string, Instrument> instruments;
     std::vector<Note> notes;  // in start order
 
@@ -46,6 +55,10 @@ public:
 
     // "A4" is 440 Hz; sharps with '#', flats with 'b': "F#3", "Bb1". Nothing for a bad name.
     static std::optional<double> noteFrequency(const std::string& name);
+
+    // Seconds from the top at which an audible onset starts: notes of instruments marked as
+    // onsets, at a velocity of at least `minVelocity`. Ascending.
+    std::vector<double> onsetTimes(double minVelocity = 0.3) const;
 
     static std::optional<Score> fromJson(const nlohmann::json& j, std::string& error);
 };

@@ -1,6 +1,8 @@
 #include "tools/synth/Synthesiser.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/audio/backend/SndfileCodec.h"
 #include "tools/synth/Noise.h"
@@ -13,9 +15,111 @@ bool endsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// Echo that bounces left, right, left..., each repeat a little darker.
+void pingPong(const std::vector<float>& send, std::vector<float>& left, std::vector<float>& right,
+              std::size_t delaySamples, double feedback) {
+    if (delaySamples == 0) return;
+    std::vector<float> lineL(delaySamples, 0.0f), lineR(delaySamples, 0.0f);
+    double dampL = 0, dampR = 0;
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < send.size(); ++n) {
+        const double outL = lineL[at], outR = lineR[at];
+        dampL += 0.45 * (outL - dampL);
+        dampR += 0.45 * (outR - dampR);
+        lineL[at] = float(send[n] + feedback * dampR);
+        lineR[at] = float(feedback * dampL);
+        left[n] += float(outL);
+        right[n] += float(outR);
+        if (++at == delaySamples) at = 0;
+    }
+}
+
+// A small room: parallel damped combs into two all-passes per side, the right side's lines a
+// little longer so the two sides differ.
+void room(const std::vector<float>& send, std::vector<float>& left, std::vector<float>& right, int sampleRate,
+          double size, double wet) {
+    static const int kCombs[4] = {1116, 1188, 1277, 1356};
+    static const int kPasses[2] = {556, 441};
+    constexpr int kSpread = 23;
+    const double scale = sampleRate / 44100.0;
+    const double feedback = 0.7 + 0.28 * size;
+    constexpr double kDamp = 0.3, kPassGain = 0.5, kInput = 0.12;
+    for (int side = 0; side < 2; ++side) {
+        std::vector<float>& out = side == 0 ? left : right;
+        struct Line {
+            std::vector<float> buf;
+            std::size_t at = 0;
+            double store = 0;
+        };
+        Line combs[4], passes[2];
+        for (int k = 0; k < 4; ++k) combs[k].buf.assign(std::size_t((kCombs[k] + side * kSpread) * scale), 0.0f);
+        for (int k = 0; k < 2; ++k) passes[k].buf.assign(std::size_t((kPasses[k] + side * kSpread) * scale), 0.0f);
+        for (std::size_t n = 0; n < send.size(); ++n) {
+            const double in = send[n] * kInput;
+            double acc = 0;
+            for (Line& c : combs) {
+                const double y = c.buf[c.at];
+                c.store = y * (1 - kDamp) + c.store * kDamp;
+                c.buf[c.at] = float(in + c.store * feedback);
+                if (++c.at == c.buf.size()) c.at = 0;
+                acc += y;
+            }
+            for (Line& a : passes) {
+                const double b = a.buf[a.at];
+                a.buf[a.at] = float(acc + b * kPassGain);
+                acc = b - acc;
+                if (++a.at == a.buf.size()) a.at = 0;
+            }
+            out[n] += float(acc * wet);
+        }
+    }
+}
+
+std::vector<float> renderStereo(const Score& score) {
+    const std::size_t frames = std::size_t(score.lengthSamples());
+    std::vector<float> left(frames, 0.0f), right(frames, 0.0f), echo(frames, 0.0f), hall(frames, 0.0f);
+    std::vector<float> voice(frames, 0.0f);
+    Noise noise(score.seed);
+    const double spb = score.secondsPerBeat();
+    // Notes stay in score order so each draws the same noise as in a mono render.
+    for (auto& [name, in] : score.instruments) {
+        std::fill(voice.begin(), voice.end(), 0.0f);
+        bool any = false;
+        for (const Score::Note& n : score.notes) {
+            if (n.instrument != name) continue;
+            const long start = long(std::llround(n.beat * spb * score.sampleRate));
+            in.render(voice, score.sampleRate, start, n.beats * spb, n.frequency, n.velocity, noise);
+            any = true;
+        }
+        if (!any) continue;
+        // Equal power, scaled so a centred voice keeps its mono level on each side.
+        const double angle = (in.pan + 1) * std::numbers::pi / 4;
+        const float gl = float(std::cos(angle) * std::sqrt(2.0)), gr = float(std::sin(angle) * std::sqrt(2.0));
+        const float sd = float(in.delay), sr = float(in.reverb);
+        for (std::size_t i = 0; i < frames; ++i) {
+            const float v = voice[i];
+            if (v == 0.0f) continue;
+            left[i] += v * gl;
+            right[i] += v * gr;
+            echo[i] += v * sd;
+            hall[i] += v * sr;
+        }
+    }
+    pingPong(echo, left, right, std::size_t(std::llround(score.delayBeats * spb * score.sampleRate)),
+             score.delayFeedback);
+    room(hall, left, right, score.sampleRate, score.reverbSize, score.reverbWet);
+    std::vector<float> out(frames * 2);
+    for (std::size_t i = 0; i < frames; ++i) {
+        out[2 * i] = float(std::tanh(double(left[i]) * score.gain));
+        out[2 * i + 1] = float(std::tanh(double(right[i]) * score.gain));
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<float> Synthesiser::render(const Score& score) {
+    if (score.channels == 2) return renderStereo(score);
     std::vector<float> mix(std::size_t(score.lengthSamples()), 0.0f);
     Noise noise(score.seed);
     const double spb = score.secondsPerBeat();
@@ -30,9 +134,9 @@ std::vector<float> Synthesiser::render(const Score& score) {
 }
 
 bool Synthesiser::write(const std::string& path, const std::vector<float>& samples, int sampleRate,
-                        std::string& error) {
+                        std::string& error, int channels) {
     const bool wav = endsWith(path, ".wav");
     const auto format = wav ? engine::AudioFileFormat::Wav16 : engine::AudioFileFormat::OggVorbis;
-    if (!engine::SndfileCodec::encode(path, samples, 1, sampleRate, format, &error)) return false;
+    if (!engine::SndfileCodec::encode(path, samples, channels, sampleRate, format, &error)) return false;
     return wav || OggSerial::pin(path, error);
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/data/JsonFile.h"
 #include "tools/synth/Score.h"
 #include "tools/synth/Synthesiser.h"
 
@@ -31,28 +32,24 @@ int main(int argc, char** argv) {
     }
     if (input.empty() || output.empty()) return usage();
 
-    std::ifstream in(input);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot be read\n", input.c_str());
-        return 1;
-    }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        std::fprintf(stderr, "%s: not valid JSON\n", input.c_str());
-        return 1;
-    }
     std::string error;
+    nlohmann::json j;
+    if (!engine::JsonFile::read(input, input, j, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
     auto score = Score::fromJson(j, error);
     if (!score) {
         std::fprintf(stderr, "%s: %s\n", input.c_str(), error.c_str());
         return 1;
     }
     const auto samples = Synthesiser::render(*score);
-    if (!Synthesiser::write(output, samples, score->sampleRate, error)) {
+    if (!Synthesiser::write(output, samples, score->sampleRate, error, score->channels)) {
         std::fprintf(stderr, "%s: %s\n", output.c_str(), error.c_str());
         return 1;
     }
-    std::printf("%s: %.2f s, %d bars at %g bpm, %zu notes\n", output.c_str(), score->lengthSeconds(),
-                score->bars, score->tempo, score->notes.size());
+    std::printf("%s: %.2f s, %d bars at %g bpm, %zu notes, %d channel(s) at %d Hz\n", output.c_str(),
+                score->lengthSeconds(), score->bars, score->tempo, score->notes.size(), score->channels,
+                score->sampleRate);
     return 0;
 }

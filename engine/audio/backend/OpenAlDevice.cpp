@@ -25,12 +25,14 @@ struct OpenAlDevice::Impl {
         std::uint64_t clipId = 0;  // 0: no buffer attached
         double length = 0.0;
         bool loop = false;
+        float pitch = 1.0f;
     };
 
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     LPALGETSOURCEDVSOFT getSourcedv = nullptr;
     bool floatBuffers = false;
+    double latency = -1.0;  // last reported, -1 before any
     std::string name;
     std::unordered_map<std::uint64_t, Buffer> buffers;
     std::vector<Source> sources;
@@ -224,7 +226,10 @@ void OpenAlDevice::setClip(int voice, const std::shared_ptr<AudioClip>& clip) {
 }
 
 void OpenAlDevice::setPitch(int voice, float pitch) {
-    if (Impl::Source* s = impl_->find(voice)) alSourcef(s->id, AL_PITCH, pitch);
+    if (Impl::Source* s = impl_->find(voice)) {
+        s->pitch = pitch;
+        alSourcef(s->id, AL_PITCH, pitch);
+    }
 }
 
 void OpenAlDevice::setVolume(int voice, float volume) {
@@ -276,7 +281,9 @@ DevicePosition OpenAlDevice::position(int voice) {
         // What is heard lags what was mixed by the device's buffer.
         ALdouble offsetAndLatency[2] = {0.0, 0.0};
         impl_->getSourcedv(s->id, AL_SEC_OFFSET_LATENCY_SOFT, offsetAndLatency);
-        at.seconds = offsetAndLatency[0] - offsetAndLatency[1];
+        // The latency is in seconds of output; a pitched voice covers more of its clip in it.
+        at.seconds = offsetAndLatency[0] - offsetAndLatency[1] * double(s->pitch);
+        impl_->latency = offsetAndLatency[1];
         // Just past the seam of a loop, what is heard is still the end of the clip.
         if (s->loop && at.seconds < 0.0) at.seconds += s->length;
     } else {
@@ -285,6 +292,21 @@ DevicePosition OpenAlDevice::position(int voice) {
         at.seconds = offset;
     }
     return at;
+}
+
+double OpenAlDevice::outputLatency() {
+    if (!impl_->getSourcedv) return 0.0;
+    if (impl_->latency >= 0.0) return impl_->latency;
+    // The latency is the device's, whatever the source's state: any live source can ask.
+    for (const Impl::Source& s : impl_->sources) {
+        if (!s.alive) continue;
+        impl_->makeCurrent();
+        ALdouble offsetAndLatency[2] = {0.0, 0.0};
+        impl_->getSourcedv(s.id, AL_SEC_OFFSET_LATENCY_SOFT, offsetAndLatency);
+        if (alGetError() == AL_NO_ERROR) impl_->latency = offsetAndLatency[1];
+        break;
+    }
+    return std::max(impl_->latency, 0.0);
 }
 
 }  // namespace engine

@@ -34,6 +34,7 @@ public:
     void seek(int voice, double seconds) override;
 
     DevicePosition position(int voice) override;
+    double outputLatency() override;
 
     // What the library offers here, for tests and the log.
     bool hasLatencyQuery() const;

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "engine/log/Log.h"
@@ -75,6 +76,14 @@ ControllerButton toControllerButton(Uint8 b) {
             return ControllerButton::LeftShoulder;
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
             return ControllerButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return ControllerButton::DPadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return ControllerButton::DPadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return ControllerButton::DPadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return ControllerButton::DPadRight;
         default:
             return ControllerButton::Other;
     }
@@ -240,6 +249,34 @@ void SdlWindow::closeController(int instanceId) {
     controllers_.erase(it);
 }
 
+namespace {
+// SDL stamps events in milliseconds since it started.
+double eventSeconds(Uint32 ms) { return static_cast<double>(ms) / 1000.0; }
+}  // namespace
+
+void SdlWindow::stickMoved(PlatformEvents& out, int controller, int axis, int value, double when) {
+    // Past half way the stick reads as a d-pad press; back under a third, as its release, so a
+    // stick resting near the edge does not chatter.
+    constexpr int kPress = 16384, kRelease = 10923;
+    auto it = std::find_if(sticks_.begin(), sticks_.end(), [&](const StickState& s) {
+        return s.controller == controller && s.axis == axis;
+    });
+    if (it == sticks_.end()) {
+        sticks_.push_back(StickState{controller, axis, 0});
+        it = sticks_.end() - 1;
+    }
+    int side = value >= kPress ? 1 : value <= -kPress ? -1 : (std::abs(value) < kRelease ? 0 : it->side);
+    if (side == it->side) return;
+    const bool horizontal = axis == SDL_CONTROLLER_AXIS_LEFTX;
+    auto dir = [&](int s) {
+        if (horizontal) return s > 0 ? ControllerButton::DPadRight : ControllerButton::DPadLeft;
+        return s > 0 ? ControllerButton::DPadDown : ControllerButton::DPadUp;
+    };
+    if (it->side != 0) out.controllerButtons.push_back({controller, dir(it->side), false, when});
+    if (side != 0) out.controllerButtons.push_back({controller, dir(side), true, when});
+    it->side = side;
+}
+
 PlatformEvents SdlWindow::pollEvents() {
     PlatformEvents out;
     SDL_Event e;
@@ -269,6 +306,7 @@ PlatformEvents SdlWindow::pollEvents() {
                 KeyCode k = toKeyCode(e.key.keysym.sym);
                 if (k == KeyCode::None) break;
                 (e.type == SDL_KEYDOWN ? out.keysDown : out.keysUp).push_back(k);
+                if (e.type == SDL_KEYDOWN) out.keysDownTimes.push_back(eventSeconds(e.key.timestamp));
                 break;
             }
             case SDL_TEXTINPUT:
@@ -286,6 +324,7 @@ PlatformEvents SdlWindow::pollEvents() {
                 p.down = e.type == SDL_MOUSEBUTTONDOWN;
                 p.position = pointer_;
                 p.fromTouch = e.button.which == SDL_TOUCH_MOUSEID;
+                p.timestamp = eventSeconds(e.button.timestamp);
                 out.pointerButtons.push_back(p);
                 break;
             }
@@ -303,6 +342,7 @@ PlatformEvents SdlWindow::pollEvents() {
                           : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                    : TouchPhase::Moved;
                 t.position = {e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh)};
+                t.timestamp = eventSeconds(e.tfinger.timestamp);
                 out.touches.push_back(t);
                 break;
             }
@@ -318,9 +358,14 @@ PlatformEvents SdlWindow::pollEvents() {
                 b.controller = e.cbutton.which;
                 b.button = toControllerButton(e.cbutton.button);
                 b.down = e.type == SDL_CONTROLLERBUTTONDOWN;
+                b.timestamp = eventSeconds(e.cbutton.timestamp);
                 out.controllerButtons.push_back(b);
                 break;
             }
+            case SDL_CONTROLLERAXISMOTION:
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                    stickMoved(out, e.caxis.which, e.caxis.axis, e.caxis.value, eventSeconds(e.caxis.timestamp));
+                break;
             default:
                 break;
         }

@@ -39,6 +39,13 @@ private:
     Vector2 toPixels(float x, float y) const;  // window points to drawable pixels
     void openController(int deviceIndex);
     void closeController(int instanceId);
+    void stickMoved(PlatformEvents& out, int controller, int axis, int value, double when);
+
+    struct StickState {
+        int controller = 0;
+        int axis = 0;
+        int side = 0;  // -1, 0, +1: which d-pad direction the stick holds down
+    };
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -47,6 +54,7 @@ private:
     bool controllersReady_ = false;
     Vector2 pointer_;
     std::vector<std::pair<int, void*>> controllers_;  // instance id, SDL_GameController*
+    std::vector<StickState> sticks_;
 };
 
 }  // namespace engine

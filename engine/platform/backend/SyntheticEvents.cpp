@@ -67,6 +67,14 @@ Uint8 toSdl(ControllerButton b) {
             return SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
         case ControllerButton::RightShoulder:
             return SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
+        case ControllerButton::DPadUp:
+            return SDL_CONTROLLER_BUTTON_DPAD_UP;
+        case ControllerButton::DPadDown:
+            return SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+        case ControllerButton::DPadLeft:
+            return SDL_CONTROLLER_BUTTON_DPAD_LEFT;
+        case ControllerButton::DPadRight:
+            return SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
         default:
             return SDL_CONTROLLER_BUTTON_MISC1;
     }

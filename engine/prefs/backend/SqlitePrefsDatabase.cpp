@@ -2,7 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <random>
+#include <thread>
+#include <cstdint>
 #include <limits>
 
 namespace engine {
@@ -39,15 +45,65 @@ int bindText(sqlite3_stmt* stmt, int col, std::string_view text) {
 }  // namespace
 
 std::unique_ptr<SqlitePrefsDatabase> SqlitePrefsDatabase::open(const std::string& path, std::string& error) {
+    // Two processes creating the same fresh file race for it (journal mode, table); the loser
+    // sees "locked" and tries again instead of giving up on the player's store.
+    const auto deadline = std::chrono::steady_clock::now() + kBusyPatience;
+    for (int attempt = 0;; ++attempt) {
+        bool busy = false;
+        auto db = openOnce(path, error, busy);
+        if (db || !busy || std::chrono::steady_clock::now() > deadline) return db;
+        backOff(attempt);
+    }
+}
+
+std::unique_ptr<SqlitePrefsDatabase> SqlitePrefsDatabase::openReadOnly(const std::string& path, std::string& error) {
+    std::unique_ptr<SqlitePrefsDatabase> db(new SqlitePrefsDatabase());
+    // In a folder we cannot write, SQLite cannot make the WAL index; with no WAL file left
+    // beside the database everything is in the main file, and it may be read as immutable.
+    std::error_code ec;
+    const bool walLeft = std::filesystem::exists(path + "-wal", ec);
+    std::string uri = "file:" + path + (walLeft ? "?mode=ro" : "?mode=ro&immutable=1");
+    int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(uri.c_str(), &db->db_, flags, nullptr) != SQLITE_OK) {
+        error = db->db_ ? sqlite3_errmsg(db->db_) : "out of memory";
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db->db_, 1);
+    sqlite3_busy_timeout(db->db_, 2000);
+    if (!db->prepare("SELECT key, kind, value FROM prefs", &db->loadAll_)) {
+        error = db->lastError_;
+        return nullptr;
+    }
+    db->readOnly_ = true;
+    return db;
+}
+
+void SqlitePrefsDatabase::backOff(int attempt) {
+    // Short and jittered, so two waiting copies do not keep meeting.
+    static thread_local std::minstd_rand rng(static_cast<unsigned>(
+        std::chrono::steady_clock::now().time_since_epoch().count()));
+    const int ms = std::min(50, 2 << std::min(attempt, 4)) + static_cast<int>(rng() % 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool SqlitePrefsDatabase::isBusy(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+std::unique_ptr<SqlitePrefsDatabase> SqlitePrefsDatabase::openOnce(const std::string& path, std::string& error,
+                                                                   bool& busy) {
     std::unique_ptr<SqlitePrefsDatabase> db(new SqlitePrefsDatabase());
     // The store takes its own lock, so SQLite's per-connection mutex is not needed.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db->db_, flags, nullptr) != SQLITE_OK) {
         error = db->db_ ? sqlite3_errmsg(db->db_) : "out of memory";
+        busy = db->db_ && isBusy(sqlite3_extended_errcode(db->db_));
         return nullptr;
     }
     sqlite3_extended_result_codes(db->db_, 1);
-    // A second copy of the game on the same folder holds the lock only for one short write.
+    // A second process on the same folder (tonvia-sim beside the game) holds the lock only for
+    // one short write; waits beyond this are retried by the callers.
     sqlite3_busy_timeout(db->db_, 2000);
 
     // WAL can be refused (some network file systems); the rollback journal with FULL sync is
@@ -62,6 +118,7 @@ std::unique_ptr<SqlitePrefsDatabase> SqlitePrefsDatabase::open(const std::string
               db->prepare("SELECT key, kind, value FROM prefs", &db->loadAll_);
     if (!ok) {
         error = db->lastError_;
+        busy = isBusy(db->lastCode_);
         return nullptr;
     }
     return db;
@@ -74,15 +131,24 @@ SqlitePrefsDatabase::~SqlitePrefsDatabase() {
 
 bool SqlitePrefsDatabase::loadAll(std::vector<PreferenceStore::Entry>& out) {
     sqlite3_reset(loadAll_);
+    skipped_.clear();
     int rc;
     while ((rc = sqlite3_step(loadAll_)) == SQLITE_ROW) {
         PreferenceStore::Entry e;
         e.key = columnText(loadAll_, 0);
         switch (sqlite3_column_int(loadAll_, 1)) {
-            case KindInt:
+            case KindInt: {
                 e.kind = PreferenceStore::Entry::Kind::Int;
-                e.i = static_cast<int>(sqlite3_column_int64(loadAll_, 2));
+                // Another writer may have stored a wider number; cut to 32 bits it would read as
+                // some other value, so the key reads as missing (the caller's default) instead.
+                const sqlite3_int64 v = sqlite3_column_int64(loadAll_, 2);
+                if (sqlite3_column_type(loadAll_, 2) != SQLITE_INTEGER || v < INT32_MIN || v > INT32_MAX) {
+                    skipped_.push_back(e.key);
+                    continue;
+                }
+                e.i = static_cast<int>(v);
                 break;
+            }
             case KindFloat:
                 e.kind = PreferenceStore::Entry::Kind::Float;
                 // SQLite keeps a NaN as NULL.
@@ -105,6 +171,7 @@ bool SqlitePrefsDatabase::loadAll(std::vector<PreferenceStore::Entry>& out) {
 }
 
 bool SqlitePrefsDatabase::put(const PreferenceStore::Entry& entry) {
+    if (readOnly_) return readOnlyFailure();
     int rc = bindText(put_, 1, entry.key);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int(put_, 2, kindCode(entry.kind));
     if (rc == SQLITE_OK) {
@@ -129,6 +196,7 @@ bool SqlitePrefsDatabase::put(const PreferenceStore::Entry& entry) {
 }
 
 bool SqlitePrefsDatabase::remove(std::string_view key) {
+    if (readOnly_) return readOnlyFailure();
     if (bindText(remove_, 1, key) != SQLITE_OK) {
         sqlite3_clear_bindings(remove_);
         return fail();
@@ -136,11 +204,18 @@ bool SqlitePrefsDatabase::remove(std::string_view key) {
     return stepDone(remove_);
 }
 
-bool SqlitePrefsDatabase::removeAll() { return stepDone(removeAll_); }
+bool SqlitePrefsDatabase::removeAll() { return readOnly_ ? readOnlyFailure() : stepDone(removeAll_); }
+
+bool SqlitePrefsDatabase::readOnlyFailure() {
+    lastCode_ = SQLITE_READONLY;
+    lastError_ = "opened read-only";
+    return false;
+}
 
 bool SqlitePrefsDatabase::exec(const char* sql) {
     char* msg = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &msg) == SQLITE_OK) return true;
+    lastCode_ = sqlite3_extended_errcode(db_);
     lastError_ = msg ? msg : sqlite3_errmsg(db_);
     sqlite3_free(msg);
     return false;
@@ -151,16 +226,28 @@ bool SqlitePrefsDatabase::prepare(const char* sql, sqlite3_stmt** stmt) {
     return fail();
 }
 
-// Outside a transaction each statement commits on its own, so SQLITE_DONE means on disk.
+// Outside a transaction each statement commits on its own, so SQLITE_DONE means on disk. A
+// store shared with another process may stay locked past the busy timeout; the write is tried
+// again until kBusyPatience has gone, and only then reported as failed.
 bool SqlitePrefsDatabase::stepDone(sqlite3_stmt* stmt) {
-    int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE) lastError_ = sqlite3_errmsg(db_);
-    sqlite3_reset(stmt);
+    const auto deadline = std::chrono::steady_clock::now() + kBusyPatience;
+    int rc;
+    for (int attempt = 0;; ++attempt) {
+        rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE) {
+            lastCode_ = sqlite3_extended_errcode(db_);
+            lastError_ = sqlite3_errmsg(db_);
+        }
+        sqlite3_reset(stmt);
+        if (rc == SQLITE_DONE || !isBusy(lastCode_) || std::chrono::steady_clock::now() > deadline) break;
+        backOff(attempt);
+    }
     sqlite3_clear_bindings(stmt);
     return rc == SQLITE_DONE;
 }
 
 bool SqlitePrefsDatabase::fail() {
+    lastCode_ = sqlite3_extended_errcode(db_);
     lastError_ = sqlite3_errmsg(db_);
     return false;
 }

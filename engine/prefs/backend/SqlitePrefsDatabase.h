@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,8 +17,13 @@ namespace engine {
 // WAL journal with synchronous=FULL so that each autocommitted write is durable once it returns.
 class SqlitePrefsDatabase {
 public:
+    // How long a write or an open waits for another process's lock before it counts as failed.
+    static constexpr std::chrono::seconds kBusyPatience{10};
+
     // Null on failure, with the reason in `error`.
     static std::unique_ptr<SqlitePrefsDatabase> open(const std::string& path, std::string& error);
+    // An existing file for reading only (a folder or file we cannot write); every write fails.
+    static std::unique_ptr<SqlitePrefsDatabase> openReadOnly(const std::string& path, std::string& error);
 
     ~SqlitePrefsDatabase();
     SqlitePrefsDatabase(const SqlitePrefsDatabase&) = delete;
@@ -28,11 +34,18 @@ public:
     bool remove(std::string_view key);
     bool removeAll();
 
+    bool readOnly() const { return readOnly_; }
+    // Keys the last loadAll left out because their stored value fits no 32-bit kind.
+    const std::vector<std::string>& skipped() const { return skipped_; }
     // SQLite's message for the last failed call.
     const std::string& lastError() const { return lastError_; }
 
 private:
     SqlitePrefsDatabase() = default;
+    static std::unique_ptr<SqlitePrefsDatabase> openOnce(const std::string& path, std::string& error, bool& busy);
+    static void backOff(int attempt);
+    static bool isBusy(int code);
+    bool readOnlyFailure();
 
     bool exec(const char* sql);
     bool prepare(const char* sql, sqlite3_stmt** stmt);
@@ -45,6 +58,9 @@ private:
     sqlite3_stmt* removeAll_ = nullptr;
     sqlite3_stmt* loadAll_ = nullptr;
     std::string lastError_;
+    int lastCode_ = 0;
+    bool readOnly_ = false;
+    std::vector<std::string> skipped_;
 };
 
 }  // namespace engine

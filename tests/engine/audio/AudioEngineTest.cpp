@@ -543,3 +543,74 @@ TEST_F(DeviceAudio, destroyingAVoiceFreesItOnTheDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scene's main music starts a latency into its clip, so what is heard is its time at once,
+// and says how far it moved each frame, per unit of pitch.
+TEST_F(DeviceAudio, mainMusicStartsALatencyInAndIsHeardAtItsTimeFromTheFirstFrame) {
+    device->latency = 0.040;
+    auto music = silentClip(10.0);
+    audio.setClip(voice, music);
+    audio.setPitch(voice, 1.25f);
+    audio.setMainMusic(voice, true);
+    audio.setTime(voice, 2.0);
+    audio.play(voice);
+    ASSERT_EQ(device->only().playedFrom.size(), 1u);
+    EXPECT_NEAR(device->only().playedFrom[0], 2.0 + 0.040 * 1.25, 1e-9);
+    EXPECT_DOUBLE_EQ(audio.time(voice), 2.0);
+    EXPECT_FALSE(audio.musicAdvance().has_value());  // no update yet
+
+    double heardLagMax = 0;
+    for (int i = 0; i < 120; ++i) {
+        frames(1);
+        ASSERT_TRUE(audio.musicAdvance().has_value());
+        EXPECT_NEAR(*audio.musicAdvance(), kFrame, 1e-6);
+        double heard = device->only().seconds - 0.040 * 1.25;
+        heardLagMax = std::max(heardLagMax, std::abs(audio.time(voice) - heard));
+    }
+    EXPECT_LT(heardLagMax, 1e-6);
+
+    // Other voices (effects) start where they are told: their first sound must not be cut.
+    AudioVoiceId beep = audio.createVoice();
+    audio.setClip(beep, silentClip(1.0));
+    audio.play(beep);
+    EXPECT_DOUBLE_EQ(device->voices.back().playedFrom.at(0), 0.0);
+}
+
+TEST_F(DeviceAudio, noMusicAdvanceWhileItIsNotPlaying) {
+    audio.setClip(voice, silentClip(1.0));
+    audio.setMainMusic(voice, true);
+    frames(1);
+    EXPECT_FALSE(audio.musicAdvance().has_value());  // stopped
+    audio.play(voice);
+    frames(1);
+    EXPECT_TRUE(audio.musicAdvance().has_value());
+    audio.setSuspended(true);
+    frames(1);
+    EXPECT_FALSE(audio.musicAdvance().has_value());  // the window lost focus
+    audio.setSuspended(false);
+    audio.pause(voice);
+    frames(1);
+    EXPECT_FALSE(audio.musicAdvance().has_value());
+    audio.play(voice);
+    audio.setMainMusic(voice, false);
+    frames(1);
+    EXPECT_FALSE(audio.musicAdvance().has_value());  // plain music does not drive the game
+}
+
+TEST_F(SilentAudio, mainMusicAdvancesByTheFrameWhateverItsPitch) {
+    audio.setClip(voice, silentClip(10.0));
+    audio.setMainMusic(voice, true);
+    audio.setPitch(voice, 0.8f);
+    audio.play(voice);
+    audio.update(0.4);  // a stall: the silent device plays through it as a real one would
+    ASSERT_TRUE(audio.musicAdvance().has_value());
+    EXPECT_NEAR(*audio.musicAdvance(), 0.4, 1e-9);
+    EXPECT_NEAR(audio.time(voice), 0.32, 1e-6);
+    audio.setPitch(voice, 0.0f);
+    audio.update(kFrame);
+    EXPECT_FALSE(audio.musicAdvance().has_value());  // standing music cannot drive time
+}
+
+}  // namespace

@@ -73,7 +73,7 @@ void FakeAudioDevice::seek(int voice, double seconds) {
 
 DevicePosition FakeAudioDevice::position(int voice) {
     const Voice& v = state_->voices.at(size_t(voice));
-    return {v.playing, v.seconds};
+    return {v.playing, v.seconds - state_->latency * double(v.pitch)};
 }
 
 }  // namespace engine

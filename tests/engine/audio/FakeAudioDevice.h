@@ -24,6 +24,8 @@ public:
     };
     struct State {
         std::vector<Voice> voices;
+        // Output buffer: what is mixed is heard this much later, and positions say what is heard.
+        double latency = 0.0;
         // Plays every playing voice on by dt × pitch; a clip that does not loop runs out.
         void advance(double dt);
         int liveVoices() const;
@@ -47,6 +49,7 @@ public:
     void stop(int voice) override;
     void seek(int voice, double seconds) override;
     DevicePosition position(int voice) override;
+    double outputLatency() override { return state_->latency; }
 
 private:
     std::shared_ptr<State> state_;

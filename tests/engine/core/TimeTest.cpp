@@ -84,3 +84,38 @@ TEST_F(TimeTest, ALongFrameRunsOnlyTheStepsItsCappedTimeHolds) {
     EXPECT_FALSE(Time::inFixedStep());
     EXPECT_FLOAT_EQ(Time::deltaTime(), 1.0f / 3) << "outside fixedUpdate deltaTime is the frame's again";
 }
+
+// Music-locked frames owe what a stall took beyond the cap and pay it over the next frames, at
+// most the cap each; wall frames drop it, as they always have.
+TEST_F(TimeTest, AMusicLockedStallIsCaughtUpAndAWallStallIsCapped) {
+    constexpr double cap = Time::kMaxFrameDuration;
+    const struct {
+        const char* name;
+        bool locked;
+        std::vector<double> in;
+        std::vector<double> out;
+    } cases[] = {
+        {"wall: a 400 ms hitch loses its excess", false, {0.4, 0.02}, {cap, 0.02}},
+        {"music: a 400 ms hitch is caught up next frame", true, {0.4, 0.02, 0.02}, {cap, 0.02 + 0.4 - cap, 0.02}},
+        {"music: a 1 s hitch over three frames", true, {1.0, 0.0, 0.0, 0.0}, {cap, cap, 1.0 - 2 * cap, 0.0}},
+        {"music then wall: the owed time is still paid", true, {0.5, -1}, {cap, 0.5 - cap}},
+        {"music time never runs backwards", true, {-0.1, 0.02}, {0.0, 0.02}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Time::reset();
+        double total = 0, given = 0;
+        for (std::size_t i = 0; i < c.in.size(); ++i) {
+            bool wall = c.in[i] < 0 && i > 0;  // -1 marks a wall frame of no time after music ones
+            Time::beginFrame(wall ? 0.0 : c.in[i], c.locked && !wall);
+            EXPECT_NEAR(Time::unscaledDeltaTime(), c.out[i], 1e-6) << "frame " << i;
+            EXPECT_LE(Time::unscaledDeltaTime(), float(cap) + 1e-6f);
+            total += std::max(0.0, c.in[i]);
+            given += Time::unscaledDeltaTime();
+        }
+        if (c.locked) {
+            EXPECT_NEAR(given, total, 1e-5);
+        }
+    }
+    Time::reset();
+}

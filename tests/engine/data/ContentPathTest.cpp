@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "engine/data/AssetCache.h"
 #include "engine/data/ContentPath.h"
+#include "engine/data/SceneFile.h"
+#include "engine/data/Template.h"
 
 using engine::ContentPath;
 
@@ -53,3 +60,61 @@ TEST(AssetPathParts, StemAndExtensionLookAtTheLastSegmentOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LinkedContent {
+    std::filesystem::path base = std::filesystem::path(testing::TempDir()) / ("links-" + std::to_string(::getpid()));
+    std::filesystem::path content = base / "content";
+    LinkedContent() {
+        std::filesystem::remove_all(base);
+        std::filesystem::create_directories(content / "templates");
+        std::filesystem::create_directories(content / "scenes");
+        std::filesystem::create_directories(base / "outside");
+        std::ofstream(base / "outside" / "Evil.json") << R"({"objects": [{"id": "evil"}]})";
+        std::ofstream(content / "templates" / "Fine.json") << R"({"objects": [{"id": "fine"}]})";
+        std::filesystem::create_symlink(base / "outside" / "Evil.json", content / "templates" / "Evil.json");
+        std::filesystem::create_symlink(base / "outside", content / "scenes" / "out");
+        std::filesystem::create_symlink(content / "templates" / "Fine.json", content / "templates" / "Alias.json");
+    }
+    ~LinkedContent() { std::filesystem::remove_all(base); }
+};
+
+}  // namespace
+
+TEST(ContentPathResolve, LinksThatLandOutsideContentAreRefused) {
+    LinkedContent c;
+    struct Case {
+        const char* path;
+        bool ok;
+    } cases[] = {
+        {"templates/Fine.json", true},
+        {"templates/Alias.json", true},  // a link that stays inside is fine
+        {"templates/Missing.json", true},  // left for the caller to call missing
+        {"templates/Evil.json", false},
+        {"scenes/out/Evil.json", false},
+        {"scenes/out/Missing.json", false},
+    };
+    for (const auto& k : cases) {
+        std::filesystem::path real;
+        std::string error;
+        EXPECT_EQ(engine::ContentPath::resolve(c.content, k.path, real, error), k.ok) << k.path << " " << error;
+        if (!k.ok) {
+            EXPECT_NE(error.find("leads outside content/"), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(ContentPathResolve, ATemplateOrSceneBehindALinkOutsideIsNotLoaded) {
+    LinkedContent c;
+    std::ofstream(c.content / "build.json") << R"({"scenes": ["scenes/out/Evil.json"]})";
+    engine::AssetCache::instance().setContentRoot(c.content);
+    std::string error;
+    EXPECT_FALSE(engine::AssetCache::instance().load<engine::Template>("Evil", error));
+    EXPECT_NE(error.find("leads outside content/"), std::string::npos) << error;
+    EXPECT_TRUE(engine::AssetCache::instance().load<engine::Template>("Alias", error)) << error;
+    error.clear();
+    EXPECT_FALSE(engine::SceneFile::parse("scenes/out/Evil.json", error));
+    EXPECT_NE(error.find("leads outside content/"), std::string::npos) << error;
+    engine::AssetCache::instance().setContentRoot({});
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "UiTestScene.h"
@@ -190,6 +191,40 @@ TEST_F(UiRendererTest, AFocusedFieldShowsACaretAfterItsText) {
     EXPECT_FLOAT_EQ(caret.rect.x, 31);
     r.setCaretVisible(false);
     EXPECT_EQ(build(r).size(), 2u) << "the blink's dark half";
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Outline and shadow copies come under the text, offset in canvas units times the scale (2 here).
+TEST_F(UiRendererTest, OutlinedAndShadowedTextDrawsItsBackingFirst) {
+    SceneObject* o = makeRect("Percent", canvas, at({10, 10}, {80, 40}));
+    Text* t = o->addComponent<Text>();
+    t->setText("95 %");
+    t->color = Color::white();
+    EXPECT_EQ(build().size(), 1u);
+
+    t->shadowOffset = {2, 3};
+    t->outlineWidth = 1.5f;
+    t->outlineColor = Color::black();
+    UiDrawList list = build();
+    ASSERT_EQ(list.size(), 10u);  // shadow, eight outline copies, the text
+    const UiDrawItem& text = list.items().back();
+    EXPECT_EQ(text.color, Color::white());
+    const UiDrawItem& shadow = list.items()[0];
+    EXPECT_FLOAT_EQ(shadow.rect.x - text.rect.x, 4);
+    EXPECT_FLOAT_EQ(shadow.rect.y - text.rect.y, 6);
+    EXPECT_EQ(shadow.color, t->shadowColor);
+    for (std::size_t i = 1; i < 9; ++i) {
+        const UiDrawItem& edge = list.items()[i];
+        EXPECT_EQ(edge.text, "95 %");
+        EXPECT_EQ(edge.color, Color::black());
+        float d = std::hypot(edge.rect.x - text.rect.x, edge.rect.y - text.rect.y);
+        EXPECT_NEAR(d, 3, 0.01);
+    }
 }
 
 }  // namespace

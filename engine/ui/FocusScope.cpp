@@ -1,0 +1,24 @@
+#include "engine/ui/FocusScope.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiGroup.h"
+
+namespace engine {
+
+TONVIA_COMPONENT(FocusScope);
+
+void FocusScope::describe(TypeBuilder<FocusScope>& t) {
+    t.field("defaultButton", &FocusScope::defaultButton).field("onBack", &FocusScope::onBack);
+}
+
+bool FocusScope::isLive() const {
+    return isActiveAndEnabled() && UiGroup::effectiveInteractable(sceneObject());
+}
+
+void FocusScope::onEnable() { EventSystem::current().scopeEnabled(*this); }
+void FocusScope::onDisable() { EventSystem::current().scopeDisabled(*this); }
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/EventList.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+template <class T>
+class TypeBuilder;
+class Button;
+
+// A screen or popup that keys and controllers can drive. The buttons under it (down to the next
+// scope below) are its selectables: Enter, Space and a pad's South press the focused one (the
+// default until the player moves), arrows, the d-pad and the left stick move focus to the
+// nearest button that way, and Escape or East invoke onBack when anything is bound to it.
+//
+// The scope enabled last that is active and interactable drives the keys, so a popup that
+// opens takes focus, and when it closes (deactivated or made non-interactable) the screen under
+// it gets its keys back with the button it had focused before.
+class FocusScope : public Behaviour {
+public:
+    static void describe(TypeBuilder<FocusScope>& t);
+    bool wantsFrameCalls() const override { return false; }
+
+    Ref<Button> defaultButton;  // empty: the top-left-most button of the scope
+    EventList onBack;           // Escape / East; nothing bound lets the key through
+
+    // The button this scope remembers as focused; the event system keeps it.
+    Ref<Button> remembered;
+
+    // Whether keys reach it now: active, enabled and every ui group above lets it be used.
+    bool isLive() const;
+
+    void onEnable() override;
+    void onDisable() override;
+};
+
+}  // namespace engine

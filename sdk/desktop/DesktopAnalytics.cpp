@@ -1,0 +1,82 @@
+#include "sdk/desktop/DesktopAnalytics.h"
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/log/Log.h"
+
+namespace sdk {
+
+namespace {
+std::string stamp(const char* format) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[64];
+    std::strftime(buf, sizeof buf, format, &local);
+    return buf;
+}
+}  // namespace
+
+DesktopAnalytics::DesktopAnalytics(std::filesystem::path dataDir, std::uintmax_t rotateBytes)
+    : folder_(dataDir.empty() ? std::filesystem::path() : dataDir / "analytics"), rotateBytes_(rotateBytes) {}
+
+DesktopAnalytics::~DesktopAnalytics() {
+    if (check_.joinable()) check_.join();
+}
+
+std::filesystem::path DesktopAnalytics::todaysFile() const { return folder_ / ("events-" + stamp("%Y-%m-%d") + ".jsonl"); }
+
+void DesktopAnalytics::checkAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
+    if (check_.joinable()) check_.join();
+    const std::filesystem::path folder = folder_;
+    check_ = std::thread([folder, done] {
+        std::error_code ec;
+        bool ok = !folder.empty() && (std::filesystem::create_directories(folder, ec), std::filesystem::is_directory(folder, ec));
+        if (done) done(ok ? DependencyStatus::Available : DependencyStatus::UnavailableOther);
+    });
+}
+
+bool DesktopAnalytics::ensureFolder() {
+    if (failed_) return false;
+    std::error_code ec;
+    if (!folder_.empty()) std::filesystem::create_directories(folder_, ec);
+    if (folder_.empty() || !std::filesystem::is_directory(folder_, ec)) {
+        failed_ = true;
+        engine::Log::warning("analytics: folder '" + folder_.string() + "' cannot be written; events are dropped");
+        return false;
+    }
+    return true;
+}
+
+void DesktopAnalytics::logEvent(const std::string& name, const std::string& parameter, const std::string& value) {
+    if (!ensureFolder()) return;
+    const std::filesystem::path file = todaysFile();
+    const std::string line =
+        nlohmann::json{{"time", stamp("%Y-%m-%dT%H:%M:%S%z")}, {"name", name}, {"params", {{parameter, value}}}}.dump() +
+        "\n";
+    std::error_code ec;
+    const auto size = std::filesystem::exists(file, ec) ? std::filesystem::file_size(file, ec) : 0;
+    if (!ec && size > 0 && size + line.size() > rotateBytes_) {
+        // Full: the day's file moves aside under the next free number.
+        for (int n = 1;; ++n) {
+            std::filesystem::path aside = file;
+            aside.replace_extension("." + std::to_string(n) + ".jsonl");
+            if (!std::filesystem::exists(aside, ec)) {
+                std::filesystem::rename(file, aside, ec);
+                break;
+            }
+        }
+    }
+    std::ofstream out(file, std::ios::app | std::ios::binary);
+    out << line;
+    out.flush();
+    if (!out && !failed_) {
+        failed_ = true;
+        engine::Log::warning("analytics: '" + file.string() + "' cannot be written; events are dropped");
+    }
+}
+
+}  // namespace sdk

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "UiTestScene.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusScope.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputFeed.h"
+#include "engine/ui/UiGroup.h"
+
+namespace engine {
+namespace {
+
+using test::at;
+using test::makeCanvas;
+using test::makeRect;
+
+// A 300 x 200 screen: a start screen with Left and Right buttons side by side and Below under
+// Left, each counting its clicks; events go in the way the windowed loop hands them over.
+class FocusScopeTest : public test::UiFixture {
+public:
+    void SetUp() override {
+        UiFixture::SetUp();
+        Screen::setHeadlessSize(300, 200);
+        canvas = makeCanvas({300, 200});
+        screen = makeRect("Screen", canvas, test::stretch());
+        left = addButton("Left", screen, {20, 120});
+        right = addButton("Right", screen, {180, 120});
+        below = addButton("Below", screen, {20, 20});
+        scope = screen->addComponent<FocusScope>();
+        scope->defaultButton = right;
+        scope->onBack.addListener([this] { ++backs; });
+        Engine::instance().hooks().platformEvents = [this] {
+            last = InputFeed::apply(pending);
+            pending = {};
+        };
+        frame();
+    }
+    void TearDown() override {
+        Engine::instance().hooks().platformEvents = nullptr;
+        UiFixture::TearDown();
+    }
+    Button* addButton(const std::string& name, SceneObject* parent, Vector2 corner) {
+        SceneObject* o = makeRect(name, parent, at(corner, {100, 60}));
+        o->addComponent<Image>();
+        Button* b = o->addComponent<Button>();
+        b->onClick.addListener([this, name] { clicks.push_back(name); });
+        return b;
+    }
+    void key(KeyCode k) {
+        pending.keysDown.push_back(k);
+        pending.keysDownTimes.push_back(12.5);
+        frame();
+    }
+    void pad(ControllerButton b) {
+        pending.controllerButtons.push_back({0, b, true, 3.25});
+        frame();
+    }
+    // Press and release in one poll: a quick click.
+    void quickClick(Vector2 p, double when = 7.0) {
+        PointerButtonEvent e;
+        e.position = p;
+        e.timestamp = when;
+        pending.pointerButtons.push_back(e);
+        e.down = false;
+        pending.pointerButtons.push_back(e);
+        frame();
+    }
+    // Screen pixels, y down: the centre of Left is (70, 50).
+    static Vector2 centreOfLeft() { return {70, 50}; }
+
+    SceneObject* canvas = nullptr;
+    SceneObject* screen = nullptr;
+    Button *left = nullptr, *right = nullptr, *below = nullptr;
+    FocusScope* scope = nullptr;
+    PlatformEvents pending;
+    InputFeed::Result last;
+    std::vector<std::string> clicks;
+    int backs = 0;
+};
+
+TEST_F(FocusScopeTest, AQuickClickOnAButtonIsTheButtonsAndNotATap) {
+    quickClick(centreOfLeft());
+    EXPECT_EQ(clicks, std::vector<std::string>{"Left"});
+    EXPECT_FALSE(Input::tapped());
+    EXPECT_TRUE(Input::pointerTakenByUi());
+    EXPECT_TRUE(Input::getMouseButtonDown(0));  // raw button state still says what happened
+
+    // The same click beside every button is a tap, with the platform's time kept.
+    quickClick({150, 190}, 9.5);
+    EXPECT_EQ(clicks.size(), 1u);
+    EXPECT_TRUE(Input::tapped());
+    EXPECT_DOUBLE_EQ(Input::tapTime(), 9.5);
+    frame();
+    EXPECT_FALSE(Input::tapped());
+}
+
+TEST_F(FocusScopeTest, APressThatHidesItsButtonIsStillNotATap) {
+    // The start button's click hides the start screen within the same poll.
+    left->onClick.addListener([this] { screen->setActive(false); });
+    quickClick(centreOfLeft());
+    EXPECT_EQ(clicks, std::vector<std::string>{"Left"});
+    EXPECT_FALSE(Input::tapped());
+}
+
+TEST_F(FocusScopeTest, AFingerOnAButtonIsNotATapEither) {
+    TouchEvent t;
+    t.id = 4;
+    t.position = centreOfLeft();
+    t.timestamp = 2;
+    pending.touches.push_back(t);
+    frame();
+    EXPECT_EQ(Input::touchCount(), 1);
+    EXPECT_FALSE(Input::tapped());
+    t.id = 5;
+    t.position = {150, 190};
+    pending.touches.push_back(t);
+    frame();
+    EXPECT_TRUE(Input::tapped());
+    EXPECT_DOUBLE_EQ(Input::tapTime(), 2);
+}
+
+TEST_F(FocusScopeTest, SubmitKeysAndSouthPressTheDefaultButtonAndNeverReachTheGame) {
+    const struct {
+        const char* what;
+        KeyCode key;
+        ControllerButton pad;
+    } cases[] = {{"Return", KeyCode::Return, ControllerButton::Other},
+                 {"Space", KeyCode::Space, ControllerButton::Other},
+                 {"South", KeyCode::None, ControllerButton::South}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clicks.clear();
+        if (c.key != KeyCode::None)
+            key(c.key);
+        else
+            pad(c.pad);
+        EXPECT_EQ(clicks, std::vector<std::string>{"Right"});
+        EXPECT_FALSE(Input::tapped());
+        EXPECT_FALSE(Input::getKeyDown(KeyCode::Space));
+        EXPECT_TRUE(EventSystem::current().focusHighlightVisible());
+    }
+}
+
+TEST_F(FocusScopeTest, ArrowsDpadAndStickMoveFocusToTheNearestButtonThatWay) {
+    EventSystem& es = EventSystem::current();
+    EXPECT_EQ(es.focusedButton(), right);
+    key(KeyCode::LeftArrow);
+    EXPECT_EQ(es.focusedButton(), left);
+    key(KeyCode::LeftArrow);  // nothing further left: focus stays
+    EXPECT_EQ(es.focusedButton(), left);
+    pad(ControllerButton::DPadDown);
+    EXPECT_EQ(es.focusedButton(), below);
+    key(KeyCode::RightArrow);  // Right is up and to the right: the only button that way
+    EXPECT_EQ(es.focusedButton(), right);
+    key(KeyCode::UpArrow);
+    EXPECT_FALSE(Input::getKeyDown(KeyCode::UpArrow));
+    key(KeyCode::Return);
+    EXPECT_EQ(clicks, std::vector<std::string>{"Right"});
+    // A pointer press moves focus to what it pressed and hides the highlight.
+    quickClick(centreOfLeft());
+    EXPECT_EQ(es.focusedButton(), left);
+    EXPECT_FALSE(es.focusHighlightVisible());
+}
+
+TEST_F(FocusScopeTest, EscapeAndEastGoBackWhereAScreenBindsIt) {
+    key(KeyCode::Escape);
+    EXPECT_EQ(backs, 1);
+    EXPECT_FALSE(last.escape);
+    pad(ControllerButton::East);
+    EXPECT_EQ(backs, 2);
+    EXPECT_FALSE(Input::tapped());
+
+    // Nothing bound: Escape is the window's again, East a face-button tap.
+    scope->onBack = EventList{};
+    key(KeyCode::Escape);
+    EXPECT_TRUE(last.escape);
+    pad(ControllerButton::East);
+    EXPECT_TRUE(Input::tapped());
+}
+
+TEST_F(FocusScopeTest, WithNoLiveScreenKeysAndPadsAreTaps) {
+    // A screen shown but not usable (a result panel waiting at opacity 0) takes no keys.
+    screen->addComponent<UiGroup>()->setInteractable(false);
+    key(KeyCode::Space);
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_TRUE(Input::getKeyDown(KeyCode::Space));
+    EXPECT_DOUBLE_EQ(Input::keyDownTime(KeyCode::Space), 12.5);
+    pad(ControllerButton::South);
+    EXPECT_TRUE(Input::tapped());
+    EXPECT_DOUBLE_EQ(Input::tapTime(), 3.25);
+    EXPECT_EQ(EventSystem::current().activeScope(), nullptr);
+}
+
+TEST_F(FocusScopeTest, APopupTakesFocusAndGivesItBackWhenItCloses) {
+    key(KeyCode::LeftArrow);  // the screen's focus is on Left now
+    SceneObject* popup = makeRect("Popup", canvas, test::stretch());
+    popup->setActive(false);
+    Button* ok = addButton("Ok", popup, {100, 70});
+    auto* popupScope = popup->addComponent<FocusScope>();
+    popupScope->defaultButton = ok;
+    popup->setActive(true);
+    EventSystem& es = EventSystem::current();
+    EXPECT_EQ(es.activeScope(), popupScope);
+    EXPECT_EQ(es.focusedButton(), ok);
+    key(KeyCode::LeftArrow);  // the popup's only button: the screen's stay out of reach
+    key(KeyCode::Space);
+    EXPECT_EQ(clicks, std::vector<std::string>{"Ok"});
+    popup->setActive(false);
+    EXPECT_EQ(es.activeScope(), scope);
+    EXPECT_EQ(es.focusedButton(), left);
+}
+
+}  // namespace
+}  // namespace engine
