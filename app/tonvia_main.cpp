@@ -8,12 +8,14 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/lib/AppSetup.h"
 #include "app/lib/GameLoop.h"
 #include "app/lib/GameWiring.h"
 #include "app/lib/ServiceWiring.h"
 #include "game/progress/PlayerPrefKeys.h"
+#include "game/authoring/LevelAutoplay.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -114,6 +116,9 @@ constexpr const char* kUsage =
     "  --quality 0..3        graphics quality, Low to Ultra\n"
     "  --screenshot FILE.png render --frames N frames and write the last\n"
     "  --frames N            frames for --screenshot\n"
+    "  --size WxH            window size (default 1280x720)\n"
+    "  --autoplay-for S      with --autoplay and --screenshot: stop tapping after S seconds, so\n"
+    "                        the run ends in a crash (the result or continue screens)\n"
     "  --data-dir DIR        saves folder (default $XDG_DATA_HOME/tonvia)\n"
     "  --content DIR         content folder (default the project's content/)\n"
     "  --headless            no window: play the level by autoplay and print the result\n"
@@ -124,6 +129,66 @@ constexpr const char* kUsage =
 
 }  // namespace
 
+// The window's own options, taken out before the shared ones are read.
+struct WindowOptions {
+    int width = kWidth, height = kHeight;
+    double autoplayFor = -1;  // seconds of taps; below 0, the whole level
+};
+
+bool takeWindowOptions(std::vector<char*>& args, WindowOptions& w, std::string& error) {
+    std::vector<char*> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view a = args[i];
+        if (a != "--size" && a != "--autoplay-for") {
+            rest.push_back(args[i]);
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = std::string(a) + " needs a value";
+            return false;
+        }
+        std::string v = args[++i];
+        char* end = nullptr;
+        if (a == "--size") {
+            long width = std::strtol(v.c_str(), &end, 10);
+            long height = *end == 'x' ? std::strtol(end + 1, &end, 10) : 0;
+            if (*end != '\0' || width < 64 || height < 64 || width > 8192 || height > 8192) {
+                error = "--size is WIDTHxHEIGHT, 64 to 8192 each, not '" + v + "'";
+                return false;
+            }
+            w.width = static_cast<int>(width);
+            w.height = static_cast<int>(height);
+        } else {
+            double seconds = std::strtod(v.c_str(), &end);
+            if (end == v.c_str() || *end != '\0' || !(seconds >= 0)) {
+                error = "--autoplay-for needs seconds, not '" + v + "'";
+                return false;
+            }
+            w.autoplayFor = seconds;
+        }
+    }
+    args = std::move(rest);
+    return true;
+}
+
+// A perfect run (or one that stops tapping), then plain frames up to `frames`, the last one
+// written: the result and continue screens come seconds after the run ends.
+bool autoplayShot(GameLoop& loop, int frames, double tapSeconds, const std::string& file) {
+    int ran = 0;
+    auto step = [&] {
+        ++ran;
+        loop.runFrames(1, kFixedStep, "");
+    };
+    double limit = tapSeconds >= 0 ? tapSeconds : (frames - 1) * kFixedStep;
+    LevelAutoplay::Result r = LevelAutoplay::play(step, kFixedStep, limit, 0);
+    if (!r.error.empty()) {
+        std::cerr << "tonvia: " << r.error << "\n";
+        return false;
+    }
+    if (ran + 1 < frames) loop.runFrames(frames - 1 - ran, kFixedStep, "");
+    return loop.runFrames(1, kFixedStep, file);
+}
+
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
@@ -133,8 +198,11 @@ int main(int argc, char** argv) {
         }
     }
     AppOptions opts;
+    WindowOptions win;
     std::string error;
-    if (!parseAppOptions(argc, argv, opts, error)) {
+    std::vector<char*> args(argv, argv + argc);
+    if (!takeWindowOptions(args, win, error) ||
+        !parseAppOptions(static_cast<int>(args.size()), args.data(), opts, error)) {
         std::cerr << "tonvia: " << error << "\n" << kUsage;
         return 2;
     }
@@ -155,7 +223,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::unique_ptr<engine::Window> window = engine::Window::create(kWidth, kHeight, "Tonvia");
+    std::unique_ptr<engine::Window> window = engine::Window::create(win.width, win.height, "Tonvia");
     // The offscreen driver is a display for a screenshot, not for a player.
     if (!window || (!screenshot && window->isOffscreen())) {
         window.reset();
@@ -203,7 +271,9 @@ int main(int argc, char** argv) {
         } else if (screenshot) {
             int frames = opts.frames > 0 ? opts.frames : 1;
             bool wrote = opts.autoplay.empty() ? loop.runFrames(frames, kFixedStep, opts.screenshot)
-                                               : loop.playFrames(frames, kFixedStep, opts.screenshot);
+                         : win.autoplayFor >= 0
+                             ? autoplayShot(loop, frames, win.autoplayFor, opts.screenshot)
+                             : loop.playFrames(frames, kFixedStep, opts.screenshot);
             if (wrote) {
                 std::cout << "tonvia: wrote " << opts.screenshot << " (" << window->width() << "x"
                           << window->height() << ", " << loaded << ", " << frames << " frames)" << std::endl;

@@ -22,7 +22,9 @@ bool onAndroid() { return sdk::Services::android().available(); }
 }  // namespace
 
 void ShareBtn::describe(engine::TypeBuilder<ShareBtn>& t) {
-    t.field("androidLink", &ShareBtn::androidLink).field("iosLink", &ShareBtn::iosLink).op("onClick_Share", &ShareBtn::onClick_Share);
+    t.field("androidLink", &ShareBtn::androidLink)
+        .field("iosLink", &ShareBtn::iosLink)
+        .op("onClick_Share", &ShareBtn::onClick_Share);
 }
 
 std::string ShareBtn::ConfiguredLink(bool android) {
@@ -44,9 +46,10 @@ std::string ShareBtn::ConfiguredLink(bool android) {
 void ShareBtn::awake() {
     const std::string configuredAndroid = ConfiguredLink(true);
     const std::string configuredOther = ConfiguredLink(false);
-    if ((!androidLink.empty() && androidLink != configuredAndroid) || (!iosLink.empty() && iosLink != configuredOther))
-        engine::Log::warning("ShareBtn on '" + sceneObject().name() + "': the scene's links are ignored; the store link comes from " +
-                             kConfigFile);
+    if ((!androidLink.empty() && androidLink != configuredAndroid) ||
+        (!iosLink.empty() && iosLink != configuredOther))
+        engine::Log::warning("ShareBtn on '" + sceneObject().name() +
+                             "': the scene's links are ignored; the store link comes from " + kConfigFile);
     androidLink = configuredAndroid;
     iosLink = configuredOther;
 }

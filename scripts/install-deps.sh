@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build needs. Safe to run again.
+# Installs the Debian 12 packages the build needs (with --fuzz, the fuzzing ones too). Safe to
+# run again.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
       libsdl2-dev libbullet-dev libopenal-dev libsndfile1-dev nlohmann-json3-dev
       libprotobuf-dev protobuf-compiler libepoxy-dev libfreetype-dev fonts-dejavu-core
       libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
       libegl-mesa0 libgl1-mesa-dri)
+# --fuzz adds clang and its libFuzzer runtime, for scripts/fuzz.sh.
+[ "${1:-}" = "--fuzz" ] && pkgs+=(clang libclang-rt-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

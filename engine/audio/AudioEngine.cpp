@@ -110,6 +110,13 @@ std::optional<double> AudioEngine::musicAdvance() const {
     return std::nullopt;
 }
 
+DevicePosition AudioEngine::devicePosition(AudioVoiceId id) {
+    Voice* v = find(id);
+    if (!v) return {};
+    if (!device_->reportsPosition()) return {v->playing, v->time};
+    return device_->position(v->deviceVoice);
+}
+
 void AudioEngine::advanceSilently(Voice& v, double dt) {
     double length = v.clip->lengthSeconds();
     v.advanced = dt * double(v.pitch);

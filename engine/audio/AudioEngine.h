@@ -60,6 +60,9 @@ public:
     void setMainMusic(AudioVoiceId voice, bool on);
     bool mainMusic(AudioVoiceId voice) const;
     std::optional<double> musicAdvance() const;
+    // What the device itself says of a voice now, unsmoothed (measurements, the log).
+    DevicePosition devicePosition(AudioVoiceId voice);
+    double outputLatency() { return device_->outputLatency(); }
     // The window lost focus: the device falls quiet and clocks stand still; playing voices stay
     // playing and carry on from where they were when it comes back.
     void setSuspended(bool suspended);

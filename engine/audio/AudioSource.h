@@ -41,6 +41,7 @@ public:
     // than the wall clock (see AudioEngine::musicAdvance).
     bool mainMusic() const;
     void setMainMusic(bool on);
+    AudioVoiceId voice() const { return voice_; }
     // The latest output samples of one channel, oldest first.
     void getOutputData(std::span<float> out, int channel) const;
 

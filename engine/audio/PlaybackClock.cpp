@@ -43,7 +43,7 @@ void PlaybackClock::advance(double dt, double pitch, double deviceOffset) {
     if (lag > kSnapSeconds) {
         time_ += lag;
     } else if (lag > 0.0) {
-        time_ += lag * kEaseRate;
+        time_ += lag * (elapsed_ < kSettleSeconds ? kStartEaseRate : kEaseRate);
     } else if (lag < 0.0 && elapsed_ >= kSettleSeconds) {
         time_ -= std::min(-lag * kEaseRate, step * (1.0 - kMinAdvance));
     }

@@ -19,6 +19,9 @@ public:
     static constexpr double kSnapSeconds = 0.050;
     // Share of the remaining error closed each frame.
     static constexpr double kEaseRate = 0.1;
+    // While settling after a start, catching up goes faster: the game's clock follows this one,
+    // and the first readings say where the device really began.
+    static constexpr double kStartEaseRate = 0.5;
     // How far back readings count: long enough to hold a really fresh one whatever the mix period
     // and frame rate, short enough that device drift adds well under a millisecond.
     static constexpr double kWindowSeconds = 2.0;

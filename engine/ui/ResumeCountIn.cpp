@@ -37,7 +37,18 @@ void ResumeCountIn::draw(UiDrawList& out, int width, int height) const {
     out.addRect({0, 0, w, h}, Color{0, 0, 0, 0.45f});
     float size = std::max(24.0f, std::min(w, h) * (state_ == State::Paused ? 0.12f : 0.3f));
     std::string label = state_ == State::Paused ? "Paused" : std::to_string(number());
-    UiDrawItem& item = out.addText({0, 0, w, h}, label, size, Color::white(), TextAlign::Center);
+    // On a plate of its own: over a result card or a menu, the word must not run into the
+    // labels under it.
+    float plateW = std::min(w, size * (0.62f * static_cast<float>(label.size()) + 1.2f));
+    float plateH = std::min(h, size * 1.6f);
+    UiRect plate{(w - plateW) / 2, (h - plateH) / 2, plateW, plateH};
+    UiDrawItem backing;
+    backing.kind = UiItemKind::Image;
+    backing.rect = plate;
+    backing.color = Color{0.05f, 0.06f, 0.1f, 0.96f};
+    backing.cornerRadius = std::min(plateW, plateH) * 0.25f;
+    out.add(std::move(backing));
+    UiDrawItem& item = out.addText(plate, label, size, Color::white(), TextAlign::Center);
     item.verticalAlign = TextVerticalAlign::Middle;
 }
 

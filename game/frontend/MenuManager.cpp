@@ -38,9 +38,13 @@ void MenuManager::awake() {
         script = o->getComponent<SceneLoader>();
     resetSkinButtons();
     // The handlers' own order marks the button: Normal 0, Headphone 1, Zeus 2. A name the menu
-    // does not know (or none yet) shows Normal, the skin the loader falls back to.
+    // does not know (or none yet) is Normal, the skin the loader falls back to.
     int index = skinIndex(SceneLoader::skinEquipped);
-    markSkinButton(index < 0 ? 0 : index);
+    if (index < 0) {
+        SceneLoader::skinEquipped = kSkins[0];
+        index = 0;
+    }
+    markSkinButton(index);
 }
 
 void MenuManager::start() {

@@ -1,6 +1,7 @@
 #include "game/frontend/SceneLoader.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/StaticRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
@@ -20,7 +21,10 @@ namespace {
 constexpr int kMenuBuildIndex = 1;
 constexpr double kHoldAfterScene = 1;
 constexpr double kHoldAfterLevel = 3;
+
+void registerStatics() { engine::StaticRegistry::field("SceneLoader.skinEquipped", &SceneLoader::skinEquipped); }
 }  // namespace
+TONVIA_STATICS(registerStatics);
 
 void SceneLoader::describe(engine::TypeBuilder<SceneLoader>& t) {
     t.field("frameRate", &SceneLoader::frameRate)
@@ -34,6 +38,7 @@ void SceneLoader::describe(engine::TypeBuilder<SceneLoader>& t) {
         .field("colorValue", &SceneLoader::colorValue)
         .field("skipFrames", &SceneLoader::skipFrames)
         .property("changing", &SceneLoader::changing, nullptr)
+        .property("changeCount", &SceneLoader::changeCount, nullptr)
         .op("loadScene", &SceneLoader::loadScene)
         .op("LoadLevel", &SceneLoader::LoadLevel);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,7 @@ public:
     const std::shared_ptr<engine::AsyncLoad>& currentLoad() const { return load_; }
     // Whether a change is under way (from the first fade step to the clear overlay).
     bool changing() const { return running_ > 0; }
+    std::int32_t changeCount() const { return static_cast<std::int32_t>(calls.size()); }
 
 private:
     engine::Routine change(std::string name, bool level);

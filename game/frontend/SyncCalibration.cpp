@@ -6,9 +6,12 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/platform/KeyCode.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/changeGraphics.h"
@@ -48,7 +51,11 @@ SyncCalibration::Result SyncCalibration::Evaluate(std::vector<float> offsets) {
     return r;
 }
 
-void SyncCalibration::onEnable() { Begin(); }
+void SyncCalibration::onEnable() {
+    // The press that opened the screen is not the first tap.
+    enabledFrame_ = engine::Time::frameCount();
+    Begin();
+}
 
 void SyncCalibration::onDisable() { Stop(); }
 
@@ -81,9 +88,18 @@ void SyncCalibration::update() {
     if (!measuring_) return;
     using engine::Input;
     using engine::KeyCode;
-    if (Input::tapped() || Input::getKeyDown(KeyCode::Space) || Input::getKeyDown(KeyCode::Return) ||
-        Input::getKeyDown(KeyCode::UpArrow))
-        Tap();
+    if (engine::Time::frameCount() == enabledFrame_) return;
+    bool key = Input::getKeyDown(KeyCode::Space) || Input::getKeyDown(KeyCode::Return) ||
+               Input::getKeyDown(KeyCode::UpArrow);
+    // A press on "Start over" or "Done" is that button's, not a beat.
+    bool pointer = Input::tapped() && !overButton();
+    if (key || pointer) Tap();
+}
+
+bool SyncCalibration::overButton() const {
+    if (!engine::Input::getMouseButtonDown(0)) return false;
+    engine::SceneObject* hit = engine::EventSystem::current().raycast(engine::Input::mousePosition());
+    return hit && hit->getComponentInParent<engine::Button>() != nullptr;
 }
 
 void SyncCalibration::Tap() {

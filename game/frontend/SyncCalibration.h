@@ -57,6 +57,8 @@ public:
 
 private:
     void finish();
+    bool overButton() const;
+    std::int64_t enabledFrame_ = -1;
     void showCount();
     std::vector<float> offsets_;
     Result last_;

@@ -1,7 +1,15 @@
 #include "game/frontend/TelemetryBridge.h"
 
-void TelemetryBridge::StartLoadingTracker(int) {}
+#include "game/services/TelemetryController.h"
 
-void TelemetryBridge::StopLoadingTracker() {}
+void TelemetryBridge::StartLoadingTracker(int buildIndex) {
+    if (TelemetryController::instance) TelemetryController::instance->StartLoadingTracker(buildIndex);
+}
 
-void TelemetryBridge::UpdateTuner(int) {}
+void TelemetryBridge::StopLoadingTracker() {
+    if (TelemetryController::instance) TelemetryController::instance->StopLoadingTracker();
+}
+
+void TelemetryBridge::UpdateTuner(int graphicLevel) {
+    if (TelemetryController::instance) TelemetryController::instance->UpdateTuner(graphicLevel);
+}

@@ -42,13 +42,12 @@ void loadLevel::onClick_SelectDifficulty(const std::string& sceneName) {
 }
 
 void loadLevel::onClick_LoadLevel(const std::string& levelName) {
-    // A double press of play loads the level once.
-    if (loading_) return;
     if (!SceneLoader::instance) {
         engine::Log::error("loadLevel: no SceneLoader to load '" + levelName + "'");
         return;
     }
-    loading_ = true;
+    // A double press of play loads the level once; after a load that failed, play works again.
+    if (SceneLoader::instance->changing()) return;
     SceneLoader::instance->LoadLevel(levelName);
 }
 

@@ -36,8 +36,4 @@ public:
     void onClick_LoadLevel(const std::string& levelName);
     void UpdateLevelUI(LevelDifficulty diffToSet);
     void addCube(int noToAdd);
-
-private:
-    // Once a level load is asked for, further presses of play wait for it.
-    bool loading_ = false;
 };

@@ -113,6 +113,8 @@ void UIController::describe(engine::TypeBuilder<UIController>& t) {
         .field("starImgs", &UIController::starImgs)
         .field("starBeeps", &UIController::starBeeps)
         .field("refiller", &UIController::refiller)
+        .field("completeHeading", &UIController::completeHeading)
+        .field("deathHeading", &UIController::deathHeading)
         .op("RefreshItems", &UIController::RefreshItems)
         .op("startLevel", &UIController::startLevel)
         .op("CubeUsed", &UIController::CubeUsed)
@@ -212,6 +214,9 @@ void UIController::endLevel() {
     GameManager* gm = GameManager::instance.get();
     const auto [high, pct] = gm ? gm->GetLevelStats() : std::pair<bool, int>{false, 0};
     percentage = pct;
+    // A finish always counts 100 %; anything less ended in a fall or a crash.
+    if (completeHeading) completeHeading->setActive(pct >= 100);
+    if (deathHeading) deathHeading->setActive(pct < 100);
     slide(score.get(), kScoreResult.x, kScoreResult.y, kSlideTime, 0, nullptr);
     if (gm) {
         if (gm->levelCoinTxt) setText(coinText, gm->levelCoinTxt->text());

@@ -53,6 +53,9 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> starImgs;
     std::vector<engine::Ref<engine::AudioSource>> starBeeps;
     engine::Ref<CubeRefillTimer> refiller;
+    // The result card's heading, one shown by how the run ended; either may be left out.
+    engine::Ref<engine::SceneObject> completeHeading;
+    engine::Ref<engine::SceneObject> deathHeading;
 
     // Up to 1 at half time and back to 0: the star pop.
     engine::AnimationCurve bumpCurve;

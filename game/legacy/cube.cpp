@@ -317,6 +317,8 @@ void cube::update() {
     }
 
     if (startGame) {
+        // The press on the start control is no turn: a fast click lands in the run's first frame.
+        const bool firstFrame = !isReduced;
         if (!isReduced) {
             isReduced = true;
             if (UIManager* u = ui()) u->CubeUsed();
@@ -325,7 +327,7 @@ void cube::update() {
         if (isAlive) {
             transform().translate({0, 0, speed * dt});
             if (isGrounded()) {
-                if (tapped() && !GameOver && controlable) TakeTurn();
+                if (tapped() && !firstFrame && !GameOver && controlable) TakeTurn();
                 if (previous) {
                     engine::Transform& p = previous->transform();
                     p.translate({0, 0, 0.5f * speed * dt});

@@ -127,12 +127,13 @@ void AdsManager::GatherConsent() {
                 return;
             }
             auto post2 = m.poster();
-            sdk::Services::consent().loadAndShowConsentFormIfRequired([post2](std::optional<sdk::ConsentError> fe) {
-                post2([fe](AdsManager& m2) {
-                    m2.RefreshConsentFlag();
-                    if (fe) engine::Log::info("GDPR Form Failed");
+            sdk::Services::consent().loadAndShowConsentFormIfRequired(
+                [post2](std::optional<sdk::ConsentError> fe) {
+                    post2([fe](AdsManager& m2) {
+                        m2.RefreshConsentFlag();
+                        if (fe) engine::Log::info("GDPR Form Failed");
+                    });
                 });
-            });
         });
     });
 }
@@ -165,13 +166,15 @@ void AdsManager::RequestInterstitial() {
     }
     interstitialLoading_ = true;
     auto post = poster();
-    sdk::Services::ads().load(sdk::AdFormat::Interstitial, InterstitialId_android, sdk::AdRequest{},
-                              [post](std::shared_ptr<sdk::FullScreenAd> ad, std::optional<sdk::AdError> error) {
-                                  post([ad, error](AdsManager& m) { m.HandleOnAdFailedToLoad(ad, error); });
-                              });
+    sdk::Services::ads().load(
+        sdk::AdFormat::Interstitial, InterstitialId_android, sdk::AdRequest{},
+        [post](std::shared_ptr<sdk::FullScreenAd> ad, std::optional<sdk::AdError> error) {
+            post([ad, error](AdsManager& m) { m.HandleOnAdFailedToLoad(ad, error); });
+        });
 }
 
-void AdsManager::HandleOnAdFailedToLoad(std::shared_ptr<sdk::FullScreenAd> ad, std::optional<sdk::AdError> error) {
+void AdsManager::HandleOnAdFailedToLoad(std::shared_ptr<sdk::FullScreenAd> ad,
+                                        std::optional<sdk::AdError> error) {
     interstitialLoading_ = false;
     if (ad && !error) {
         interstitial = ad;
@@ -214,10 +217,11 @@ void AdsManager::RequestRewarded() {
         rewardedAd.reset();
     }
     auto post = poster();
-    sdk::Services::ads().load(sdk::AdFormat::Rewarded, RewardedId_android, sdk::AdRequest{},
-                              [post](std::shared_ptr<sdk::FullScreenAd> ad, std::optional<sdk::AdError> error) {
-                                  post([ad, error](AdsManager& m) { m.HandleOnRewardedAdFailedToLoad(ad, error); });
-                              });
+    sdk::Services::ads().load(
+        sdk::AdFormat::Rewarded, RewardedId_android, sdk::AdRequest{},
+        [post](std::shared_ptr<sdk::FullScreenAd> ad, std::optional<sdk::AdError> error) {
+            post([ad, error](AdsManager& m) { m.HandleOnRewardedAdFailedToLoad(ad, error); });
+        });
 }
 
 void AdsManager::HandleOnRewardedAdFailedToLoad(std::shared_ptr<sdk::FullScreenAd> ad,
@@ -228,14 +232,16 @@ void AdsManager::HandleOnRewardedAdFailedToLoad(std::shared_ptr<sdk::FullScreenA
     }
     rewardedAd = ad;
     auto post = poster();
-    ad->setEvents({[post] { post([](AdsManager& m) { m.HandleRewardedAdOpening(); }); },
-                   [post](const sdk::AdError& e) { post([e](AdsManager& m) { m.HandleRewardedAdFailedToShow(e); }); },
-                   [post] { post([](AdsManager& m) { m.HandleRewardedAdClosed(); }); }});
+    ad->setEvents(
+        {[post] { post([](AdsManager& m) { m.HandleRewardedAdOpening(); }); },
+         [post](const sdk::AdError& e) { post([e](AdsManager& m) { m.HandleRewardedAdFailedToShow(e); }); },
+         [post] { post([](AdsManager& m) { m.HandleRewardedAdClosed(); }); }});
 }
 
 void AdsManager::ShowRewarded() {
     auto post = poster();
-    rewardedAd->show([post](const sdk::AdReward& r) { post([r](AdsManager& m) { m.HandleUserEarnedReward(r); }); });
+    rewardedAd->show(
+        [post](const sdk::AdReward& r) { post([r](AdsManager& m) { m.HandleUserEarnedReward(r); }); });
 }
 
 void AdsManager::ShowRewardedAd(std::function<void()> _adReward) {

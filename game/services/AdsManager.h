@@ -81,7 +81,8 @@ public:
     // SDK results, on the main thread (the SDK's threads queue them on MainThreadJobs).
     void HandleOnAdFailedToLoad(std::shared_ptr<sdk::FullScreenAd> ad, std::optional<sdk::AdError> error);
     void HandleOnAdClosed();
-    void HandleOnRewardedAdFailedToLoad(std::shared_ptr<sdk::FullScreenAd> ad, std::optional<sdk::AdError> error);
+    void HandleOnRewardedAdFailedToLoad(std::shared_ptr<sdk::FullScreenAd> ad,
+                                        std::optional<sdk::AdError> error);
     void HandleRewardedAdOpening();
     void HandleRewardedAdFailedToShow(const sdk::AdError& args);
     void HandleRewardedAdClosed();

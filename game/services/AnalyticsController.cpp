@@ -86,14 +86,15 @@ void AnalyticsController::LogLevelPercent(const std::string& levelName, int leve
 void AnalyticsController::LogItemUsed(const std::string& itemType) {
     calls.push_back({"LogItemUsed", {itemType}});
     send(Sdk::kEventSelectItem, Sdk::kParameterItemName, itemType);
-    engine::Log::info(std::string("Log Event: ") + Sdk::kEventSelectItem + " | " + Sdk::kParameterItemName + " | " +
-                      itemType);
+    engine::Log::info(std::string("Log Event: ") + Sdk::kEventSelectItem + " | " + Sdk::kParameterItemName +
+                      " | " + itemType);
 }
 
 void AnalyticsController::LogRewardedAdWatched(const std::string& itemType) {
     calls.push_back({"LogRewardedAdWatched", {itemType}});
     send("reward_watched", Sdk::kParameterItemName, itemType);
-    engine::Log::info(std::string("Log Event: reward_watched | ") + Sdk::kParameterItemName + " | " + itemType);
+    engine::Log::info(std::string("Log Event: reward_watched | ") + Sdk::kParameterItemName + " | " +
+                      itemType);
 }
 
 void AnalyticsController::LogFacebookLiked(const std::string& itemType) {

@@ -28,7 +28,8 @@ public:
 
     // Written once by the SDK's dependency check from its worker thread, so it is shared with
     // that thread rather than owned by the component alone.
-    std::shared_ptr<std::atomic<sdk::AnalyticsApp*>> app = std::make_shared<std::atomic<sdk::AnalyticsApp*>>(nullptr);
+    std::shared_ptr<std::atomic<sdk::AnalyticsApp*>> app =
+        std::make_shared<std::atomic<sdk::AnalyticsApp*>>(nullptr);
 
     // Every report, oldest first.
     std::vector<ServiceCall> calls;

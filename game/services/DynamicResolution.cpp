@@ -35,7 +35,8 @@ void DynamicResolution::start() {
     const int w = int(std::ceil(Screen::width() * ResolutionScale::widthScale()));
     const int h = int(std::ceil(Screen::height() * ResolutionScale::heightScale()));
     char buf[128];
-    std::snprintf(buf, sizeof buf, "Scale: %.3fx%.3f\nResolution: %dx%d\n", m_widthScale, m_heightScale, w, h);
+    std::snprintf(buf, sizeof buf, "Scale: %.3fx%.3f\nResolution: %dx%d\n", m_widthScale, m_heightScale, w,
+                  h);
     if (auto* t = screenText.get()) t->setText(buf);
 }
 
@@ -56,9 +57,11 @@ void DynamicResolution::update() {
     ++m_frameCount;
     if (m_frameCount <= 2) return;
     engine::FrameTimingManager::CaptureFrameTimings();
-    const std::uint32_t got = engine::FrameTimingManager::GetLatestTimings(kNumFrameTimings, frameTimings.data());
+    const std::uint32_t got =
+        engine::FrameTimingManager::GetLatestTimings(kNumFrameTimings, frameTimings.data());
     if (got < kNumFrameTimings) {
-        engine::Log::info("Skipping frame " + std::to_string(m_frameCount) + ", didn't get enough frame timings.");
+        engine::Log::info("Skipping frame " + std::to_string(m_frameCount) +
+                          ", didn't get enough frame timings.");
         return;
     }
     m_gpuFrameTime = frameTimings[0].gpuFrameTime;

@@ -9,7 +9,8 @@ TONVIA_COMPONENT(ReviewController);
 engine::Ref<ReviewController> ReviewController::instance;
 
 void ReviewController::describe(engine::TypeBuilder<ReviewController>& t) {
-    t.property("hasReviewInfo", &ReviewController::hasReviewInfo, nullptr).op("AskForReview", &ReviewController::AskForReview);
+    t.property("hasReviewInfo", &ReviewController::hasReviewInfo, nullptr)
+        .op("AskForReview", &ReviewController::AskForReview);
 }
 
 ReviewController::ReviewController() : _reviewManager(sdk::Services::review()) {}

@@ -17,7 +17,8 @@ void make(const char* path) {
     if (!t) {
         // Once per process: a content folder without the services still plays.
         static bool told = false;
-        if (!told) engine::Log::warning("services: " + error + "; playing without ads, analytics or telemetry");
+        if (!told)
+            engine::Log::warning("services: " + error + "; playing without ads, analytics or telemetry");
         told = true;
         return;
     }

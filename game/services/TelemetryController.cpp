@@ -54,7 +54,8 @@ void TelemetryController::onDestroy() {
 
 void TelemetryController::start() {
     if (instance.get() != this) return;
-    KorvexUtils::MiscUtils::DoWithDelay(this, [this] { Init(); }, 0);
+    KorvexUtils::MiscUtils::DoWithDelay(
+        this, [this] { Init(); }, 0);
 }
 
 void TelemetryController::Init() {
@@ -97,6 +98,8 @@ std::uint64_t TelemetryController::StartRecordingLoadingEvent(int sceneIndex) {
     return handle;
 }
 
-void TelemetryController::StopRecordingLoadingEvent(std::uint64_t handle) { tuner->stopRecordingLoadingTime(handle); }
+void TelemetryController::StopRecordingLoadingEvent(std::uint64_t handle) {
+    tuner->stopRecordingLoadingTime(handle);
+}
 
 void TelemetryController::StopRecordingLoadingGroup(std::uint64_t handle) { tuner->stopLoadingGroup(handle); }

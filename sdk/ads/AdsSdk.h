@@ -28,7 +28,8 @@ public:
     // The second network's adapter; before initialize.
     virtual void initializeMediationAdapter() = 0;
     virtual void initialize(std::function<void()> done) = 0;
-    virtual void load(AdFormat format, const std::string& unitId, const AdRequest& request, LoadCallback done) = 0;
+    virtual void load(AdFormat format, const std::string& unitId, const AdRequest& request,
+                      LoadCallback done) = 0;
     virtual std::shared_ptr<BannerView> createBanner(const std::string& unitId, BannerPosition position) = 0;
 };
 

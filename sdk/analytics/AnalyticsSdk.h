@@ -5,7 +5,13 @@
 
 namespace sdk {
 
-enum class DependencyStatus { Available, UnavailableDisabled, UnavailableInvalid, UnavailableMissing, UnavailableOther };
+enum class DependencyStatus {
+    Available,
+    UnavailableDisabled,
+    UnavailableInvalid,
+    UnavailableMissing,
+    UnavailableOther
+};
 const char* dependencyStatusName(DependencyStatus s);
 
 // The SDK's application object; the game only keeps it.
@@ -31,7 +37,8 @@ public:
     // Valid for the life of the SDK.
     virtual AnalyticsApp* defaultApp() = 0;
     // Main thread.
-    virtual void logEvent(const std::string& name, const std::string& parameter, const std::string& value) = 0;
+    virtual void logEvent(const std::string& name, const std::string& parameter,
+                          const std::string& value) = 0;
 };
 
 }  // namespace sdk

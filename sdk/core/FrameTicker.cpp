@@ -19,9 +19,10 @@ struct Ticks {
     int nextId = 1;
     engine::Ref<FrameTicker> live;
 };
+// Never destroyed: SDK objects held in statics remove their ticks during exit, in any order.
 Ticks& ticks() {
-    static Ticks t;
-    return t;
+    static Ticks* t = new Ticks;
+    return *t;
 }
 }  // namespace
 
@@ -34,7 +35,9 @@ int FrameTicker::add(Tick tick) {
     return id;
 }
 
-void FrameTicker::remove(int id) { std::erase_if(ticks().list, [id](auto& p) { return p.first == id; }); }
+void FrameTicker::remove(int id) {
+    std::erase_if(ticks().list, [id](auto& p) { return p.first == id; });
+}
 
 void FrameTicker::ensure() {
     auto& t = ticks();

@@ -8,6 +8,7 @@
 #include "sdk/review/ReviewManager.h"
 #include "sdk/share/AndroidBridge.h"
 #include "sdk/share/ShareSheet.h"
+#include "sdk/share/UnavailableAndroidBridge.h"
 #include "sdk/telemetry/TelemetryTuner.h"
 #include "sdk/testing/AdsTestDouble.h"
 #include "sdk/testing/AnalyticsTestDouble.h"
@@ -15,7 +16,6 @@
 #include "sdk/testing/ReviewTestDouble.h"
 #include "sdk/testing/ShareTestDouble.h"
 #include "sdk/testing/TelemetryTestDouble.h"
-#include "sdk/share/UnavailableAndroidBridge.h"
 
 namespace sdk {
 
@@ -42,13 +42,19 @@ void Services::shutdown() {
 
 AdsSdk& Services::ads() { return orDouble<AdsSdk, AdsTestDouble>(current().ads); }
 ConsentSdk& Services::consent() { return orDouble<ConsentSdk, ConsentTestDouble>(current().consent); }
-AnalyticsSdk& Services::analytics() { return orDouble<AnalyticsSdk, AnalyticsTestDouble>(current().analytics); }
-TelemetryTuner& Services::telemetry() { return orDouble<TelemetryTuner, TelemetryTestDouble>(current().telemetry); }
+AnalyticsSdk& Services::analytics() {
+    return orDouble<AnalyticsSdk, AnalyticsTestDouble>(current().analytics);
+}
+TelemetryTuner& Services::telemetry() {
+    return orDouble<TelemetryTuner, TelemetryTestDouble>(current().telemetry);
+}
 std::shared_ptr<ReviewManager> Services::review() {
     orDouble<ReviewManager, ReviewTestDouble>(current().review);
     return current().review;
 }
 ShareSheet& Services::share() { return orDouble<ShareSheet, ShareTestDouble>(current().share); }
-AndroidBridge& Services::android() { return orDouble<AndroidBridge, UnavailableAndroidBridge>(current().android); }
+AndroidBridge& Services::android() {
+    return orDouble<AndroidBridge, UnavailableAndroidBridge>(current().android);
+}
 
 }  // namespace sdk

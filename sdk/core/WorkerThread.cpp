@@ -15,7 +15,8 @@ WorkerThread::~WorkerThread() {
 
 void WorkerThread::post(std::function<void()> work, double delaySeconds) {
     if (!work) return;
-    auto at = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(delaySeconds));
+    auto at = Clock::now() +
+              std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(delaySeconds));
     {
         std::lock_guard lock(mutex_);
         work_.emplace(std::pair(at, seq_++), std::move(work));

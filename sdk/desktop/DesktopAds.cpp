@@ -32,7 +32,8 @@ public:
         engine::SceneObject* obj = t ? engine::instantiate(t) : nullptr;
         HouseAdOverlay* overlay = obj ? obj->getComponent<HouseAdOverlay>() : nullptr;
         if (!overlay) {
-            engine::Log::error("house ad: " + (error.empty() ? std::string("no HouseAdOverlay in the template") : error));
+            engine::Log::error("house ad: " +
+                               (error.empty() ? std::string("no HouseAdOverlay in the template") : error));
             owner->worker().post([self] { self->fireFailedToShow({1, "the house ad could not be shown"}); });
             return;
         }

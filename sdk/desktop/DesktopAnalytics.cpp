@@ -27,14 +27,17 @@ DesktopAnalytics::~DesktopAnalytics() {
     if (check_.joinable()) check_.join();
 }
 
-std::filesystem::path DesktopAnalytics::todaysFile() const { return folder_ / ("events-" + stamp("%Y-%m-%d") + ".jsonl"); }
+std::filesystem::path DesktopAnalytics::todaysFile() const {
+    return folder_ / ("events-" + stamp("%Y-%m-%d") + ".jsonl");
+}
 
 void DesktopAnalytics::checkAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
     if (check_.joinable()) check_.join();
     const std::filesystem::path folder = folder_;
     check_ = std::thread([folder, done] {
         std::error_code ec;
-        bool ok = !folder.empty() && (std::filesystem::create_directories(folder, ec), std::filesystem::is_directory(folder, ec));
+        bool ok = !folder.empty() && (std::filesystem::create_directories(folder, ec),
+                                      std::filesystem::is_directory(folder, ec));
         if (done) done(ok ? DependencyStatus::Available : DependencyStatus::UnavailableOther);
     });
 }
@@ -45,17 +48,21 @@ bool DesktopAnalytics::ensureFolder() {
     if (!folder_.empty()) std::filesystem::create_directories(folder_, ec);
     if (folder_.empty() || !std::filesystem::is_directory(folder_, ec)) {
         failed_ = true;
-        engine::Log::warning("analytics: folder '" + folder_.string() + "' cannot be written; events are dropped");
+        engine::Log::warning("analytics: folder '" + folder_.string() +
+                             "' cannot be written; events are dropped");
         return false;
     }
     return true;
 }
 
-void DesktopAnalytics::logEvent(const std::string& name, const std::string& parameter, const std::string& value) {
+void DesktopAnalytics::logEvent(const std::string& name, const std::string& parameter,
+                                const std::string& value) {
     if (!ensureFolder()) return;
     const std::filesystem::path file = todaysFile();
     const std::string line =
-        nlohmann::json{{"time", stamp("%Y-%m-%dT%H:%M:%S%z")}, {"name", name}, {"params", {{parameter, value}}}}.dump() +
+        nlohmann::json{
+            {"time", stamp("%Y-%m-%dT%H:%M:%S%z")}, {"name", name}, {"params", {{parameter, value}}}}
+            .dump() +
         "\n";
     std::error_code ec;
     const auto size = std::filesystem::exists(file, ec) ? std::filesystem::file_size(file, ec) : 0;

@@ -35,8 +35,8 @@ void DesktopConsent::readAnswer() {
     std::filesystem::path aside = file_;
     aside += ".corrupt";
     std::filesystem::rename(file_, aside, ec);
-    engine::Log::warning(std::string(kFile) + ": not a consent answer; set aside as " + aside.filename().string() +
-                         ", the consent form will ask again");
+    engine::Log::warning(std::string(kFile) + ": not a consent answer; set aside as " +
+                         aside.filename().string() + ", the consent form will ask again");
 }
 
 void DesktopConsent::writeAnswer(bool granted) {
@@ -50,12 +50,15 @@ void DesktopConsent::writeAnswer(bool granted) {
         std::ofstream out(tmp, std::ios::trunc);
         out << nlohmann::json{{"consent", granted ? "granted" : "denied"}}.dump() << "\n";
         if (!out) {
-            engine::Log::warning(std::string(kFile) + ": cannot be written; the answer is kept until the game closes");
+            engine::Log::warning(std::string(kFile) +
+                                 ": cannot be written; the answer is kept until the game closes");
             return;
         }
     }
     std::filesystem::rename(tmp, file_, ec);
-    if (ec) engine::Log::warning(std::string(kFile) + ": cannot be written; the answer is kept until the game closes");
+    if (ec)
+        engine::Log::warning(std::string(kFile) +
+                             ": cannot be written; the answer is kept until the game closes");
 }
 
 void DesktopConsent::answerOnWorker(Done done, std::optional<ConsentError> e) {
@@ -93,7 +96,8 @@ void DesktopConsent::showForm(Done dismissed) {
     engine::SceneObject* obj = t ? engine::instantiate(t) : nullptr;
     ConsentFormOverlay* form = obj ? obj->getComponent<ConsentFormOverlay>() : nullptr;
     if (!form) {
-        answerOnWorker(std::move(dismissed), ConsentError{3, error.empty() ? "the consent form could not be shown" : error});
+        answerOnWorker(std::move(dismissed),
+                       ConsentError{3, error.empty() ? "the consent form could not be shown" : error});
         return;
     }
     engine::dontDestroyOnLoad(obj);

@@ -25,7 +25,9 @@ public:
     void loadAndShowConsentFormIfRequired(Done dismissed) override;
     void showPrivacyOptionsForm(Done dismissed) override;
     void reset() override;
-    PrivacyOptionsRequirementStatus privacyOptionsRequirementStatus() const override { return status_.load(); }
+    PrivacyOptionsRequirementStatus privacyOptionsRequirementStatus() const override {
+        return status_.load();
+    }
 
     // The kept answer; none until the player chose.
     std::optional<bool> answer() const { return answer_; }

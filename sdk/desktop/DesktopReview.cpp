@@ -21,11 +21,14 @@ private:
 
 std::shared_ptr<ReviewOperation<std::shared_ptr<ReviewInfo>>> DesktopReview::requestReviewFlow() {
     engine::Log::info("Review: a phone would prepare the store's rating dialog now");
-    return std::make_shared<Finished<std::shared_ptr<ReviewInfo>>>(ReviewErrorCode::None, std::make_shared<ReviewInfo>());
+    return std::make_shared<Finished<std::shared_ptr<ReviewInfo>>>(ReviewErrorCode::None,
+                                                                   std::make_shared<ReviewInfo>());
 }
 
-std::shared_ptr<ReviewOperation<ReviewLaunched>> DesktopReview::launchReviewFlow(std::shared_ptr<ReviewInfo> info) {
-    if (!info) return std::make_shared<Finished<ReviewLaunched>>(ReviewErrorCode::ErrorInternal, ReviewLaunched{});
+std::shared_ptr<ReviewOperation<ReviewLaunched>> DesktopReview::launchReviewFlow(
+    std::shared_ptr<ReviewInfo> info) {
+    if (!info)
+        return std::make_shared<Finished<ReviewLaunched>>(ReviewErrorCode::ErrorInternal, ReviewLaunched{});
     engine::Log::info("Review: a phone would show the store's rating dialog now");
     return std::make_shared<Finished<ReviewLaunched>>(ReviewErrorCode::None, ReviewLaunched{});
 }

@@ -9,7 +9,8 @@ namespace sdk {
 class DesktopReview : public ReviewManager {
 public:
     std::shared_ptr<ReviewOperation<std::shared_ptr<ReviewInfo>>> requestReviewFlow() override;
-    std::shared_ptr<ReviewOperation<ReviewLaunched>> launchReviewFlow(std::shared_ptr<ReviewInfo> info) override;
+    std::shared_ptr<ReviewOperation<ReviewLaunched>> launchReviewFlow(
+        std::shared_ptr<ReviewInfo> info) override;
 };
 
 }  // namespace sdk

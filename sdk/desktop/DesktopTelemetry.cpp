@@ -1,9 +1,10 @@
 #include "sdk/desktop/DesktopTelemetry.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "engine/log/Log.h"
 #include "sdk/telemetry/backend/TelemetryBatchCodec.h"
@@ -38,7 +39,8 @@ void DesktopTelemetry::setAsideDamaged() {
         const auto aside = folder_ / "corrupt";
         std::filesystem::create_directories(aside, ec);
         std::filesystem::rename(entry.path(), aside / entry.path().filename(), ec);
-        engine::Log::warning("telemetry: " + entry.path().filename().string() + ": " + error + "; set aside in corrupt/");
+        engine::Log::warning("telemetry: " + entry.path().filename().string() + ": " + error +
+                             "; set aside in corrupt/");
     }
 }
 
@@ -61,7 +63,8 @@ bool DesktopTelemetry::deliver(const TelemetryBatch& batch) {
     if (!ok || ec) {
         std::filesystem::remove(tmp, ec);
         failed_ = true;
-        engine::Log::warning("telemetry: folder '" + folder_.string() + "' cannot be written; batches are dropped");
+        engine::Log::warning("telemetry: folder '" + folder_.string() +
+                             "' cannot be written; batches are dropped");
         return false;
     }
     notifyUpload(name);

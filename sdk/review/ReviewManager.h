@@ -5,7 +5,13 @@
 
 namespace sdk {
 
-enum class ReviewErrorCode { None = 0, PlayStoreNotFound = 1, NoActiveNetwork = 2, ErrorInternal = 3, Unavailable = 4 };
+enum class ReviewErrorCode {
+    None = 0,
+    PlayStoreNotFound = 1,
+    NoActiveNetwork = 2,
+    ErrorInternal = 3,
+    Unavailable = 4
+};
 
 // What a successful request hands to the launch.
 struct ReviewInfo {
@@ -30,7 +36,8 @@ class ReviewManager {
 public:
     virtual ~ReviewManager() = default;
     virtual std::shared_ptr<ReviewOperation<std::shared_ptr<ReviewInfo>>> requestReviewFlow() = 0;
-    virtual std::shared_ptr<ReviewOperation<ReviewLaunched>> launchReviewFlow(std::shared_ptr<ReviewInfo> info) = 0;
+    virtual std::shared_ptr<ReviewOperation<ReviewLaunched>> launchReviewFlow(
+        std::shared_ptr<ReviewInfo> info) = 0;
 };
 
 }  // namespace sdk

@@ -90,7 +90,8 @@ TelemetryResult TelemetryRecorder::stopLoadingGroup(LoadingHandle handle) {
 }
 
 TelemetryResult TelemetryRecorder::startRecordingLoadingTime(const LoadingTimeMetadata& metadata,
-                                                             const Annotation& annotation, LoadingHandle& handle) {
+                                                             const Annotation& annotation,
+                                                             LoadingHandle& handle) {
     if (!started_) return TelemetryResult::NotInitialized;
     handle = nextHandle_++;
     OpenEvent e;

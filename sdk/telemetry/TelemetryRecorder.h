@@ -28,8 +28,8 @@ public:
     TelemetryResult startLoadingGroup(const LoadingTimeMetadata& metadata, const Annotation* annotation,
                                       LoadingHandle& handle) override;
     TelemetryResult stopLoadingGroup(LoadingHandle handle) override;
-    TelemetryResult startRecordingLoadingTime(const LoadingTimeMetadata& metadata, const Annotation& annotation,
-                                              LoadingHandle& handle) override;
+    TelemetryResult startRecordingLoadingTime(const LoadingTimeMetadata& metadata,
+                                              const Annotation& annotation, LoadingHandle& handle) override;
     TelemetryResult stopRecordingLoadingTime(LoadingHandle handle) override;
     void recordFrame(double seconds) override;
     void flush() override;

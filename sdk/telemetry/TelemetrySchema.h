@@ -31,7 +31,14 @@ struct FidelityParams {
 };
 
 // The SDK's own loading record.
-enum class LoadingState : std::int32_t { Unknown = 0, FirstRun = 1, ColdStart = 2, WarmStart = 3, HotStart = 4, InterLevel = 5 };
+enum class LoadingState : std::int32_t {
+    Unknown = 0,
+    FirstRun = 1,
+    ColdStart = 2,
+    WarmStart = 3,
+    HotStart = 4,
+    InterLevel = 5
+};
 enum class LoadingSource : std::int32_t { Unknown = 0 };
 enum class NetworkConnectivity : std::int32_t { Unknown = 0 };
 

@@ -8,7 +8,13 @@
 
 namespace sdk {
 
-enum class TelemetryResult : std::int32_t { Ok = 0, Error = 1, NotInitialized = 2, InvalidHandle = 3, AlreadyInitialized = 4 };
+enum class TelemetryResult : std::int32_t {
+    Ok = 0,
+    Error = 1,
+    NotInitialized = 2,
+    InvalidHandle = 3,
+    AlreadyInitialized = 4
+};
 const char* telemetryResultName(TelemetryResult r);
 
 // The performance-telemetry SDK's tuner, typed by the game's Annotation and FidelityParams. It
@@ -24,11 +30,12 @@ public:
     virtual void setUploadCallback(std::function<void(const std::string& requestName)> callback) = 0;
     virtual TelemetryResult setCurrentAnnotation(const Annotation& annotation) = 0;
     // A group without an annotation when `annotation` is null.
-    virtual TelemetryResult startLoadingGroup(const LoadingTimeMetadata& metadata, const Annotation* annotation,
-                                              LoadingHandle& handle) = 0;
+    virtual TelemetryResult startLoadingGroup(const LoadingTimeMetadata& metadata,
+                                              const Annotation* annotation, LoadingHandle& handle) = 0;
     virtual TelemetryResult stopLoadingGroup(LoadingHandle handle) = 0;
     virtual TelemetryResult startRecordingLoadingTime(const LoadingTimeMetadata& metadata,
-                                                      const Annotation& annotation, LoadingHandle& handle) = 0;
+                                                      const Annotation& annotation,
+                                                      LoadingHandle& handle) = 0;
     virtual TelemetryResult stopRecordingLoadingTime(LoadingHandle handle) = 0;
 
     // One frame of `seconds` under the current annotation (the SDK's own frame hook calls it).

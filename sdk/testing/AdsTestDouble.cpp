@@ -58,23 +58,28 @@ std::optional<AdFormat> formatArg(const std::string& name) {
 
 void registerStatics() {
     using engine::StaticRegistry;
-    StaticRegistry::op("AdsTestDouble.setLoadDelay", +[](std::string format, float seconds) {
-        auto f = formatArg(format);
-        if (auto* d = AdsTestDouble::current(); d && f) d->setLoadDelay(*f, seconds);
-    });
-    StaticRegistry::op("AdsTestDouble.failNextLoads", +[](std::string format, int count, int code, std::string msg) {
-        auto f = formatArg(format);
-        if (auto* d = AdsTestDouble::current(); d && f) d->failNextLoads(*f, count, {code, msg});
-    });
-    StaticRegistry::op("AdsTestDouble.failNextShow", +[](int code, std::string msg) {
-        if (auto* d = AdsTestDouble::current()) d->failNextShow({code, msg});
-    });
-    StaticRegistry::op("AdsTestDouble.closeNextEarly", +[] {
-        if (auto* d = AdsTestDouble::current()) d->closeNextEarly();
-    });
-    StaticRegistry::op("AdsTestDouble.setShowSeconds", +[](float s) {
-        if (auto* d = AdsTestDouble::current()) d->setShowSeconds(s);
-    });
+    StaticRegistry::op(
+        "AdsTestDouble.setLoadDelay", +[](std::string format, float seconds) {
+            auto f = formatArg(format);
+            if (auto* d = AdsTestDouble::current(); d && f) d->setLoadDelay(*f, seconds);
+        });
+    StaticRegistry::op(
+        "AdsTestDouble.failNextLoads", +[](std::string format, int count, int code, std::string msg) {
+            auto f = formatArg(format);
+            if (auto* d = AdsTestDouble::current(); d && f) d->failNextLoads(*f, count, {code, msg});
+        });
+    StaticRegistry::op(
+        "AdsTestDouble.failNextShow", +[](int code, std::string msg) {
+            if (auto* d = AdsTestDouble::current()) d->failNextShow({code, msg});
+        });
+    StaticRegistry::op(
+        "AdsTestDouble.closeNextEarly", +[] {
+            if (auto* d = AdsTestDouble::current()) d->closeNextEarly();
+        });
+    StaticRegistry::op(
+        "AdsTestDouble.setShowSeconds", +[](float s) {
+            if (auto* d = AdsTestDouble::current()) d->setShowSeconds(s);
+        });
     // Read-only fields, so scripts can "expect" them.
     auto count = [](int (AdsTestDouble::*what)(AdFormat) const, AdFormat f) {
         return [what, f] {
@@ -82,9 +87,12 @@ void registerStatics() {
             return d ? (d->*what)(f) : -1;
         };
     };
-    StaticRegistry::readOnly("AdsTestDouble.interstitialLoads", count(&AdsTestDouble::loadRequests, AdFormat::Interstitial));
-    StaticRegistry::readOnly("AdsTestDouble.rewardedLoads", count(&AdsTestDouble::loadRequests, AdFormat::Rewarded));
-    StaticRegistry::readOnly("AdsTestDouble.interstitialShows", count(&AdsTestDouble::shows, AdFormat::Interstitial));
+    StaticRegistry::readOnly("AdsTestDouble.interstitialLoads",
+                             count(&AdsTestDouble::loadRequests, AdFormat::Interstitial));
+    StaticRegistry::readOnly("AdsTestDouble.rewardedLoads",
+                             count(&AdsTestDouble::loadRequests, AdFormat::Rewarded));
+    StaticRegistry::readOnly("AdsTestDouble.interstitialShows",
+                             count(&AdsTestDouble::shows, AdFormat::Interstitial));
     StaticRegistry::readOnly("AdsTestDouble.rewardedShows", count(&AdsTestDouble::shows, AdFormat::Rewarded));
     StaticRegistry::readOnly("AdsTestDouble.lastInterstitialUnit", [] {
         auto* d = AdsTestDouble::current();
@@ -111,7 +119,9 @@ AdsTestDouble* AdsTestDouble::current() {
     return d;
 }
 
-void AdsTestDouble::setLoadDelay(AdFormat format, double seconds) { loadDelay_[std::size_t(format)] = seconds; }
+void AdsTestDouble::setLoadDelay(AdFormat format, double seconds) {
+    loadDelay_[std::size_t(format)] = seconds;
+}
 
 void AdsTestDouble::failNextLoads(AdFormat format, int count, AdError error) {
     for (int i = 0; i < count; ++i) loadFailures_[std::size_t(format)].push_back(error);

@@ -44,7 +44,8 @@ public:
 
     void initializeMediationAdapter() override;
     void initialize(std::function<void()> done) override;
-    void load(AdFormat format, const std::string& unitId, const AdRequest& request, LoadCallback done) override;
+    void load(AdFormat format, const std::string& unitId, const AdRequest& request,
+              LoadCallback done) override;
     std::shared_ptr<BannerView> createBanner(const std::string& unitId, BannerPosition position) override;
 
     // The ad's side of a showing.

@@ -19,9 +19,10 @@ void registerStatics() {
             for (auto& e : d->events()) out.push_back(e.name + "|" + e.parameter + "|" + e.value);
         return out;
     });
-    StaticRegistry::op("AnalyticsTestDouble.clear", +[] {
-        if (auto* d = AnalyticsTestDouble::current()) d->clear();
-    });
+    StaticRegistry::op(
+        "AnalyticsTestDouble.clear", +[] {
+            if (auto* d = AnalyticsTestDouble::current()) d->clear();
+        });
 }
 TONVIA_STATICS(registerStatics);
 
@@ -48,7 +49,8 @@ void AnalyticsTestDouble::finishCheck() {
     }
 }
 
-void AnalyticsTestDouble::logEvent(const std::string& name, const std::string& parameter, const std::string& value) {
+void AnalyticsTestDouble::logEvent(const std::string& name, const std::string& parameter,
+                                   const std::string& value) {
     events_.push_back({name, parameter, value});
 }
 

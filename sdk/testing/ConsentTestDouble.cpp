@@ -18,15 +18,18 @@ void answer(const ConsentSdk::Done& done, std::optional<ConsentError> e) {
 
 void registerStatics() {
     using engine::StaticRegistry;
-    StaticRegistry::op("ConsentTestDouble.setRequired", +[](bool required) {
-        if (auto* d = ConsentTestDouble::current()) d->setRequired(required);
-    });
-    StaticRegistry::op("ConsentTestDouble.failNextUpdate", +[](int code, std::string msg) {
-        if (auto* d = ConsentTestDouble::current()) d->failNextUpdate({code, msg});
-    });
-    StaticRegistry::op("ConsentTestDouble.failNextForm", +[](int code, std::string msg) {
-        if (auto* d = ConsentTestDouble::current()) d->failNextForm({code, msg});
-    });
+    StaticRegistry::op(
+        "ConsentTestDouble.setRequired", +[](bool required) {
+            if (auto* d = ConsentTestDouble::current()) d->setRequired(required);
+        });
+    StaticRegistry::op(
+        "ConsentTestDouble.failNextUpdate", +[](int code, std::string msg) {
+            if (auto* d = ConsentTestDouble::current()) d->failNextUpdate({code, msg});
+        });
+    StaticRegistry::op(
+        "ConsentTestDouble.failNextForm", +[](int code, std::string msg) {
+            if (auto* d = ConsentTestDouble::current()) d->failNextForm({code, msg});
+        });
     StaticRegistry::readOnly("ConsentTestDouble.updates", [] {
         auto* d = ConsentTestDouble::current();
         return d ? d->updates() : -1;
@@ -60,7 +63,8 @@ void ConsentTestDouble::requestConsentInfoUpdate(const ConsentRequestParameters&
     lastDebug_ = params.debugGeography.has_value();
     std::optional<ConsentError> e = std::exchange(updateError_, std::nullopt);
     if (!e)
-        status_ = required_ ? PrivacyOptionsRequirementStatus::Required : PrivacyOptionsRequirementStatus::NotRequired;
+        status_ = required_ ? PrivacyOptionsRequirementStatus::Required
+                            : PrivacyOptionsRequirementStatus::NotRequired;
     answer(done, e);
 }
 

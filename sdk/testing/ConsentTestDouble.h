@@ -28,7 +28,9 @@ public:
     void loadAndShowConsentFormIfRequired(Done dismissed) override;
     void showPrivacyOptionsForm(Done dismissed) override;
     void reset() override;
-    PrivacyOptionsRequirementStatus privacyOptionsRequirementStatus() const override { return status_.load(); }
+    PrivacyOptionsRequirementStatus privacyOptionsRequirementStatus() const override {
+        return status_.load();
+    }
 
 private:
     bool required_ = false;

@@ -13,7 +13,8 @@ namespace {
 template <class R>
 class PolledOperation : public ReviewOperation<R> {
 public:
-    PolledOperation(int polls, ReviewErrorCode error, R result) : polls_(polls), error_(error), result_(std::move(result)) {}
+    PolledOperation(int polls, ReviewErrorCode error, R result)
+        : polls_(polls), error_(error), result_(std::move(result)) {}
     bool isDone() const override { return ++seen_ > polls_; }
     ReviewErrorCode error() const override { return error_; }
     R result() const override { return result_; }
@@ -27,12 +28,14 @@ private:
 
 void registerStatics() {
     using engine::StaticRegistry;
-    StaticRegistry::op("ReviewTestDouble.failNextRequest", +[](int code) {
-        if (auto* d = ReviewTestDouble::current()) d->failNextRequest(ReviewErrorCode(code));
-    });
-    StaticRegistry::op("ReviewTestDouble.failNextLaunch", +[](int code) {
-        if (auto* d = ReviewTestDouble::current()) d->failNextLaunch(ReviewErrorCode(code));
-    });
+    StaticRegistry::op(
+        "ReviewTestDouble.failNextRequest", +[](int code) {
+            if (auto* d = ReviewTestDouble::current()) d->failNextRequest(ReviewErrorCode(code));
+        });
+    StaticRegistry::op(
+        "ReviewTestDouble.failNextLaunch", +[](int code) {
+            if (auto* d = ReviewTestDouble::current()) d->failNextLaunch(ReviewErrorCode(code));
+        });
     StaticRegistry::readOnly("ReviewTestDouble.requests", [] {
         auto* d = ReviewTestDouble::current();
         return d ? d->requests() : -1;
@@ -60,7 +63,8 @@ std::shared_ptr<ReviewOperation<std::shared_ptr<ReviewInfo>>> ReviewTestDouble::
     return std::make_shared<PolledOperation<std::shared_ptr<ReviewInfo>>>(polls_, e, info);
 }
 
-std::shared_ptr<ReviewOperation<ReviewLaunched>> ReviewTestDouble::launchReviewFlow(std::shared_ptr<ReviewInfo> info) {
+std::shared_ptr<ReviewOperation<ReviewLaunched>> ReviewTestDouble::launchReviewFlow(
+    std::shared_ptr<ReviewInfo> info) {
     ++launches_;
     auto e = std::exchange(launchError_, ReviewErrorCode::None);
     if (!info && e == ReviewErrorCode::None) e = ReviewErrorCode::ErrorInternal;

@@ -17,7 +17,8 @@ public:
     int launches() const { return launches_; }
 
     std::shared_ptr<ReviewOperation<std::shared_ptr<ReviewInfo>>> requestReviewFlow() override;
-    std::shared_ptr<ReviewOperation<ReviewLaunched>> launchReviewFlow(std::shared_ptr<ReviewInfo> info) override;
+    std::shared_ptr<ReviewOperation<ReviewLaunched>> launchReviewFlow(
+        std::shared_ptr<ReviewInfo> info) override;
 
 private:
     ReviewErrorCode requestError_ = ReviewErrorCode::None;

@@ -28,8 +28,9 @@ int runQuiet(const std::string& cmd) {
 TEST(ServicesApp, ACompletedRunLeavesItsAnalyticsLineAndATelemetryBatch) {
     const fs::path dir = tempPath("services-app");
     fs::remove_all(dir);
-    const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen ") + TONVIA_BIN + " --headless --content " +
-                            TONVIA_CONTENT_DIR + " --scene TestShort --data-dir " + dir.string();
+    const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen ") + TONVIA_BIN +
+                            " --headless --content " + TONVIA_CONTENT_DIR + " --scene TestShort --data-dir " +
+                            dir.string();
     ASSERT_EQ(runQuiet(cmd), 0);
     bool complete = false;
     for (auto& f : fs::directory_iterator(dir / "analytics")) {

@@ -49,9 +49,10 @@ TEST_F(Share, AScenesOwnLinkIsNeverShared) {
     b->iosLink = "javascript:alert(1)";
     engine::LogCapture log;
     obj->setActive(true);
-    EXPECT_TRUE(log.contains(engine::LogLevel::Warning,
-                             "ShareBtn on 'ShareButton': the scene's links are ignored; the store link comes from "
-                             "services/Share.json"));
+    EXPECT_TRUE(
+        log.contains(engine::LogLevel::Warning,
+                     "ShareBtn on 'ShareButton': the scene's links are ignored; the store link comes from "
+                     "services/Share.json"));
     b->onClick_Share();
     EXPECT_EQ(share->lastLink(), KorvexUtils::ShareBtn::ConfiguredLink(false));
     EXPECT_EQ(share->lastBody().find("javascript"), std::string::npos);

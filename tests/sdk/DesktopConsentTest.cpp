@@ -24,7 +24,8 @@ TEST(DesktopConsent, AKeptAnswerNeedsNoFormAndPrivacyOptionsAreRequired) {
     c->requestConsentInfoUpdate({}, [&](std::optional<sdk::ConsentError> e) { answered += e ? 100 : 1; });
     c->loadAndShowConsentFormIfRequired([&](std::optional<sdk::ConsentError> e) { answered += e ? 100 : 1; });
     // Answers come from the SDK's thread.
-    for (int i = 0; i < 2000 && answered.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 2000 && answered.load() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(answered.load(), 2);
     EXPECT_EQ(c->privacyOptionsRequirementStatus(), sdk::PrivacyOptionsRequirementStatus::Required);
     fs::remove_all(dir);

@@ -84,3 +84,23 @@ TEST(TelemetryBatchCodec, RefusesWhatIsNotABatch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesktopTelemetryTest, AnUnwritableFolderIsReportedOnce) {
+    const fs::path dir = tempPath("telemetry-blocked");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "telemetry") << "a file where the folder should be";
+    engine::LogCapture log;
+    sdk::DesktopTelemetry t(dir);
+    t.start({});
+    for (int i = 0; i < 3; ++i) {
+        t.recordFrame(0.016);
+        t.flush();
+    }
+    EXPECT_EQ(log.lines().size(), 1u);
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -38,7 +38,7 @@ GOLD = [1.0, 0.82, 0.25, 1]
 GREEN = [0.26, 0.80, 0.45, 1]
 RED = [1.0, 0.36, 0.45, 1]
 CYAN = [0.35, 0.88, 1.0, 1]
-PANEL = [0.06, 0.07, 0.11, 0.94]
+PANEL = [0.06, 0.07, 0.11, 1]
 DIM = [0, 0, 0, 0.62]
 FAINT = [1, 1, 1, 0.14]
 
@@ -228,7 +228,7 @@ def level_card_template():
     for i, x in enumerate((-170, 0, 170)):
         y = 10 if i != 1 else 30
         icon(o, "slot%d" % i, "StarSlot", "body", "star", (x, y), 130, [0, 0, 0, 0.28])
-        icon(o, "star%d" % i, "Star", "body", "star", (x, y), 130, GOLD, active=False,
+        icon(o, "star%d" % i, "Star%d" % (i + 1), "body", "star", (x, y), 130, GOLD, active=False,
              extra=[{"type": "Crown", "crownIcon": None}])
     o.append(ui("percent", "Percent", "body", rect((0.5, 0.5), (0, -120), (400, 100)),
                 [text("0%", 80, WHITE)]))
@@ -236,18 +236,19 @@ def level_card_template():
                 [text("BEST", 32, [1, 1, 1, 0.6])]))
     pill_button(o, "play", "PlayButton", "body", (0, 95), (420, 130), "PLAY", [], color=GREEN, label_size=60,
                 anchor=(0.5, 0))
-    # The lock covers the card and takes its presses.
-    o.append(ui("lock", "Lock", "root", rect(stretch=True), [image([0.02, 0.02, 0.05, 0.72], "rounded", 64)],
+    # The lock covers the card's face, scaled with it, and takes its presses; dark enough that
+    # the records under it do not fight with its own text.
+    o.append(ui("lock", "Lock", "body", rect(stretch=True), [image([0.02, 0.02, 0.05, 0.88], "rounded", 64)],
                 active=False))
     icon(o, "lockIcon", "LockIcon", "lock", "sprites/lock.png", (0, 150), 190, WHITE)
     o.append(ui("lockText", "LockText", "lock", rect((0.5, 0.5), (0, -10), (640, 80)),
                 [text("LOCKED", 64, WHITE)]))
     pill_button(o, "howTo", "HowToUnlock", "lock", (0, -120), (500, 100), "How to unlock", [],
-                color=[1, 1, 1, 0.18], label_size=40)
+                color=[0.24, 0.26, 0.31, 1], label_size=40)
     pill_button(o, "tryFree", "TryForFree", "lock", (0, -250), (500, 120), "Try for FREE",
                 [call("root", "levelCrowns", "onClick_TryNow")], color=GOLD, label_size=48, label_color=INK)
-    o.append(ui("unavailable", "Unavailable", "root", rect(stretch=True),
-                [image([0.02, 0.02, 0.05, 0.8], "rounded", 64)], active=False))
+    o.append(ui("unavailable", "Unavailable", "body", rect(stretch=True),
+                [image([0.02, 0.02, 0.05, 0.88], "rounded", 64)], active=False))
     o.append(ui("unavailableText", "Text", "unavailable", rect((0.5, 0.5), (0, 0), (620, 200)),
                 [text("Not in this build", 56, [1, 1, 1, 0.85])]))
     o.append({"id": "music", "name": "Music", "parent": "root",
@@ -284,7 +285,8 @@ def difficulty_template():
         o.append(ui(id + "Label", "Label", id, rect((0.5, 1), (0, -70), (330, 90)), [text(label, 60, WHITE)]))
         for k, sx in enumerate((-95, 0, 95)):
             icon(o, id + "Slot%d" % k, "StarSlot", id, "star", (sx, 40), 90, [0, 0, 0, 0.25])
-            icon(o, id + "Star%d" % k, "Star", id, "star", (sx, 40), 90, [1, 0.92, 0.4, 1], active=False)
+            icon(o, id + "Star%d" % k, "Star%d" % (k + 1), id, "star", (sx, 40), 90, [1, 0.92, 0.4, 1],
+                 active=False)
         o.append(ui(id + "Percent", "Percent", id, rect((0.5, 0), (0, 110), (300, 90)), [text("0%", 64, WHITE)]))
         o.append(ui(id + "Best", "Best", id, rect((0.5, 0), (0, 50), (300, 50)),
                     [text("BEST", 30, [1, 1, 1, 0.7])]))
@@ -331,10 +333,10 @@ def unlock_popup(o, root, parent):
 
 
 
-def page_frame(o, root, title, close_calls, p=""):
+def page_frame(o, root, title, close_calls, p="", height=860):
     """A full-screen page: dim backdrop, a themed panel, a title and a close button."""
     o.append(ui(p + "dim", "Dim", root, rect(stretch=True), [image(DIM), button(*close_calls)]))
-    o.append(ui(p + "panel", "Panel", root, rect((0.5, 0.5), (0, -20), (1300, 860)),
+    o.append(ui(p + "panel", "Panel", root, rect((0.5, 0.5), (0, -20), (1300, height)),
                 [image(PANEL, "rounded", 56), theme(1)]))
     o.append(ui(p + "title", "Title", p + "panel", rect((0.5, 1), (0, -80), (1000, 100)), [text(title, 70, WHITE)]))
     pill_button(o, p + "close", "CloseButton", p + "panel", (-70, -70), (100, 100), "X", close_calls,
@@ -356,7 +358,7 @@ def shop_template():
     ]
     for r, (id, label, verb, cubeOp, heartOp, arg, color, ink) in enumerate(rows):
         y = 190 - 190 * r
-        o.append(ui(id + "Row", "Row", "panel", rect((0.5, 0.5), (0, y), (1180, 160)),
+        o.append(ui(id + "Row", id.title() + "Row", "panel", rect((0.5, 0.5), (0, y), (1180, 160)),
                     [image([1, 1, 1, 0.06], "rounded", 40, raycast=False)]))
         o.append(ui(id + "Text", "Text", id + "Row", rect((0, 0.5), (40, 0), (480, 100), (0, 0.5)),
                     [text(label, 44, WHITE, align=0)]))
@@ -364,13 +366,15 @@ def shop_template():
                 [("Cube", "sprites/cube.png", "+5", [0.55, 0.85, 1.0, 1], cubeOp),
                  ("Heart", "sprites/heart.png", "+2", RED, heartOp)]):
             bid = id + kind
-            x = 180 + 300 * k
+            x = 130 + 300 * k
             calls = [call("root", "ShopController", op, (kind == "Cube") if arg else None)]
-            o.append(ui(bid, kind + "Button", id + "Row", rect((0.5, 0.5), (x, 0), (270, 120)),
+            o.append(ui(bid, kind + "Button", id + "Row", rect((0.5, 0.5), (x, 0), (290, 120)),
                         [image(color, "rounded", 60), button(*calls)]))
-            icon(o, bid + "Icon", "Icon", bid, sprite, (-85, 0), 56, tint)
-            o.append(ui(bid + "Label", "Label", bid, rect((0.5, 0.5), (30, 0), (190, 100)),
-                        [text(amount, 50, ink)]))
+            # On the coloured follow buttons a white icon reads better than the item's own colour.
+            icon(o, bid + "Icon", "Icon", bid, sprite, (-95, 0), 56, tint if ink == INK else WHITE)
+            # Wide enough for "Subscribed" once the follow is done.
+            o.append(ui(bid + "Label", "Label", bid, rect((0.5, 0.5), (44, 0), (200, 100)),
+                        [text(amount, 50 if arg is None else 36, ink)]))
     o.append(ui("note", "Note", "panel", rect((0.5, 0), (0, 70), (1100, 60)),
                 [text("Each follow rewards once. Adverts reward every time.", 34, [1, 1, 1, 0.6])]))
     return {"objects": o}
@@ -385,11 +389,11 @@ def settings_template():
                   "guideText": {"ref": "guidesValue"}, "isFullScreen": False,
                   "fullScreenTxt": {"ref": "fullLabel"}}]))
     close = [call("root", "MenuPage", "Close")]
-    page_frame(o, "root", "SETTINGS", close)
-    rows = ["Graphics", "Music sync (s)", "Turn guides", "Screen"]
-    for r, label in enumerate(rows):
-        y = 230 - 150 * r
-        o.append(ui("row%d" % r, "Row", "panel", rect((0.5, 0.5), (0, y), (1180, 130)),
+    page_frame(o, "root", "SETTINGS", close, height=760)
+    rows = [("Graphics", "Graphics"), ("Sync", "Music sync (s)"), ("Guides", "Turn guides"), ("Screen", "Screen")]
+    for r, (name, label) in enumerate(rows):
+        y = 170 - 150 * r
+        o.append(ui("row%d" % r, name + "Row", "panel", rect((0.5, 0.5), (0, y), (1180, 130)),
                     [image([1, 1, 1, 0.06], "rounded", 40, raycast=False)]))
         o.append(ui("row%dText" % r, "Text", "row%d" % r, rect((0, 0.5), (40, 0), (420, 100), (0, 0.5)),
                     [text(label, 46, WHITE, align=0)]))
@@ -402,14 +406,15 @@ def settings_template():
     pill_button(o, "syncPlus", "SyncPlus", "row1", (280, 0), (110, 100), "+",
                 [call("root", "changeGraphics", "onClick_ChangeSync", 0.05)], color=[1, 1, 1, 0.18], label_size=60)
     pill_button(o, "calibrateBtn", "CalibrateButton", "row1", (460, 0), (220, 100), "Calibrate",
-                [call("calibration", "SceneObject", "setActive", True)], color=GOLD, label_color=INK, label_size=40)
+                [call("panel", "SceneObject", "setActive", False), call("calibration", "SceneObject", "setActive", True)],
+                color=GOLD, label_color=INK, label_size=40)
     o.append(ui("guidesValue", "Value", "row2", rect((0.5, 0.5), (130, 0), (260, 100)), [text("Show", 50)]))
     pill_button(o, "guidesBtn", "GuidesButton", "row2", (400, 0), (260, 100), "Toggle",
                 [call("root", "changeGraphics", "onClick_ChangeGuides")], color=[1, 1, 1, 0.18], label_size=42)
     pill_button(o, "fullBtn", "FullScreenButton", "row3", (260, 0), (560, 100), "FullScreen: OFF",
                 [call("root", "changeGraphics", "setFullScreen")], color=[1, 1, 1, 0.18], label_size=42)
     o[-1]["id"] = "fullLabel"
-    # The calibration screen, over the settings page.
+    # The calibration screen, in place of the settings panel while it is open.
     o.append(ui("calibration", "Calibration", "root", rect(stretch=True),
                 [{"type": "SyncCalibration", "metronome": {"ref": "metronome"}, "beatInterval": 0.5,
                   "tapsNeeded": 16, "maxSpread": 0.04, "statusText": {"ref": "calStatus"},
@@ -432,7 +437,8 @@ def settings_template():
     pill_button(o, "calAgain", "AgainButton", "calPanel", (-200, 80), (340, 110), "Start over",
                 [call("calibration", "SyncCalibration", "Begin")], color=[1, 1, 1, 0.18], anchor=(0.5, 0))
     pill_button(o, "calDone", "DoneButton", "calPanel", (200, 80), (340, 110), "Done",
-                [call("calibration", "SceneObject", "setActive", False)], color=GREEN, anchor=(0.5, 0))
+                [call("calibration", "SceneObject", "setActive", False), call("panel", "SceneObject", "setActive", True)],
+                color=GREEN, anchor=(0.5, 0))
     o.append({"id": "metronome", "name": "Metronome", "parent": "calibration",
               "components": [{"type": "AudioSource", "clip": {"asset": "audio/frontend/Metronome"}, "loop": True,
                               "playOnAwake": False}]})
@@ -443,12 +449,12 @@ def skins_page(o, parent):
     """Inline in the menu: the menu manager on the scene points at its buttons."""
     o.append(ui("skins", "Skins", parent, rect(stretch=True), [], active=False))
     close = [call("skins", "SceneObject", "setActive", False)]
-    page_frame(o, "skins", "SKINS", close, p="skins")
+    page_frame(o, "skins", "SKINS", close, p="skins", height=760)
     for i, (name, op, color) in enumerate([("Normal", "setNormal", [0.95, 0.95, 1.0, 1]),
                                             ("Headphone", "setHeadphone", [0.35, 0.88, 1.0, 1]),
                                             ("Zeus", "setZeus", [1.0, 0.82, 0.25, 1])]):
         x = -400 + 400 * i
-        o.append(ui("skin%d" % i, name, "skinspanel", rect((0.5, 0.5), (x, 0), (340, 520)),
+        o.append(ui("skin%d" % i, name, "skinspanel", rect((0.5, 0.5), (x, -50), (340, 520)),
                     [image([1, 1, 1, 0.07], "rounded", 44, raycast=False)]))
         icon(o, "skin%dCube" % i, "Cube", "skin%d" % i, "sprites/cube.png", (0, 110), 200, color)
         o.append(ui("skin%dName" % i, "Name", "skin%d" % i, rect((0.5, 0.5), (0, -40), (320, 80)),

@@ -209,7 +209,7 @@ add({"id": "plaza", "name": "Plaza", "parent": "track", "position": r3(plaza_c),
 lo = [min(p[1][i] for p in PIECES) for i in (0, 2)]
 hi = [max(p[1][i] for p in PIECES) for i in (0, 2)]
 add({"id": "fell", "name": "Fell", "tag": "fell",
-     "position": r3(((lo[0] + hi[0]) / 2, -12, (lo[1] + hi[1]) / 2)),
+     "position": r3(((lo[0] + hi[0]) / 2, -4, (lo[1] + hi[1]) / 2)),
      "components": [trigger(r3((hi[0] - lo[0] + 80, 2, hi[1] - lo[1] + 80)))]})
 
 # ---- Level objects by tag -------------------------------------------------------------------

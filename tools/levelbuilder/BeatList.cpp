@@ -402,14 +402,16 @@ std::optional<BeatList> BeatList::fromJson(const json& j, std::string& error) {
             x.placed = o.contains("time") || o.contains("beat");
             if (x.placed && (!r.time(o, where, x.time) || !string(o, "side", x.side, error, where) ||
                              !side(x.side, error, where) || !number(o, "gap", x.gap, error, where) ||
-                             !number(o, "lift", x.lift, error, where)))
+                             !number(o, "lift", x.lift, error, where) ||
+                             !number(o, "radius", x.radius, error, where)))
                 return std::nullopt;
             if (!ids.insert(o["id"].get<std::string>()).second) {
                 error = where + ": needs an 'id' of its own";
                 return std::nullopt;
             }
             for (auto& [k, v] : o.items())
-                if (k != "time" && k != "beat" && k != "side" && k != "gap" && k != "lift") x.object[k] = v;
+                if (k != "time" && k != "beat" && k != "side" && k != "gap" && k != "lift" && k != "radius")
+                    x.object[k] = v;
             b.extras.push_back(std::move(x));
         }
     }

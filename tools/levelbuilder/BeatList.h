@@ -94,6 +94,7 @@ public:
         std::string side = "left";
         double gap = 1;
         double lift = 0;
+        double radius = 0;  // half the width of ground it stands on with its children; 0: itself
     };
 
     std::string scene;

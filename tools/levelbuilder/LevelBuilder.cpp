@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -45,6 +46,7 @@ constexpr const char* kGemTemplate = "level/Gem";
 constexpr const char* kCrownTemplate = "level/Crown";
 constexpr const char* kLandingTemplate = "level/Landing";
 constexpr const char* kFillBarTemplate = "level/FillBar";
+constexpr const char* kHeartSprite = "sprites/hud/Heart.png";
 constexpr const char* kStarBeep = "audio/levels/StarBeep";
 
 double r3(double v) {
@@ -692,8 +694,9 @@ private:
                 bool solid = false;
                 for (const auto& comp : o.value("components", json::array()))
                     if (comp.value("type", "") == "BoxCollider" && !comp.value("isTrigger", false)) solid = true;
-                if (solid) {
-                    const Rect r = Rect::around(c, 0.5, 0.5);
+                if (solid || x.radius > 0) {
+                    const double half = x.radius > 0 ? x.radius : 0.5;
+                    const Rect r = Rect::around(c, half, half);
                     if (!clearOfTrack(r, "object '" + o["id"].get<std::string>() + "' " + at(x.time))) return false;
                     solid_.push_back(r);
                 }
@@ -1054,14 +1057,17 @@ private:
         add("hud", ui(id + "Label", "Label", id, stretch(), json::array({text(label, 52)})));
     }
 
+    // The HUD is laid out in a 1080 x 1920 portrait reference and matched mostly by height, so
+    // a landscape window of any shape (16:9, 4:3, 21:9) keeps at least 1340 units of height:
+    // the result card, the item bar under it and the counters hidden behind it always fit.
     void hud() {
         const std::array<double, 4> gold = {1, 0.84, 0.25, 1}, cyan = {0.35, 0.9, 1, 1},
-                                    dim = {0, 0, 0, 0.55};
-        const std::array<double, 4> green = {0.3, 0.85, 0.45, 1}, panel = {0.08, 0.1, 0.16, 0.92};
+                                    dim = {0, 0, 0, 0.55}, heartRed = {1, 0.35, 0.45, 1};
+        const std::array<double, 4> green = {0.3, 0.85, 0.45, 1}, panel = {0.08, 0.1, 0.16, 1};
         add("hud", ui("hudCanvas", "Canvas", "", stretch(),
                       json::array({{{"type", "Canvas"},
                                     {"referenceResolution", vec2(1080, 1920)},
-                                    {"matchWidthOrHeight", 0.5}}})));
+                                    {"matchWidthOrHeight", 0.75}}})));
 
         // Before the start: the level's name and the start control, which hides itself.
         add("hud", ui("startPrompt", "StartPrompt", "hudCanvas", stretch(),
@@ -1074,7 +1080,8 @@ private:
             json::array({call("gameManager", "GameManager", "startLevel"), show("startPrompt", false)}),
             green);
 
-        // Playing HUD: percentage and the two counters; slides down from above at the start.
+        // Playing HUD: percentage and the two counters over the world, outlined so they read over
+        // the white track; slides down from above at the start and up behind the result card.
         add("hud", ui("score", "Score", "hudCanvas", rect({0.5, 0.5}, {0, 1150}, {1000, 170})));
         add("hud", ui("percentText", "Percentage", "score", rect({0.5, 0.5}, {0, 0}, {360, 150}),
                       json::array({outlined(text("0%", 88), 5)})));
@@ -1084,8 +1091,8 @@ private:
             double x;
             std::array<double, 4> c;
             const char* sprite;
-        } counters[] = {{"gem", "GemCounter", -360, cyan, "rounded"},
-                        {"crown", "CrownCounter", 360, gold, "star"}};
+        } counters[] = {{"gem", "GemCounter", -340, cyan, "rounded"},
+                        {"crown", "CrownCounter", 340, gold, "star"}};
         for (const auto& k : counters) {
             const std::string id = k.id;
             add("hud", ui(id + "Counter", k.name, "score", rect({0.5, 0.5}, {k.x, 0}, {260, 120})));
@@ -1104,22 +1111,27 @@ private:
         labelledButton("backBtn", "BackButton", "hudCanvas", rect({0, 0}, {150, 150}, {200, 120}), "HOME",
                        json::array({call("gameManager", "GameManager", "onClick_returnHome")}), dim);
 
-        // Cubes, hearts and the refill countdown.
+        // Cubes, hearts and the refill countdown. The group slides (its own positions are the
+        // HUD's); the bar sits a fixed 100 units above it, so at the result, where the group is
+        // 40 units below the screen's edge, the bar is 60 units inside it.
         add("hud", ui("items", "Items", "hudCanvas", rect({0.5, 0}, {-11, 150}, {700, 110}, {0.5, 0}),
-                      json::array({image(dim, "rounded", 40),
-                                   {{"type", "CubeRefillTimer"}, {"timerTxt", objRef("refillTimerText")}}})));
-        add("hud", ui("cubeIcon", "CubeIcon", "items", rect({0.5, 0.5}, {-270, 0}, {60, 60}),
+                      json::array({{{"type", "CubeRefillTimer"}, {"timerTxt", objRef("refillTimerText")}}})));
+        add("hud", ui("itemsBar", "ItemsBar", "items", rect({0.5, 0.5}, {0, 100}, {700, 100}),
+                      json::array({image(dim, "rounded", 40)})));
+        add("hud", ui("cubeIcon", "CubeIcon", "itemsBar", rect({0.5, 0.5}, {-270, 0}, {60, 60}),
                       json::array({image({0.95, 0.95, 1, 1}, "rounded", 8)})));
-        add("hud", ui("cubeCount", "CubeCount", "items", rect({0.5, 0.5}, {-180, 0}, {110, 90}),
+        add("hud", ui("cubeCount", "CubeCount", "itemsBar", rect({0.5, 0.5}, {-180, 0}, {110, 90}),
                       json::array({text("15", 54)})));
-        add("hud", ui("refillTimerText", "RefillTimer", "items", rect({0.5, 0.5}, {0, 0}, {220, 80}),
+        add("hud", ui("refillTimerText", "RefillTimer", "itemsBar", rect({0.5, 0.5}, {0, 0}, {220, 80}),
                       json::array({text("", 36, {0.8, 0.85, 0.95, 1})})));
-        add("hud", ui("heartIcon", "HeartIcon", "items", rect({0.5, 0.5}, {180, 0}, {60, 60}),
-                      json::array({image({1, 0.35, 0.45, 1}, "circle")})));
-        add("hud", ui("heartCount", "HeartCount", "items", rect({0.5, 0.5}, {270, 0}, {110, 90}),
+        add("hud", ui("heartIcon", "HeartIcon", "itemsBar", rect({0.5, 0.5}, {180, 0}, {64, 64}),
+                      json::array({image(heartRed, kHeartSprite)})));
+        add("hud", ui("heartCount", "HeartCount", "itemsBar", rect({0.5, 0.5}, {270, 0}, {110, 90}),
                       json::array({text("2", 54)})));
 
-        // Result panel, hidden until the run ends.
+        // Result panel, hidden until the run ends. The card covers where the counters go at the
+        // end (up to 500 units above the centre) and holds the buttons where they land
+        // (-293 +- 75); Enter / Space / South restart, Escape / East go home.
         add("hud", ui("resultPanel", "ResultPanel", "hudCanvas", stretch(),
                       json::array({image({0, 0, 0, 0.6}),
                                    {{"type", "UiGroup"},
@@ -1128,24 +1140,37 @@ private:
                                     {"blocksRaycasts", false}},
                                    focusScope("restartBtn", json::array({call("gameManager", "GameManager",
                                                                               "onClick_returnHome")}))})));
-        add("hud", ui("resultCard", "ResultCard", "resultPanel", rect({0.5, 0.5}, {0, 40}, {860, 760}),
+        add("hud", ui("resultCard", "ResultCard", "resultPanel", rect({0.5, 0.5}, {0, 20}, {1000, 980}),
                       json::array({image(panel, "rounded", 48)})));
-        const double starX[3] = {-230, 0, 230}, starY[3] = {220, 260, 220};
+        // One of the two headings shows, by how the run ended.
+        for (const auto& [id, name, label, c] :
+             {std::tuple{"completeHeading", "CompleteHeading", "LEVEL COMPLETE", gold},
+              std::tuple{"deathHeading", "DeathHeading", "GAME OVER", heartRed}}) {
+            json h = ui(id, name, "resultCard", rect({0.5, 0.5}, {0, 405}, {900, 100}),
+                        json::array({text(label, 68, c)}));
+            h["active"] = false;
+            add("hud", h);
+        }
+        const double starX[3] = {-230, 0, 230}, starY[3] = {235, 265, 235};
         for (int k = 0; k < 3; ++k) {
             add("hud", ui("starBack" + std::to_string(k), "StarSlot", "resultCard",
-                          rect({0.5, 0.5}, {starX[k], starY[k]}, {170, 170}),
+                          rect({0.5, 0.5}, {starX[k], starY[k]}, {160, 160}),
                           json::array({image({1, 1, 1, 0.15}, "star")})));
             json star =
                 ui("star" + std::to_string(k), "Star", "resultCard",
-                   rect({0.5, 0.5}, {starX[k], starY[k]}, {170, 170}), json::array({image(gold, "star")}));
+                   rect({0.5, 0.5}, {starX[k], starY[k]}, {160, 160}), json::array({image(gold, "star")}));
             star["active"] = false;
             add("hud", star);
         }
-        add("hud", ui("resultCrowns", "ResultCrowns", "resultCard", rect({0.5, 0.5}, {-180, 40}, {300, 100}),
+        add("hud", ui("resultCrownIcon", "CrownIcon", "resultCard", rect({0.5, 0.5}, {-290, 95}, {64, 64}),
+                      json::array({image(gold, "star")})));
+        add("hud", ui("resultCrowns", "ResultCrowns", "resultCard", rect({0.5, 0.5}, {-150, 95}, {220, 90}),
                       json::array({text("0/0", 60, gold)})));
-        add("hud", ui("resultGems", "ResultGems", "resultCard", rect({0.5, 0.5}, {180, 40}, {300, 100}),
+        add("hud", ui("resultGemIcon", "GemIcon", "resultCard", rect({0.5, 0.5}, {110, 95}, {56, 56}),
+                      json::array({image(cyan, "rounded", 12)})));
+        add("hud", ui("resultGems", "ResultGems", "resultCard", rect({0.5, 0.5}, {250, 95}, {220, 90}),
                       json::array({text("0/0", 60, cyan)})));
-        add("hud", ui("percentBarBack", "PercentBar", "resultCard", rect({0.5, 0.5}, {0, -110}, {700, 56}),
+        add("hud", ui("percentBarBack", "PercentBar", "resultCard", rect({0.5, 0.5}, {0, -10}, {760, 56}),
                       json::array({image({1, 1, 1, 0.15}, "rounded", 28)})));
         // An image's own "type" field shares its name with the component's, so only a template
         // copy's "set" can make the bar a filled one.
@@ -1156,16 +1181,19 @@ private:
         fill["rect"] = stretch();
         fill["set"] = {{"#Image.imageType", 1}, {"#Image.color", color(gold)}};
         add("hud", fill);
-        add("hud", ui("resultPercent", "ResultPercent", "resultCard", rect({0.5, 0.5}, {0, -210}, {400, 110}),
+        add("hud", ui("resultPercent", "ResultPercent", "resultCard", rect({0.5, 0.5}, {0, -125}, {400, 100}),
                       json::array({text("0%", 80)})));
+        // Slides up from below the screen to (0, -293) of the panel.
         add("hud", ui("resultButtons", "Buttons", "resultPanel", rect({0.5, 0.5}, {0, -1300}, {860, 160})));
         labelledButton("restartBtn", "RestartButton", "resultButtons",
                        rect({0.5, 0.5}, {-220, 0}, {400, 150}), "RESTART",
                        json::array({call("gameManager", "GameManager", "onClick_RestartLevel")}), green);
         labelledButton("homeBtn", "HomeButton", "resultButtons", rect({0.5, 0.5}, {220, 0}, {400, 150}),
-                       "HOME", json::array({call("gameManager", "GameManager", "onClick_returnHome")}), dim);
+                       "HOME", json::array({call("gameManager", "GameManager", "onClick_returnHome")}),
+                       {0.22, 0.25, 0.33, 1});
 
-        // The continue offer after a death past a crown.
+        // The continue offer after a death past a crown: a popup that takes the keys while open,
+        // its card below the playing counters (at 315, up to 360).
         json cont = ui("continuePanel", "ContinuePanel", "hudCanvas", stretch(),
                        json::array({image({0, 0, 0, 0.6}),
                                     focusScope("continueBtn",
@@ -1173,20 +1201,26 @@ private:
                                                             call("gameManager", "UIController", "endLevel")}))}));
         cont["active"] = false;
         add("hud", cont);
-        add("hud", ui("continueCard", "ContinueCard", "continuePanel", rect({0.5, 0.5}, {0, 0}, {860, 640}),
+        add("hud", ui("continueCard", "ContinueCard", "continuePanel", rect({0.5, 0.5}, {0, -90}, {860, 600}),
                       json::array({image(panel, "rounded", 48)})));
-        add("hud", ui("continueTitle", "Title", "continueCard", rect({0.5, 0.5}, {0, 200}, {800, 120}),
+        add("hud", ui("continueTitle", "Title", "continueCard", rect({0.5, 0.5}, {0, 200}, {800, 110}),
                       json::array({text("CONTINUE?", 80)})));
-        add("hud", ui("continueHearts", "Hearts", "continueCard", rect({0.5, 0.5}, {0, 70}, {300, 100}),
-                      json::array({text("2", 64, {1, 0.35, 0.45, 1})})));
+        add("hud", ui("continueHeartIcon", "HeartIcon", "continueCard", rect({0.5, 0.5}, {-55, 80}, {96, 96}),
+                      json::array({image(heartRed, kHeartSprite)})));
+        add("hud", ui("continueHearts", "Hearts", "continueCard", rect({0.5, 0.5}, {55, 80}, {120, 100}),
+                      json::array({{{"type", "Text"},
+                                    {"text", "2"},
+                                    {"fontSize", 72},
+                                    {"alignment", 0},
+                                    {"color", color({1, 1, 1, 1})}}})));
         labelledButton("continueBtn", "ContinueButton", "continueCard",
-                       rect({0.5, 0.5}, {0, -80}, {560, 140}), "USE A HEART",
+                       rect({0.5, 0.5}, {0, -60}, {560, 130}), "USE A HEART",
                        json::array({call("gameManager", "UIController", "HeartUsed")}), green);
         labelledButton(
-            "declineBtn", "DeclineButton", "continueCard", rect({0.5, 0.5}, {0, -240}, {560, 120}),
+            "declineBtn", "DeclineButton", "continueCard", rect({0.5, 0.5}, {0, -205}, {560, 110}),
             "NO THANKS",
             json::array({show("continuePanel", false), call("gameManager", "UIController", "endLevel")}),
-            dim);
+            {0.22, 0.25, 0.33, 1});
 
         // No cube left to start with.
         json refill =
@@ -1203,7 +1237,8 @@ private:
         add("hud", ui("refillCubes", "Cubes", "refillCard", rect({0.5, 0.5}, {0, 30}, {300, 100}),
                       json::array({text("0", 64)})));
         labelledButton("refillHomeBtn", "HomeButton", "refillCard", rect({0.5, 0.5}, {0, -140}, {480, 130}),
-                       "HOME", json::array({call("gameManager", "GameManager", "onClick_returnHome")}), dim);
+                       "HOME", json::array({call("gameManager", "GameManager", "onClick_returnHome")}),
+                       {0.22, 0.25, 0.33, 1});
 
         // The scene loader normally comes from the boot scene and removes this copy; with it
         // here a level also restarts and continues when it is loaded on its own (tools, tests).
@@ -1239,7 +1274,23 @@ private:
             const char* sets[3] = {"easyDiff", "normalDiff", "hardDiff"};
             for (int d = 0; d < 3; ++d) dc[percents[d]] = r3(b_.difficulties[std::size_t(d)].percent);
             dc["musicPlayer"] = objRef("music");
-            for (int d = 0; d < 3; ++d) dc[sets[d]] = {{"diffObjs", json::array({objRef(kDifficultyIds[d])})}};
+            // A turn the level makes itself on one difficulty shows no tap guide there: a player
+            // who tapped it as well would turn twice.
+            json lists[3] = {json::array({objRef(kDifficultyIds[0])}), json::array({objRef(kDifficultyIds[1])}),
+                             json::array({objRef(kDifficultyIds[2])})};
+            for (std::size_t i = 0; i < b_.turnTimes.size(); ++i) {
+                bool everywhere = true;
+                bool tapOn[3];
+                for (int d = 0; d < 3; ++d) {
+                    const auto& own = b_.difficulties[std::size_t(d)].markerTurns;
+                    tapOn[d] = std::find(own.begin(), own.end(), b_.turnTimes[i]) == own.end();
+                    everywhere = everywhere && tapOn[d];
+                }
+                if (everywhere) continue;
+                for (int d = 0; d < 3; ++d)
+                    if (tapOn[d]) lists[d].push_back(objRef("guide" + std::to_string(i)));
+            }
+            for (int d = 0; d < 3; ++d) dc[sets[d]] = {{"diffObjs", lists[d]}};
             diff["components"] = json::array({dc});
             add("controller", diff);
         }
@@ -1288,6 +1339,8 @@ private:
              {"percentText", objRef("resultPercent")},
              {"percentFill", objRef("percentFill")},
              {"Buttons", objRef("resultButtons")},
+             {"completeHeading", objRef("completeHeading")},
+             {"deathHeading", objRef("deathHeading")},
              {"starImgs", json::array({objRef("star0"), objRef("star1"), objRef("star2")})},
              {"starBeeps", json::array({objRef("starBeep0"), objRef("starBeep1"), objRef("starBeep2")})}},
             // Autoplay and the beat player read the taps from here.

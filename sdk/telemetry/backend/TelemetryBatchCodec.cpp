@@ -16,7 +16,8 @@ void put(const Annotation& a, ::Annotation& m) {
     m.set_graphic_level(::Graphic(int(a.graphic_level)));
 }
 Annotation get(const ::Annotation& m) {
-    return {sdk::Scene(int(m.scene())), sdk::Difficulty(int(m.game_difficulty())), sdk::Graphic(int(m.graphic_level()))};
+    return {sdk::Scene(int(m.scene())), sdk::Difficulty(int(m.game_difficulty())),
+            sdk::Graphic(int(m.graphic_level()))};
 }
 void put(const LoadingTimeMetadata& d, pb::LoadingTimeMetadata& m) {
     m.set_state(int(d.state));
@@ -48,7 +49,8 @@ bool parse(const std::string& bytes, pb::Batch& b, std::string& error) {
     }
     for (auto& h : b.frame_times()) {
         if (h.counts_size() != TelemetryBatch::kBuckets + 1) {
-            error = "damaged telemetry batch (frame histogram of " + std::to_string(h.counts_size()) + " buckets)";
+            error = "damaged telemetry batch (frame histogram of " + std::to_string(h.counts_size()) +
+                    " buckets)";
             return false;
         }
     }
@@ -106,7 +108,8 @@ bool TelemetryBatchCodec::decode(const std::string& bytes, TelemetryBatch& out, 
     for (auto& m : b.loading_events())
         out.loadingEvents.push_back({get(m.annotation()), get(m.metadata()), m.group_id(), m.duration_ns()});
     for (auto& m : b.loading_groups())
-        out.loadingGroups.push_back({m.id(), get(m.metadata()), m.has_annotation(), get(m.annotation()), m.duration_ns()});
+        out.loadingGroups.push_back(
+            {m.id(), get(m.metadata()), m.has_annotation(), get(m.annotation()), m.duration_ns()});
     return true;
 }
 

@@ -81,20 +81,27 @@ TEST(ResumeCountIn, TheOverlayDimsTheScreenAndShowsTheNumber) {
     c.focusLost();
     UiDrawList paused;
     c.draw(paused, 320, 200);
-    ASSERT_EQ(paused.size(), 2u);
-    EXPECT_EQ(paused.items()[1].text, "Paused");
+    ASSERT_EQ(paused.size(), 3u);
+    EXPECT_EQ(paused.items()[2].text, "Paused");
+    // The word sits on an opaque plate of its own, in the middle, so it never runs into labels.
+    const UiDrawItem& plate = paused.items()[1];
+    EXPECT_EQ(plate.kind, UiItemKind::Image);
+    EXPECT_GT(plate.color.a, 0.9f);
+    EXPECT_FLOAT_EQ(plate.rect.x + plate.rect.width / 2, 160);
+    EXPECT_FLOAT_EQ(plate.rect.y + plate.rect.height / 2, 100);
+    EXPECT_GE(plate.rect.height, paused.items()[2].fontSize);
 
     c.focusGained();
     c.advance(1.5);
     UiDrawList counting;
     c.draw(counting, 320, 200);
-    ASSERT_EQ(counting.size(), 2u);
+    ASSERT_EQ(counting.size(), 3u);
     const UiDrawItem& dim = counting.items()[0];
     EXPECT_EQ(dim.kind, UiItemKind::Rect);
     EXPECT_FLOAT_EQ(dim.rect.width, 320);
     EXPECT_FLOAT_EQ(dim.rect.height, 200);
     EXPECT_LT(dim.color.a, 1);
-    EXPECT_EQ(counting.items()[1].text, "2");
+    EXPECT_EQ(counting.items()[2].text, "2");
 }
 
 }  // namespace

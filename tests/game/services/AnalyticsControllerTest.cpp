@@ -11,9 +11,9 @@ using Event = sdk::AnalyticsTestDouble::Event;
 class Analytics : public ServicesFixture {};
 
 TEST(AnalyticsBands, TenBandsAndZeroOutsideThem) {
-    const std::pair<int, const char*> cases[] = {{-5, "0"},      {0, "0"},        {1, "1-10"},   {10, "1-10"},
-                                                 {11, "11-20"},  {50, "41-50"},   {51, "51-60"}, {99, "91-100"},
-                                                 {100, "91-100"}, {101, "0"}};
+    const std::pair<int, const char*> cases[] = {
+        {-5, "0"},     {0, "0"},      {1, "1-10"},    {10, "1-10"},    {11, "11-20"},
+        {50, "41-50"}, {51, "51-60"}, {99, "91-100"}, {100, "91-100"}, {101, "0"}};
     for (auto [percent, band] : cases) EXPECT_EQ(AnalyticsController::PercentBand(percent), band) << percent;
 }
 

@@ -7,7 +7,9 @@ namespace {
 
 class Review : public ServicesFixture {
 protected:
-    ReviewController* make() { return engine::SceneObject::create("AdsManager")->addComponent<ReviewController>(); }
+    ReviewController* make() {
+        return engine::SceneObject::create("AdsManager")->addComponent<ReviewController>();
+    }
 };
 
 TEST_F(Review, ARequestErrorEndsSilentlyWithNoInfoKept) {

@@ -99,6 +99,12 @@ TEST_P(GameLevels, EasyTakesOverTheClosestTaps) {
     EXPECT_LT(b.tapsOn(0).size(), b.tapsOn(1).size());
     EXPECT_EQ(b.tapsOn(1).size(), b.turnTimes.size());
     EXPECT_EQ(b.tapsOn(0).size() + b.difficulties[0].markerTurns.size(), b.turnTimes.size());
+    // The guides of those turns belong to the other difficulties only: on Easy nobody taps them.
+    const json s = scene(b);
+    const json& dc = *component(*find(s, "difficulty"), "DifficultyController");
+    EXPECT_EQ(dc["easyDiff"]["diffObjs"].size(), 1u);
+    EXPECT_EQ(dc["normalDiff"]["diffObjs"].size(), 1 + b.difficulties[0].markerTurns.size());
+    EXPECT_EQ(dc["hardDiff"]["diffObjs"].size(), 1 + b.difficulties[0].markerTurns.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, GameLevels, ::testing::ValuesIn(kLevels));

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "engine/core/World.h"
+#include "engine/data/SceneManager.h"
+#include "sdk/desktop/DesktopAds.h"
+#include "sdk/desktop/HouseAdOverlay.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+// The house ad's answers come from the SDK's thread; the test waits for them, boundedly.
+template <class F>
+bool waitFor(F done) {
+    for (int i = 0; i < 3000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+}
+
+class HouseAds : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine::SceneManager::instance().setContentRoot(TONVIA_CONTENT_DIR);
+    }
+    // A loaded rewarded ad, shown; the overlay on screen.
+    sdk::HouseAdOverlay* show() {
+        ads->load(sdk::AdFormat::Rewarded, "unit", {}, [this](std::shared_ptr<sdk::FullScreenAd> a, auto) {
+            ad = a;
+            loaded = true;
+        });
+        if (!waitFor([&] { return loaded.load(); })) return nullptr;
+        ad->setEvents({[this] { ++opened; }, {}, [this] { ++closed; }});
+        ad->show([this](const sdk::AdReward&) { ++rewards; });
+        frame();
+        return engine::World::current().findObjectOfType<sdk::HouseAdOverlay>();
+    }
+    // Declared first so they outlive the SDK's thread, which the ads object joins.
+    std::atomic<bool> loaded{false};
+    std::atomic<int> opened{0}, closed{0}, rewards{0};
+    std::shared_ptr<sdk::DesktopAds> ads = std::make_shared<sdk::DesktopAds>();
+    std::shared_ptr<sdk::FullScreenAd> ad;
+};
+
+TEST_F(HouseAds, ARewardedAdPaysWhenItsCountdownEnds) {
+    auto* overlay = show();
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(overlay->rewarded);
+    EXPECT_FALSE(ad->canShowAd()) << "one showing per ad";
+    frames(int(overlay->seconds * 60) + 5);
+    EXPECT_TRUE(waitFor([&] { return closed.load() == 1; }));
+    EXPECT_EQ(rewards.load(), 1);
+    EXPECT_EQ(opened.load(), 1);
+    EXPECT_FALSE(engine::World::current().findObjectOfType<sdk::HouseAdOverlay>());
+}
+
+TEST_F(HouseAds, ClosingEarlyPaysNothing) {
+    auto* overlay = show();
+    ASSERT_TRUE(overlay);
+    frames(60);
+    overlay->close();
+    EXPECT_TRUE(waitFor([&] { return closed.load() == 1; }));
+    frames(400);
+    EXPECT_EQ(rewards.load(), 0);
+    EXPECT_EQ(closed.load(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Takes the front end's screenshots for docs/frontend/ in a real window at one size:
+#   tools/frontend/take_screenshots.sh 2560x1080 [CONTENT_DIR]
+# A player with some progress (Beginning done, Garden half way) so the cards show records.
+set -euo pipefail
+size=${1:-1280x720}
+content=${2:-content}
+W=${size%x*}
+H=${size#*x}
+X=/work/shared/tools/xplay
+export XPLAY_DIR=${XPLAY_DIR:-/tmp/xplay-shots}
+out=docs/frontend
+data=$(mktemp -d)
+trap 'rm -rf "$data"; $X stop >/dev/null 2>&1 || true' EXIT
+mkdir -p "$out"
+# Progress written through the game's own preference store.
+build/tonvia-sim --content "$content" --data-dir "$data" --script - >/dev/null <<'JSON'
+{"setPref": {"key": "STRSBEGEASY", "int": 3}}
+{"setPref": {"key": "PRCTBEGEASY", "int": 100}}
+{"setPref": {"key": "STRSBEGNRML", "int": 2}}
+{"setPref": {"key": "PRCTBEGNRML", "int": 86}}
+{"setPref": {"key": "STRSGDNEASY", "int": 1}}
+{"setPref": {"key": "PRCTGDNEASY", "int": 54}}
+JSON
+# Screen position of a point given in the 1920x1080 reference, from the centre (y up); the
+# canvas matches the height, so one scale serves both axes.
+at() { awk -v W="$W" -v H="$H" -v x="$1" -v y="$2" 'BEGIN { s = H / 1080; printf "%d %d", W / 2 + x * s, H / 2 - y * s }'; }
+# From the top-right corner.
+corner() { awk -v W="$W" -v H="$H" -v x="$1" -v y="$2" 'BEGIN { s = H / 1080; printf "%d %d", W - x * s, y * s }'; }
+shot() { sleep "${2:-0.6}"; $X shot "$out/$1-$size.png" >/dev/null; }
+$X start --size "$size" -- build/tonvia --content "$content" --data-dir "$data" --size "$size" >/dev/null
+shot boot 1.0
+sleep 5
+shot menu 0.5
+$X click $(at 0 -315); shot difficulty
+$X click $(at 0 20); shot difficulty-normal 0.5
+$X click $(at 560 320); sleep 0.4
+$X click $(corner 340 80); shot shop
+$X click $(at 580 340); sleep 0.4
+$X click $(corner 80 80); shot settings
+$X click $(at 460 0); sleep 0.3
+for _ in 1 2 3 4 5; do $X key space; sleep 0.5; done
+shot calibration 0.2
