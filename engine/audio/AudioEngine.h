@@ -53,7 +53,7 @@ public:
     void update(double unscaledDt);
 
     // A scene's main music drives the game clock (see Engine::frame): musicAdvance() is how far
-    // its smoothed clock moved in the last update, divided by its pitch, so a frame built on it
+    // its smoothed clock moved in the last update, divided by its pitch, so the next frame built on it
     // stays with what is heard. Empty when no main music advanced (none, stopped, paused, pitch
     // 0, suspended). A main music voice on a real device also starts the device's latency
     // further into its clip, so what is heard matches its time from the first frame.

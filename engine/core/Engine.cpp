@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/core/RoutineScheduler.h"
@@ -111,8 +112,8 @@ void Engine::destroyPhase() {
 
 void Engine::audioAndRenderPhase(double wallSeconds) {
     TONVIA_TIMED(AudioAndRender);
-    if (hooks_.audioUpdate && !hooks_.frameClock) hooks_.audioUpdate(Time::unscaledDeltaTime());
-    (void)wallSeconds;
+    // The wall time, not the frame's: the device kept playing through a stall.
+    if (hooks_.audioUpdate) hooks_.audioUpdate(std::max(0.0, wallSeconds));
     if (hooks_.render) hooks_.render();
 }
 

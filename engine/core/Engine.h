@@ -31,13 +31,13 @@ public:
     };
 
     struct Hooks {
-        // Advances the audio clocks by the frame's wall seconds and says how far the game moves:
-        // the main music's advance while it plays, else the wall time. Unset: the wall time.
+        // How far the game moves this frame: what the main music moved in the last audio update,
+        // while it plays, else the wall time. Unset: the wall time.
         std::function<FrameClock(double wallSeconds)> frameClock;
         std::function<void()> platformEvents;   // feeds Input before the frame's input is taken
         std::function<void()> activateScenes;   // finished scene loads
         std::function<void(float)> physicsStep; // one step, then contact reactions
-        std::function<void(double)> audioUpdate;  // at the frame's end, when no frameClock runs the audio
+        std::function<void(double)> audioUpdate;  // at the frame's end, with its wall seconds
         std::function<void()> render;
         // Modules that keep state of their own clear it when the engine is reset.
         std::vector<std::function<void()>> onReset;

@@ -1,9 +1,12 @@
 #include "engine/runtime/Runtime.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/data/AssetCache.h"
 #include "engine/data/SceneManager.h"
 #include "engine/physics/Physics.h"
@@ -27,12 +30,35 @@ void Runtime::install() {
         {".ogg", ".wav", ".flac"});
     AssetCache::instance().setPreloaded(AudioClip::kAssetKind, true);
     auto& hooks = Engine::instance().hooks();
-    // Audio first in the frame: the frame's game time is what the music moved, when it plays.
-    hooks.frameClock = [](double wall) {
-        AudioEngine& audio = AudioEngine::instance();
-        audio.update(wall);
-        if (std::optional<double> music = audio.musicAdvance()) return Engine::FrameClock{*music, true};
-        return Engine::FrameClock{wall, false};
+    // Audio at the end of the frame, with the frame's wall time (a stall included: the device
+    // plays on), so the music time read during a frame is the one it was built for.
+    hooks.audioUpdate = [](double wall) { AudioEngine::instance().update(wall); };
+    // While a main music plays, a frame moves the game by its wall time plus however far the
+    // game has fallen behind or run ahead of the music since the lock began: the music's own
+    // advances summed against the game's. With the silent device the two never part, so frames
+    // are exactly as on the wall clock; on a sound card the game follows what is heard, and a
+    // stall the cap cut short is made up in the frames after.
+    struct MusicLock {
+        bool on = false;
+        double music = 0, gameAtLock = 0, base = 0;
+    };
+    hooks.frameClock = [lock = std::make_shared<MusicLock>()](double wall) {
+        std::optional<double> moved = AudioEngine::instance().musicAdvance();
+        if (!moved) {
+            lock->on = false;
+            return Engine::FrameClock{wall, false};
+        }
+        const double game = Time::unscaledTimeAsDouble();
+        if (!lock->on) {
+            *lock = MusicLock{true, 0, game, 0};
+            lock->music = *moved;
+            lock->base = lock->music;
+        } else {
+            lock->music += *moved;
+        }
+        const double ahead = lock->music - (game - lock->gameAtLock) - lock->base;
+        // What the clock still owes from a capped frame is already on its way.
+        return Engine::FrameClock{std::max(0.0, wall + ahead - Time::catchUpSeconds()), true};
     };
     hooks.onReset.push_back([] { RenderSettings::reset(); });
     // Each scene brings its own fog and ambient light; what it leaves out goes back to defaults.
