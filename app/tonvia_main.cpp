@@ -20,6 +20,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonFile.h"
 #include "engine/data/SceneManager.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/DataFolder.h"
@@ -72,7 +73,9 @@ int runHeadless(const AppOptions& opts) {
         std::string why = error;
         std::istringstream lines(out.str());
         for (std::string line; std::getline(lines, line);) {
-            auto j = nlohmann::json::parse(line, nullptr, false);
+            nlohmann::json j;
+            std::string ignored;
+            if (!engine::JsonFile::parse(line, "output", j, ignored)) continue;
             if (j.is_object() && j.contains("error") && j["error"].is_string())
                 why = j["error"].get<std::string>();
         }
@@ -109,8 +112,8 @@ int runHeadless(const AppOptions& opts) {
 
 constexpr const char* kUsage =
     "usage: tonvia [options]\n"
-    "  --scene NAME          start in this scene instead of the first level\n"
-    "  --boot                start at the boot scene, as the game ships\n"
+    "  --scene NAME          start in this scene instead of the boot scene\n"
+    "  --boot                start at the boot scene, as the game ships (the default)\n"
     "  --autoplay SCENE      play the level perfectly by itself\n"
     "  --difficulty 0|1|2    Easy, Normal or Hard for --autoplay\n"
     "  --quality 0..3        graphics quality, Low to Ultra\n"

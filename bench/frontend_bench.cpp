@@ -43,7 +43,9 @@ std::unique_ptr<Window> gWindow;
 std::unique_ptr<Renderer> gRenderer;
 std::unique_ptr<RenderSystem> gSystem;
 
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
 
 void fresh() {
     Engine::instance().reset();

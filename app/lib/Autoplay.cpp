@@ -40,7 +40,7 @@ bool autoplay(engine::SimSession& session, const std::string& scene, int difficu
     // Older levels have their own controller and so their own way to play them.
     auto step = [&session] { session.frames(1); };
     LevelAutoplay::Result r = Tonvia_Old::LegacyAutoplay::handles()
-                                  ? Tonvia_Old::LegacyAutoplay::play(step, 1.0 / 60)
+                                  ? Tonvia_Old::LegacyAutoplay::play(step, 1.0 / 60, 600, 3, missTap)
                                   : LevelAutoplay::play(step, 1.0 / 60, 600, 3, missTap);
     if (!r.error.empty()) {
         session.print({{"error", scene + ": " + r.error}});

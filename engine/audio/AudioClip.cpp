@@ -51,6 +51,10 @@ AudioClip::AudioClip(std::unique_ptr<SndfileStream> stream, std::int64_t frames,
 
 AudioClip::~AudioClip() = default;
 
+void AudioClip::prepare() const {
+    if (decodeWhole()) decodeAll();
+}
+
 std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string* error) {
     std::string msg;
     auto clip = loadQuietly(path, msg);
@@ -90,7 +94,6 @@ std::shared_ptr<AudioClip> AudioClip::loadQuietly(const std::string& path, std::
             return nullptr;
         }
     }
-    if (decodeWhole()) clip->decodeAll();
     return clip;
 }
 

@@ -23,8 +23,7 @@ class AudioClip : public Asset {
 public:
     static constexpr const char* kAssetKind = "clip";
 
-    // Reads an OGG Vorbis, WAV or FLAC file: its header and first piece now, the rest on demand
-    // (or all of it now under setDecodeWhole). A file that cannot be read is refused with one
+    // Reads an OGG Vorbis, WAV or FLAC file: its header and first piece now, the rest on demand. A file that cannot be read is refused with one
     // error naming it: logged once, also handed back through `error` when given. Returns null.
     static std::shared_ptr<AudioClip> load(const std::string& path, std::string* error = nullptr);
     // The same without logging: for callers that report the failure themselves (the scene loader).
@@ -36,13 +35,14 @@ public:
     static std::shared_ptr<AudioClip> fromSamples(std::vector<float> samples, int channels, int frequency,
                                                   std::string name = {});
 
-    // On: clips loaded from now on decode whole as they load (on whichever thread loads them, the
-    // scene loader's worker for an asynchronous load), for a sound device that needs every
-    // sample before it plays. Off (the default): pieces are decoded when first read.
+    // On: a clip that a background scene load reads decodes whole there (prepare), for a sound
+    // device that needs every sample before it plays. Off (the default): pieces are decoded
+    // when first read.
     static void setDecodeWhole(bool whole);
     static bool decodeWhole();
 
     ~AudioClip() override;
+    void prepare() const override;
 
     const std::string& name() const { return name_; }  // the file's path for a loaded clip
     int channels() const { return channels_; }

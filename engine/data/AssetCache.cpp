@@ -47,7 +47,7 @@ void AssetCache::setPreloaded(std::string_view kind, bool preload) {
     if (auto k = kinds_.find(kind); k != kinds_.end()) k->second.preload = preload;
 }
 
-void AssetCache::preload(std::string_view path) {
+std::shared_ptr<Asset> AssetCache::preload(std::string_view path) {
     std::vector<std::string> kinds;
     {
         std::lock_guard lock(mutex_);
@@ -57,9 +57,9 @@ void AssetCache::preload(std::string_view path) {
     for (auto& kind : kinds) {
         std::string error;
         if (locate(path, kind, error).empty()) continue;
-        load(path, kind, error);
-        return;
+        return load(path, kind, error);
     }
+    return nullptr;
 }
 
 std::string AssetCache::locateLocked(std::string_view path, std::string_view kind, const Kind& k,

@@ -42,7 +42,7 @@ public:
     void setPreloaded(std::string_view kind, bool preload);
     // Loads `path` as the first preloaded kind that has a file for it; nothing when none has.
     // Failures are left for the scene's build to report.
-    void preload(std::string_view path);
+    std::shared_ptr<Asset> preload(std::string_view path);
 
     // Null with `error` set when the path leaves content/, no file matches or the loader refuses
     // it. Refusals are not remembered: a fixed file loads on the next try.

@@ -15,8 +15,10 @@ std::size_t tooDeepAt(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -96,8 +98,10 @@ public:
             }
         for (std::size_t i = from; i < stack.size(); ++i) {
             const Frame& f = stack[i];
-            if (f.array) field += "[" + std::to_string(f.index) + "]";
-            else if (!f.key.empty()) field += (field.empty() ? "" : ".") + f.key;
+            if (f.array)
+                field += "[" + std::to_string(f.index) + "]";
+            else if (!f.key.empty())
+                field += (field.empty() ? "" : ".") + f.key;
         }
         return false;
     }

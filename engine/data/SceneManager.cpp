@@ -45,7 +45,8 @@ void preloadAssets(const SceneData& data) {
     std::set<const SceneData*> seen;
     std::set<std::string> paths;
     collectAssets(data, seen, paths);
-    for (const auto& p : paths) AssetCache::instance().preload(p);
+    for (const auto& p : paths)
+        if (auto asset = AssetCache::instance().preload(p)) asset->prepare();
 }
 }  // namespace
 

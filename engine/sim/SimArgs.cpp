@@ -30,7 +30,8 @@ bool SimArgs::frameCount(const nlohmann::json& j, const char* name, int& out, st
     return true;
 }
 
-bool SimArgs::duration(const nlohmann::json& j, const char* name, double dt, double& out, std::string& error) {
+bool SimArgs::duration(const nlohmann::json& j, const char* name, double dt, double& out,
+                       std::string& error) {
     const double max = static_cast<double>(kMaxFrames) * dt;
     if (!j.is_number() || !(j.get<double>() >= 0 && j.get<double>() <= max)) {
         error = "\"" + std::string(name) + "\" needs a number of seconds from 0 to " + std::to_string(max);
@@ -59,11 +60,16 @@ bool SimArgs::clockChange(const nlohmann::json& j, double& seconds, std::string&
     const std::string number = s.substr(0, i);
     const std::string unit = s.substr(i);
     double scale = 0;
-    if (unit.empty() || unit == "s") scale = 1;
-    else if (unit == "m") scale = 60;
-    else if (unit == "h") scale = 3600;
-    else if (unit == "d") scale = 86400;
-    else return false;
+    if (unit.empty() || unit == "s")
+        scale = 1;
+    else if (unit == "m")
+        scale = 60;
+    else if (unit == "h")
+        scale = 3600;
+    else if (unit == "d")
+        scale = 86400;
+    else
+        return false;
     const double v = std::strtod(number.c_str(), nullptr) * scale;
     if (!std::isfinite(v) || std::fabs(v) > kMaxClockSeconds) return false;
     seconds = v;

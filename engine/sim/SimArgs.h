@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -20,7 +19,8 @@ public:
     // A whole number of frames, 0 to kMaxFrames.
     static bool frameCount(const nlohmann::json& j, const char* name, int& out, std::string& error);
     // A finite duration of at least 0 whose frames at `dt` stay within kMaxFrames.
-    static bool duration(const nlohmann::json& j, const char* name, double dt, double& out, std::string& error);
+    static bool duration(const nlohmann::json& j, const char* name, double dt, double& out,
+                         std::string& error);
     // A whole number from lo to hi.
     static bool intIn(const nlohmann::json& j, const char* name, long long lo, long long hi, long long& out,
                       std::string& error);

@@ -364,7 +364,8 @@ bool EventSystem::navigate(NavCommand command) {
     FocusScope* scope = activeScope();
     if (!scope) return false;
     if (command == NavCommand::Cancel) {
-        if (scope->onBack.listenerCount() == 0) return false;
+        // Calls bound in the scene count as much as listeners added by code.
+        if (scope->onBack.listenerCount() == 0 && scope->onBack.bindings().empty()) return false;
         scope->onBack.invoke();
         return true;
     }

@@ -33,8 +33,8 @@ void DifficultyPopup::SetupDifficultyData(const std::string& sceneToLoadName) {
 }
 
 void DifficultyPopup::UpdatePlayButtonAction() {
-    engine::PreferenceStore::current().setString(PlayerPrefKeys::CUR_LEVEL_KEY,
-                                                 Utilities::GenerateKey(-1, selectedLevel, selectedDifficulty));
+    engine::PreferenceStore::current().setString(
+        PlayerPrefKeys::CUR_LEVEL_KEY, Utilities::GenerateKey(-1, selectedLevel, selectedDifficulty));
     if (!playBtn) return;
     playBtn->onClick.removeAllListeners();
     engine::Ref<loadLevel> manager = levelManager;
@@ -58,11 +58,12 @@ void DifficultyPopup::UpdateButtonScale(DifficultyButton* selectedBtn) {
         if (!b) continue;
         engine::Transform& tr = b->transform();
         if (b == selectedBtn) {
-            Utilities::LerpScale3D(this, &tr, tr.localScale(), {1, 1, 1}, buttonTransitionTime, false, nullptr, {});
+            Utilities::LerpScale3D(this, &tr, tr.localScale(), {1, 1, 1}, buttonTransitionTime, false,
+                                   nullptr, {});
         } else {
             b->Deselect();
-            Utilities::LerpScale3D(this, &tr, tr.localScale(), {0.9f, 0.9f, 0.9f}, buttonTransitionTime, false,
-                                   nullptr, {});
+            Utilities::LerpScale3D(this, &tr, tr.localScale(), {0.9f, 0.9f, 0.9f}, buttonTransitionTime,
+                                   false, nullptr, {});
         }
     }
 }

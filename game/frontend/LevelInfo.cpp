@@ -17,8 +17,9 @@ const bool kRegistered = [] {
 std::shared_ptr<LevelInfo> LevelInfo::fromJson(const nlohmann::json& j, const std::string& label,
                                                std::string& error) {
     if (!j.is_object()) {
-        error = label + ": a level's colours are an object {\"backColor\": [r, g, b, a], \"tabColor\": ..., "
-                        "\"iconColor\": ...}";
+        error = label +
+                ": a level's colours are an object {\"backColor\": [r, g, b, a], \"tabColor\": ..., "
+                "\"iconColor\": ...}";
         return nullptr;
     }
     auto info = std::make_shared<LevelInfo>();
@@ -26,7 +27,8 @@ std::shared_ptr<LevelInfo> LevelInfo::fromJson(const nlohmann::json& j, const st
         const char* name;
         engine::Color* color;
         bool seen = false;
-    } slots[] = {{"backColor", &info->backColor}, {"tabColor", &info->tabColor}, {"iconColor", &info->iconColor}};
+    } slots[] = {
+        {"backColor", &info->backColor}, {"tabColor", &info->tabColor}, {"iconColor", &info->iconColor}};
     for (auto& [key, value] : j.items()) {
         Slot* slot = nullptr;
         for (Slot& s : slots)

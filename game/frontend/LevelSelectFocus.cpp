@@ -2,46 +2,59 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
-#include "engine/core/RectTransform.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/StaticRegistry.h"
-#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusScope.h"
+#include "engine/ui/UiGroup.h"
 #include "game/frontend/levelCrowns.h"
+#include "korvex/ScrollSnapper.h"
 
 TONVIA_COMPONENT(LevelSelectFocus);
 
-std::int32_t LevelSelectFocus::lastPage = 0;
-
 namespace {
-void registerStatics() { engine::StaticRegistry::field("LevelSelectFocus.lastPage", &LevelSelectFocus::lastPage); }
+// The path of the button keys would press now; "" when no screen takes keys. For scripts.
+std::string focusedButtonPath() {
+    engine::Button* b = engine::EventSystem::current().focusedButton();
+    return b ? b->sceneObject().path() : "";
+}
+
+void registerStatics() { engine::StaticRegistry::op("LevelSelectFocus.focused", &focusedButtonPath); }
 }  // namespace
 TONVIA_STATICS(registerStatics);
 
 void LevelSelectFocus::describe(engine::TypeBuilder<LevelSelectFocus>& t) {
     t.field("cards", &LevelSelectFocus::cards)
-        .field("content", &LevelSelectFocus::content)
-        .field("pageWidth", &LevelSelectFocus::pageWidth)
-        .field("glide", &LevelSelectFocus::glide)
+        .field("snapper", &LevelSelectFocus::snapper)
         .field("page", &LevelSelectFocus::page)
         .op("NextPage", &LevelSelectFocus::NextPage)
         .op("PreviousPage", &LevelSelectFocus::PreviousPage)
         .op("SelectPage", &LevelSelectFocus::SelectPage);
 }
 
+namespace {
+std::int32_t clampPage(std::int32_t i, std::size_t n) {
+    return std::clamp<std::int32_t>(i, 0, std::max<std::int32_t>(0, std::int32_t(n) - 1));
+}
+}  // namespace
+
 void LevelSelectFocus::start() {
-    page = std::clamp<std::int32_t>(lastPage, 0, std::max<std::int32_t>(0, std::int32_t(cards.size()) - 1));
-    if (content) content->setAnchoredPosition({-page * pageWidth, content->anchoredPosition().y});
+    // The snapper opens on the page shown last (home from a level shows the card just played).
+    page = clampPage(snapper ? snapper->currentPage() : page, cards.size());
     select(page);
 }
 
 void LevelSelectFocus::update() {
-    if (!content) return;
-    engine::Vector2 at = content->anchoredPosition();
-    float target = -page * pageWidth;
-    float k = 1 - std::pow(1 - glide, engine::Time::unscaledDeltaTime() * 60);
-    float x = std::abs(target - at.x) < 0.5f ? target : at.x + (target - at.x) * k;
-    if (x != at.x) content->setAnchoredPosition({x, at.y});
+    if (!snapper) return;
+    std::int32_t p = clampPage(snapper->currentPage(), cards.size());
+    if (p != page) {
+        page = p;
+        select(page);
+    }
 }
 
 void LevelSelectFocus::NextPage() { SelectPage(page + 1); }
@@ -49,16 +62,37 @@ void LevelSelectFocus::PreviousPage() { SelectPage(page - 1); }
 
 void LevelSelectFocus::SelectPage(std::int32_t index) {
     if (cards.empty()) return;
-    page = std::clamp<std::int32_t>(index, 0, std::int32_t(cards.size()) - 1);
-    lastPage = page;
+    page = clampPage(index, cards.size());
+    if (snapper) snapper->LerpToPage(page);
     select(page);
 }
 
 void LevelSelectFocus::select(std::int32_t index) {
     if (index == selected_) return;
-    if (selected_ >= 0 && selected_ < std::int32_t(cards.size()))
-        if (levelCrowns* old = cards[selected_].get()) old->SetSelectStatus(false);
+    levelCrowns* old =
+        selected_ >= 0 && selected_ < std::int32_t(cards.size()) ? cards[selected_].get() : nullptr;
+    if (old) old->SetSelectStatus(false);
     selected_ = index;
-    if (index >= 0 && index < std::int32_t(cards.size()))
-        if (levelCrowns* card = cards[index].get()) card->SetSelectStatus(true);
+    levelCrowns* card = index >= 0 && index < std::int32_t(cards.size()) ? cards[index].get() : nullptr;
+    if (card) card->SetSelectStatus(true);
+    // Only the card in view takes presses, so keys never move focus onto a card out of sight.
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        if (levelCrowns* c = cards[i].get())
+            if (auto* g = c->sceneObject().getComponent<engine::UiGroup>())
+                g->setInteractable(std::int32_t(i) == index);
+    // Focus that was on the old card, or on an arrow the snapper just hid at the end of the row,
+    // goes to the new card's first live button.
+    engine::EventSystem& ui = engine::EventSystem::current();
+    engine::FocusScope* scope = ui.activeScope();
+    engine::Button* focused = scope ? scope->remembered.get() : nullptr;
+    bool move = !old || !focused || !focused->canClick() ||
+                focused->sceneObject().transform().isChildOf(old->transform());
+    if (card && move) {
+        for (engine::Button* b : card->sceneObject().getComponentsInChildren<engine::Button>()) {
+            if (b->interactable && b->isActiveAndEnabled()) {
+                ui.setFocusedButton(b);
+                break;
+            }
+        }
+    }
 }

@@ -9,22 +9,22 @@
 namespace engine {
 template <class T>
 class TypeBuilder;
-class RectTransform;
 }  // namespace engine
+namespace KorvexUtils {
+class ScrollSnapper;
+}
 class levelCrowns;
 
-// Keeps exactly one level card selected: the one on the page in view. Pages sit one page width
-// apart along the content; moving to a page glides the content there and selects its card, so
-// the menu's colours and music follow whatever the player is looking at.
+// Keeps exactly one level card selected: the one on the snapper's page. Whether the player
+// swipes, clicks the arrows or uses keys, the menu's colours and music follow the card in view,
+// and only that card takes presses and focus.
 class LevelSelectFocus : public engine::Behaviour {
 public:
     static void describe(engine::TypeBuilder<LevelSelectFocus>& t);
 
     std::vector<engine::Ref<levelCrowns>> cards;
-    engine::Ref<engine::RectTransform> content;
-    float pageWidth = 900;
-    // Fraction of the remaining distance closed each frame at 60 frames per second.
-    float glide = 0.2f;
+    engine::Ref<KorvexUtils::ScrollSnapper> snapper;
+    // The page whose card is selected.
     std::int32_t page = 0;
 
     void start() override;
@@ -32,9 +32,8 @@ public:
 
     void NextPage();
     void PreviousPage();
+    // Glides to a page; its card is selected at once.
     void SelectPage(std::int32_t index);
-    // The page shown at process level, so coming home shows the card just played.
-    static std::int32_t lastPage;
 
 private:
     void select(std::int32_t index);

@@ -51,7 +51,8 @@ std::string LoadGame::tipFor(int draw) {
 
 void LoadGame::show(float fillAmount) {
     if (loadingBar) loadingBar->fillAmount = fillAmount;
-    if (loadingPercent) loadingPercent->setText(std::to_string(static_cast<int>(std::lround(fillAmount * 100))) + "%");
+    if (loadingPercent)
+        loadingPercent->setText(std::to_string(static_cast<int>(std::lround(fillAmount * 100))) + "%");
 }
 
 void LoadGame::start() {
@@ -84,7 +85,8 @@ engine::Routine LoadGame::fill() {
 
 engine::Routine LoadGame::loadMenu() {
     TelemetryBridge::StartLoadingTracker(kMenuBuildIndex);
-    std::shared_ptr<engine::AsyncLoad> load = engine::SceneManager::instance().loadSceneAsync(kMenuBuildIndex);
+    std::shared_ptr<engine::AsyncLoad> load =
+        engine::SceneManager::instance().loadSceneAsync(kMenuBuildIndex);
     while (!load->isDone()) {
         if (load->progress() >= 0.5f) show(load->progress());
         co_await engine::nextFrame();

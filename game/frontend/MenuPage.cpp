@@ -7,7 +7,9 @@
 TONVIA_COMPONENT(MenuPage);
 
 void MenuPage::describe(engine::TypeBuilder<MenuPage>& t) {
-    t.property("isOpen", &MenuPage::isOpen, nullptr).op("Open", &MenuPage::Open).op("Close", &MenuPage::Close);
+    t.property("isOpen", &MenuPage::isOpen, nullptr)
+        .op("Open", &MenuPage::Open)
+        .op("Close", &MenuPage::Close);
 }
 
 void MenuPage::Open() {

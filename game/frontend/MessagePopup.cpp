@@ -14,7 +14,8 @@ void MessagePopup::describe(engine::TypeBuilder<MessagePopup>& t) {
         .field("interactionButton", &MessagePopup::interactionButton);
 }
 
-void MessagePopup::ShowPopup(const std::string& title, const std::string& msg, std::function<void()> onBtnClick) {
+void MessagePopup::ShowPopup(const std::string& title, const std::string& msg,
+                             std::function<void()> onBtnClick) {
     if (interactionButton) interactionButton->onClick.removeAllListeners();
     sceneObject().setActive(true);
     if (headingTxt) headingTxt->setText(title);

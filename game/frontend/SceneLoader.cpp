@@ -22,7 +22,9 @@ constexpr int kMenuBuildIndex = 1;
 constexpr double kHoldAfterScene = 1;
 constexpr double kHoldAfterLevel = 3;
 
-void registerStatics() { engine::StaticRegistry::field("SceneLoader.skinEquipped", &SceneLoader::skinEquipped); }
+void registerStatics() {
+    engine::StaticRegistry::field("SceneLoader.skinEquipped", &SceneLoader::skinEquipped);
+}
 }  // namespace
 TONVIA_STATICS(registerStatics);
 

@@ -59,12 +59,14 @@ void ShopController::readLinks() {
     }
     auto link = [&](const nlohmann::json& v, const std::string& field) -> std::string {
         if (!v.is_string() || !engine::Window::isOpenableUrl(v.get<std::string>())) {
-            engine::Log::error(std::string(kLinksFile) + ": field '" + field + "': expected an http or https link");
+            engine::Log::error(std::string(kLinksFile) + ": field '" + field +
+                               "': expected an http or https link");
             return "";
         }
         return v.get<std::string>();
     };
-    if (j.is_object() && j.contains("socialPages") && j["socialPages"].is_array() && j["socialPages"].size() == 2) {
+    if (j.is_object() && j.contains("socialPages") && j["socialPages"].is_array() &&
+        j["socialPages"].size() == 2) {
         for (std::size_t i = 0; i < 2; ++i) pages_.push_back(link(j["socialPages"][i], "socialPages"));
     } else {
         engine::Log::error(std::string(kLinksFile) + ": field 'socialPages': expected a list of two links");
@@ -91,7 +93,8 @@ bool ShopController::repeated(double& last) {
     return false;
 }
 
-void ShopController::markLabels(const std::vector<engine::Ref<engine::Text>>& labels, const std::string& text) {
+void ShopController::markLabels(const std::vector<engine::Ref<engine::Text>>& labels,
+                                const std::string& text) {
     for (auto& ref : labels) {
         engine::Text* label = ref.get();
         if (!label) continue;
@@ -156,14 +159,18 @@ void ShopController::onClick_FBLike(bool cubes) {
     openLink(pages_.size() > 1 ? pages_[1] : "");
     prefs.setInt(PlayerPrefKeys::FB_LIKE_02, 1);
     grant();
-    if (prefs.getInt(PlayerPrefKeys::FB_LIKE_01, 0) == 1 && prefs.getInt(PlayerPrefKeys::FB_LIKE_02, 0) == 1) {
+    if (prefs.getInt(PlayerPrefKeys::FB_LIKE_01, 0) == 1 &&
+        prefs.getInt(PlayerPrefKeys::FB_LIKE_02, 0) == 1) {
         engine::Ref<ShopController> self = this;
-        KorvexUtils::MiscUtils::DoWithDelay(this, [self] {
-            ShopController* shop = self.get();
-            if (!shop) return;
-            shop->markLabels(shop->fbLikeText, "Liked");
-            if (MessageBox::instance) MessageBox::instance->ShowMessage("Thanks for Liking", 10);
-        }, 2);
+        KorvexUtils::MiscUtils::DoWithDelay(
+            this,
+            [self] {
+                ShopController* shop = self.get();
+                if (!shop) return;
+                shop->markLabels(shop->fbLikeText, "Liked");
+                if (MessageBox::instance) MessageBox::instance->ShowMessage("Thanks for Liking", 10);
+            },
+            2);
     }
 }
 
@@ -179,10 +186,13 @@ void ShopController::onClick_YTSub(bool cubes) {
         GiveHeartReward();
     if (AnalyticsController* a = analytics()) a->LogYoutubeSubscribe(itemName(cubes));
     engine::Ref<ShopController> self = this;
-    KorvexUtils::MiscUtils::DoWithDelay(this, [self] {
-        ShopController* shop = self.get();
-        if (!shop) return;
-        shop->markLabels(shop->ytSubText, "Subscribed");
-        if (MessageBox::instance) MessageBox::instance->ShowMessage("Thanks for Subscribing", 10);
-    }, 2);
+    KorvexUtils::MiscUtils::DoWithDelay(
+        this,
+        [self] {
+            ShopController* shop = self.get();
+            if (!shop) return;
+            shop->markLabels(shop->ytSubText, "Subscribed");
+            if (MessageBox::instance) MessageBox::instance->ShowMessage("Thanks for Subscribing", 10);
+        },
+        2);
 }

@@ -33,7 +33,8 @@ void ThemeElement::onEnable() {
 
 void ThemeElement::unregister() {
     if (registration_ == 0) return;
-    if (ThemeController* controller = ThemeController::instance.get()) controller->onThemeChange.remove(registration_);
+    if (ThemeController* controller = ThemeController::instance.get())
+        controller->onThemeChange.remove(registration_);
     registration_ = 0;
     --delegateRefenrences;
 }

@@ -106,5 +106,6 @@ void changeGraphics::onClick_ChangeGuides() {
 void changeGraphics::setFullScreen() {
     isFullScreen = !isFullScreen;
     engine::Screen::setFullScreen(isFullScreen);
-    if (fullScreenTxt) fullScreenTxt->setText(engine::Screen::fullScreen() ? "FullScreen: ON" : "FullScreen: OFF");
+    if (fullScreenTxt)
+        fullScreenTxt->setText(engine::Screen::fullScreen() ? "FullScreen: ON" : "FullScreen: OFF");
 }

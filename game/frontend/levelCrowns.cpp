@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
@@ -16,6 +17,7 @@
 #include "game/frontend/LevelInfo.h"
 #include "game/frontend/MessagePopup.h"
 #include "game/frontend/ThemeController.h"
+#include "game/level/MusicStopper.h"
 #include "game/motion/Utilities.h"
 #include "game/progress/PlayerPrefKeys.h"
 #include "game/services/AdsManager.h"
@@ -39,6 +41,9 @@ std::string levelCode(LevelName l) {
     }
     return "";
 }
+
+// Presses of the advert button closer together than this are one press.
+constexpr double kRepeatGuardSeconds = 0.6;
 
 bool inEnum(LevelName l) { return static_cast<int>(l) >= 0 && static_cast<int>(l) <= 4; }
 
@@ -81,7 +86,8 @@ void levelCrowns::awake() {
         auto& scenes = engine::SceneManager::instance();
         int index = scenes.buildIndexOf(scene);
         std::error_code ec;
-        if (index < 0 || !std::filesystem::is_regular_file(scenes.contentRoot() / scenes.buildScenes()[index], ec)) {
+        if (index < 0 ||
+            !std::filesystem::is_regular_file(scenes.contentRoot() / scenes.buildScenes()[index], ec)) {
             available_ = false;
             engine::Log::error("Level card '" + sceneObject().path() + "': scene '" + scene +
                                "' is not in this build; the card shows as unavailable");
@@ -113,10 +119,7 @@ void levelCrowns::SetSelectStatus(bool state) {
     selected_ = state;
     if (state) {
         if (anim) anim->setBool("Selected", !isLocked);
-        if (levelMusic && !levelMusic->isPlaying()) {
-            levelMusic->stop();
-            levelMusic->play();
-        }
+        if (levelMusic && !levelMusic->isPlaying()) levelMusic->PlayMusicFromStart();
         if (ThemeController* theme = ThemeController::instance.get()) {
             if (levelColors) theme->themeColor = levelColors;
             if (engine::Camera* cam = engine::Camera::main(); cam && levelColors)
@@ -126,7 +129,7 @@ void levelCrowns::SetSelectStatus(bool state) {
         if (iconEffects) iconEffects->setActive(true);
     } else {
         if (anim) anim->setBool("Selected", false);
-        if (levelMusic) levelMusic->stop();
+        if (levelMusic) levelMusic->Stop();
         if (iconEffects) iconEffects->setActive(false);
     }
 }
@@ -134,13 +137,19 @@ void levelCrowns::SetSelectStatus(bool state) {
 void levelCrowns::onClick_TryNow() {
     MessagePopup* popup = engine::World::current().findObjectOfType<MessagePopup>(true);
     if (!popup) {
-        engine::Log::error("Level card '" + sceneObject().path() + "': the scene has no MessagePopup for \"Try for FREE\"");
+        engine::Log::error("Level card '" + sceneObject().path() +
+                           "': the scene has no MessagePopup for \"Try for FREE\"");
         return;
     }
     engine::Ref<levelCrowns> self = this;
     engine::Ref<MessagePopup> popupRef = popup;
     popup->ShowPopup("Try for FREE", "Watch an AD to play for free", [self, popupRef] {
         if (!self || !AdsManager::instance) return;
+        // A double click or a repeated key asks for one advert, not two.
+        static double lastAsk = -1e9;
+        double now = engine::Time::unscaledTimeAsDouble();
+        if (now - lastAsk < kRepeatGuardSeconds) return;
+        lastAsk = now;
         AdsManager::instance->ShowRewardedAd([self, popupRef] {
             levelCrowns* c = self.get();
             if (!c) return;

@@ -13,12 +13,12 @@ namespace engine {
 template <class T>
 class TypeBuilder;
 class Animator;
-class AudioSource;
 class Button;
 class SceneObject;
 class Text;
 }  // namespace engine
 class LevelInfo;
+class MusicStopper;
 
 // One level card of the level select: best stars and percentage, the lock, the music excerpt and
 // the theme colours it lends the menu while it is selected.
@@ -32,7 +32,7 @@ public:
     engine::Ref<engine::Text> percentText;
     engine::Ref<engine::SceneObject> levelLock;
     // The looping excerpt of the level's music.
-    engine::Ref<engine::AudioSource> levelMusic;
+    engine::Ref<MusicStopper> levelMusic;
     engine::Ref<engine::Animator> anim;
     std::shared_ptr<LevelInfo> levelColors;
     engine::Ref<engine::SceneObject> iconEffects;

@@ -12,6 +12,7 @@
 #include "game/motion/Utilities.h"
 #include "game/progress/ItemData.h"
 #include "game/progress/PlayerPrefKeys.h"
+#include "korvex/ScaleOpeningTransition.h"
 
 TONVIA_COMPONENT(loadLevel);
 
@@ -35,7 +36,11 @@ void loadLevel::update() {
 
 void loadLevel::onClick_SelectDifficulty(const std::string& sceneName) {
     if (DifficultyPopup* popup = difficultySelectPopup.get()) {
-        popup->sceneObject().setActive(true);
+        // A popup with an opening transition grows open; either way it is active from here on.
+        if (auto* grow = popup->sceneObject().getComponent<KorvexUtils::ScaleOpeningTransition>())
+            grow->onClick_SetActive(true);
+        else
+            popup->sceneObject().setActive(true);
         popup->SetupDifficultyData(sceneName);
     }
     selectedLevel = Utilities::ParseSceneNameToLevelName(sceneName);

@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -19,7 +20,7 @@ bool LegacyAutoplay::handles() {
 }
 
 LevelAutoplay::Result LegacyAutoplay::play(const std::function<void()>& step, double dt, double limitSeconds,
-                                           double settleSeconds) {
+                                           double settleSeconds, int missTap) {
     LevelAutoplay::Result r;
     auto& world = engine::World::current();
     LevelBeats* beats = world.findObjectOfType<LevelBeats>(true);
@@ -52,7 +53,7 @@ LevelAutoplay::Result LegacyAutoplay::play(const std::function<void()>& step, do
             // The tap is read in the next frame's update, which moves the cube one more step.
             const double ahead = music->time() + 1.5 * dt * music->pitch();
             if (ahead >= turns[next]) {
-                engine::Input::tap();
+                if (int(next) != missTap) engine::Input::tap();
                 ++next;
             }
         }
@@ -72,6 +73,9 @@ LevelAutoplay::Result LegacyAutoplay::play(const std::function<void()>& step, do
     r.gems = player->coinCollected;
     r.totalGems = h ? h->totalCoins : 0;
     r.stars = player->starCount;
+    r.taps = int(turns.size());
+    r.timeScale = engine::Time::timeScale();
+    r.pitch = player->source ? player->source->pitch() : 1.0f;
     return r;
 }
 

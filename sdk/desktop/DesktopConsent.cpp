@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/data/AssetCache.h"
+#include "engine/data/JsonFile.h"
 #include "engine/data/Template.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Text.h"
@@ -25,7 +26,9 @@ void DesktopConsent::readAnswer() {
     std::ifstream in(file_);
     std::stringstream text;
     text << in.rdbuf();
-    auto j = nlohmann::json::parse(text.str(), nullptr, false);
+    nlohmann::json j;
+    std::string error;
+    if (!engine::JsonFile::parse(text.str(), std::string(kFile), j, error)) j = nullptr;
     if (j.is_object() && j.contains("consent") && j["consent"].is_string() &&
         (j["consent"] == "granted" || j["consent"] == "denied")) {
         answer_ = j["consent"] == "granted";

@@ -1,6 +1,5 @@
 // tonvia-sim on hostile input: every bad line gets one {"error"} and a non-zero exit, never a
 // signal, and every line printed is valid JSON whatever bytes came in.
-#include "support/TempPath.h"
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -8,13 +7,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/data/JsonFile.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "support/TempPath.h"
 
 namespace {
 
@@ -70,19 +69,23 @@ TEST(SimRobustness, EveryBadArgumentIsAnErrorAndANonZeroExit) {
         {"{\"seconds\": \"2\"}\n", "\"seconds\" needs"},
         {"{\"until\": \"Time.timeScale\", \"equals\": 1, \"timeout\": \"abc\"}\n", "\"timeout\" needs"},
         {"{\"until\": \"Time.timeScale\", \"equals\": 1, \"timeout\": 1e300}\n", "\"timeout\" needs"},
-        {"{\"autoplay\": \"TestShort\", \"difficulty\": \"x\"}\n", "\"difficulty\" needs a whole number from 0 to 2"},
+        {"{\"autoplay\": \"TestShort\", \"difficulty\": \"x\"}\n",
+         "\"difficulty\" needs a whole number from 0 to 2"},
         {"{\"autoplay\": \"TestShort\", \"difficulty\": 3}\n", "\"difficulty\" needs"},
         {"{\"clock\": \"+inf\"}\n", "\"clock\" needs"},
         {"{\"clock\": \"nan\"}\n", "\"clock\" needs"},
         {"{\"clock\": \"+1e308d\"}\n", "\"clock\" needs"},
         {"{\"clock\": \"+0x10s\"}\n", "\"clock\" needs"},
         {"{\"clock\": \"+400000000000d\"}\n", "\"clock\" needs"},
-        {"{\"setPref\": {\"key\": \"k\", \"int\": 3000000000}}\n", "\"int\" needs a whole number from -2147483648"},
+        {"{\"setPref\": {\"key\": \"k\", \"int\": 3000000000}}\n",
+         "\"int\" needs a whole number from -2147483648"},
         {"{\"setPref\": {\"key\": \"k\", \"int\": 1.5}}\n", "\"int\" needs"},
         {"{\"setPref\": {\"key\": \"k\", \"float\": 1e300}}\n", "32-bit float"},
-        {"{\"set\": \"GameManager.checkpointCount\", \"value\": 1099511627776}\n", "expected an integer from"},
+        {"{\"set\": \"GameManager.checkpointCount\", \"value\": 1099511627776}\n",
+         "expected an integer from"},
         {"{\"set\": \"GameManager.checkpointCount\", \"value\": 1e20}\n", "expected an integer from"},
-        {"{\"set\": \"/Main Camera#SceneObject.layer\", \"value\": 99}\n", "\"layer\" needs a whole number from 0 to 31"},
+        {"{\"set\": \"/Main Camera#SceneObject.layer\", \"value\": 99}\n",
+         "\"layer\" needs a whole number from 0 to 31"},
         {"{\"set\": \"/Main Camera#SceneObject.layer\", \"value\": -1}\n", "\"layer\" needs"},
         {"{\"tap\": false}\n", "\"tap\" takes true"},
         {"{\"call\": \"Utilities.GenerateKey\", \"args\": 5}\n", "\"args\" needs a list"},
@@ -101,7 +104,8 @@ TEST(SimRobustness, EveryBadArgumentIsAnErrorAndANonZeroExit) {
 TEST(SimRobustness, InRangeValuesStillWork) {
     SimRun r = runSim(
         "{\"frames\": 0}\n{\"seconds\": 0.05}\n{\"clock\": \"+1.5h\"}\n{\"clock\": \"-2d\"}\n"
-        "{\"setPref\": {\"key\": \"k\", \"int\": -2147483648}}\n{\"expectPref\": {\"key\": \"k\", \"equals\": -2147483648}}\n"
+        "{\"setPref\": {\"key\": \"k\", \"int\": -2147483648}}\n{\"expectPref\": {\"key\": \"k\", "
+        "\"equals\": -2147483648}}\n"
         "{\"set\": \"GameManager.checkpointCount\", \"value\": 2147483647}\n"
         "{\"expect\": \"GameManager.checkpointCount\", \"equals\": 2147483647}\n"
         "{\"set\": \"/Main Camera#SceneObject.layer\", \"value\": 31}\n{\"tap\": true}\n"

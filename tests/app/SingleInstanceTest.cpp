@@ -1,5 +1,4 @@
 // Two copies of the game on one data folder, and tonvia-sim sharing it with writes of its own.
-#include "support/TempPath.h"
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -13,6 +12,7 @@
 
 #include "engine/prefs/InstanceLock.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "support/TempPath.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ TEST(SingleInstance, ASecondTonviaSaysOneIsRunningAndExitsBeforeAnyWindow) {
     ASSERT_NE(first, nullptr);
     int rc = 0;
     // A display that does not exist: reaching the window at all would show in the output.
-    std::string out = runCommand("DISPLAY=:97 SDL_VIDEODRIVER=x11 " + std::string(TONVIA_BIN) + " --data-dir " + dir + " 2>&1", rc);
+    std::string out = runCommand(
+        "DISPLAY=:97 SDL_VIDEODRIVER=x11 " + std::string(TONVIA_BIN) + " --data-dir " + dir + " 2>&1", rc);
     EXPECT_EQ(rc, 1) << out;
     EXPECT_NE(out.find("already running"), std::string::npos) << out;
     EXPECT_NE(out.find(dir), std::string::npos) << out;
@@ -45,7 +46,8 @@ TEST(SingleInstance, ASecondTonviaSaysOneIsRunningAndExitsBeforeAnyWindow) {
 }
 
 // Several tonvia-sim processes on one store, each writing keys of its own: every write a
-// process reported as done is in the file afterwards. TONVIA_COPIES=4 TONVIA_COPY_WRITES=1000 for the long run.
+// process reported as done is in the file afterwards. TONVIA_COPIES=4 TONVIA_COPY_WRITES=1000 for the long
+// run.
 TEST(SingleInstance, CopiesOfTonviaSimSharingAStoreLoseNoWrite) {
     const char* env = std::getenv("TONVIA_COPY_WRITES");
     const int writes = env ? std::atoi(env) : 60;
@@ -75,7 +77,8 @@ TEST(SingleInstance, CopiesOfTonviaSimSharingAStoreLoseNoWrite) {
         EXPECT_EQ(exitCode, 0) << "copy " << c;
         // A copy that exits 0 reported every write done.
         for (int i = 0; i < writes; ++i)
-            if (exitCode == 0 && store->getInt("c" + std::to_string(c) + "k" + std::to_string(i), -1) != i) ++lost;
+            if (exitCode == 0 && store->getInt("c" + std::to_string(c) + "k" + std::to_string(i), -1) != i)
+                ++lost;
         std::filesystem::remove(script);
         std::filesystem::remove(script + ".out");
         std::filesystem::remove(script + ".rc");

@@ -15,19 +15,22 @@ std::string readContent(const std::uint8_t* data, std::size_t size) {
     std::string error;
     switch (data[0] % 3) {
         case 0:
-            if (!engine::SceneFile::parseText(text, "scenes/Fuzz.json", engine::SceneFile::Kind::Scene, error))
+            if (!engine::SceneFile::parseText(text, "scenes/Fuzz.json", engine::SceneFile::Kind::Scene,
+                                              error))
                 return error.empty() ? "refused without a message" : error;
             return {};
         case 1:
-            if (!engine::SceneFile::parseText(text, "templates/Fuzz.json", engine::SceneFile::Kind::Template, error))
+            if (!engine::SceneFile::parseText(text, "templates/Fuzz.json", engine::SceneFile::Kind::Template,
+                                              error))
                 return error.empty() ? "refused without a message" : error;
             return {};
         default: {
             nlohmann::json j;
             if (!engine::JsonFile::parse(text, "materials/Fuzz.json", j, error)) return error;
             std::shared_ptr<engine::Material> m;
-            engine::JsonFile::guard("materials/Fuzz.json", error,
-                                    [&] { return (m = engine::Material::fromJson(j, "materials/Fuzz.json", error)) != nullptr; });
+            engine::JsonFile::guard("materials/Fuzz.json", error, [&] {
+                return (m = engine::Material::fromJson(j, "materials/Fuzz.json", error)) != nullptr;
+            });
             return m ? std::string() : (error.empty() ? "refused without a message" : error);
         }
     }

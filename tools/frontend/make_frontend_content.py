@@ -32,6 +32,11 @@ DEFAULT_COLOURS = {
     "Cube": ([0.08, 0.10, 0.14, 1], [0.19, 0.23, 0.31, 1], [0.35, 0.95, 0.80, 1]),
 }
 
+# Where each card's music excerpt starts and how long it loops, in seconds: past each track's
+# intro, where its main theme plays.
+EXCERPTS = {"Game4": (16.0, 16.0), "Game2": (20.0, 16.0), "Dream": (18.0, 16.0), "FairyTale": (20.0, 16.0),
+            "Cube": (16.0, 16.0)}
+
 WHITE = [1, 1, 1, 1]
 INK = [0.07, 0.08, 0.12, 1]
 GOLD = [1.0, 0.82, 0.25, 1]
@@ -123,12 +128,30 @@ def image(color, sprite=None, radius=0, raycast=None, fill=None):
 
 
 def text(s, size=40, color=WHITE, align=1, raycast=False):
-    return {"type": "Text", "text": s, "fontSize": size, "color": color, "alignment": align,
-            "raycastTarget": raycast}
+    t = {"type": "Text", "text": s, "fontSize": size, "color": color, "alignment": align, "raycastTarget": raycast}
+    # Light text sits on theme colours that may be light too: a thin dark outline keeps it readable.
+    if color[0] > 0.8 and color[1] > 0.8 and color[2] > 0.8:
+        t["outlineWidth"] = max(1.5, size / 28)
+        t["outlineColor"] = [0, 0, 0, 0.55]
+    return t
+
+
+def focus(default=None, back=None):
+    """Keys and controllers drive this screen; Escape or East calls `back`."""
+    f = {"type": "FocusScope"}
+    if default:
+        f["defaultButton"] = {"ref": default}
+    if back:
+        f["onBack"] = back
+    return f
 
 
 def button(*calls):
     return {"type": "Button", "onClick": list(calls)}
+
+
+def backdrop(*calls):
+    return {"type": "Backdrop", "onClick": list(calls)}
 
 
 def call(target, component, op, arg=None):
@@ -198,7 +221,8 @@ def level_card_template():
     o = []
     w, h = 720, 760
     o.append(ui("root", "LevelCard", None, rect((0, 0.5), (0, 0), (w, h), (0.5, 0.5)),
-                [{"type": "levelCrowns", "crowns": [{"ref": "star0"}, {"ref": "star1"}, {"ref": "star2"}],
+                [{"type": "UiGroup"},
+                 {"type": "levelCrowns", "crowns": [{"ref": "star0"}, {"ref": "star1"}, {"ref": "star2"}],
                   "percentText": {"ref": "percent"}, "levelLock": {"ref": "lock"},
                   "levelMusic": {"ref": "music"}, "anim": {"ref": "body"}, "iconEffects": {"ref": "effects"},
                   "unavailable": {"ref": "unavailable"}}]))
@@ -252,7 +276,8 @@ def level_card_template():
     o.append(ui("unavailableText", "Text", "unavailable", rect((0.5, 0.5), (0, 0), (620, 200)),
                 [text("Not in this build", 56, [1, 1, 1, 0.85])]))
     o.append({"id": "music", "name": "Music", "parent": "root",
-              "components": [{"type": "AudioSource", "loop": True, "playOnAwake": False, "volume": 0.8}]})
+              "components": [{"type": "AudioSource", "loop": True, "playOnAwake": False, "volume": 0.8},
+                             {"type": "MusicStopper"}]})
     return {"objects": o}
 
 
@@ -260,15 +285,17 @@ def difficulty_template():
     o = []
     o.append(ui("root", "DifficultyPopup", None, rect(stretch=True),
                 [{"type": "DifficultyPopup", "difficultyBtns": [{"ref": "easy"}, {"ref": "normal"}, {"ref": "hard"}],
-                  "playBtn": {"ref": "play"}, "buttonTransitionTime": 0.1}], active=False))
+                  "playBtn": {"ref": "play"}, "buttonTransitionTime": 0.1},
+                 focus("play", [call("root", "ScaleOpeningTransition", "onClick_SetActive", False)]),
+                 {"type": "ScaleOpeningTransition"}], active=False))
     o.append(ui("dim", "Dim", "root", rect(stretch=True),
-                [image(DIM), button(call("root", "SceneObject", "setActive", False))]))
+                [image(DIM), backdrop(call("root", "ScaleOpeningTransition", "onClick_SetActive", False))]))
     o.append(ui("panel", "Panel", "root", rect((0.5, 0.5), (0, 0), (1260, 780)),
                 [image(PANEL, "rounded", 56), theme(1)]))
     o.append(ui("title", "Title", "panel", rect((0.5, 1), (0, -90), (1000, 100)),
                 [text("CHOOSE DIFFICULTY", 70, WHITE)]))
     pill_button(o, "close", "CloseButton", "panel", (-70, -70), (100, 100), "X",
-                [call("root", "SceneObject", "setActive", False)], color=[1, 1, 1, 0.15], anchor=(1, 1),
+                [call("root", "ScaleOpeningTransition", "onClick_SetActive", False)], color=[1, 1, 1, 0.15], anchor=(1, 1),
                 label_size=50)
     names = [("easy", "EASY", 0, [0.30, 0.78, 0.45, 1]), ("normal", "NORMAL", 1, [1.0, 0.66, 0.22, 1]),
              ("hard", "HARD", 2, [0.95, 0.30, 0.35, 1])]
@@ -302,9 +329,10 @@ def popup_template():
     o = []
     o.append(ui("root", "MessagePopup", None, rect(stretch=True),
                 [{"type": "MessagePopup", "headingTxt": {"ref": "heading"}, "msgText": {"ref": "msg"},
-                  "interactionButton": {"ref": "ok"}}], active=False))
+                  "interactionButton": {"ref": "ok"}},
+                 focus("ok", [call("root", "SceneObject", "setActive", False)])], active=False))
     o.append(ui("dim", "Dim", "root", rect(stretch=True),
-                [image(DIM), button(call("root", "SceneObject", "setActive", False))]))
+                [image(DIM), backdrop(call("root", "SceneObject", "setActive", False))]))
     o.append(ui("panel", "Panel", "root", rect((0.5, 0.5), (0, 0), (980, 560)),
                 [image(PANEL, "rounded", 56), theme(1)]))
     o.append(ui("heading", "Heading", "panel", rect((0.5, 1), (0, -100), (900, 110)), [text("", 72, WHITE)]))
@@ -320,9 +348,10 @@ def popup_template():
 def unlock_popup(o, root, parent):
     """Inline in the menu: the lock controller points at its message text."""
     p = root
-    o.append(ui(root, "UnlockPopup", parent, rect(stretch=True), [], active=False))
+    o.append(ui(root, "UnlockPopup", parent, rect(stretch=True),
+                [focus(p + "Ok", [call(p, "SceneObject", "setActive", False)])], active=False))
     o.append(ui(p + "Dim", "Dim", p, rect(stretch=True),
-                [image(DIM), button(call(p, "SceneObject", "setActive", False))]))
+                [image(DIM), backdrop(call(p, "SceneObject", "setActive", False))]))
     o.append(ui(p + "Panel", "Panel", p, rect((0.5, 0.5), (0, 0), (980, 520)),
                 [image(PANEL, "rounded", 56), theme(1)]))
     icon(o, p + "Icon", "LockIcon", p + "Panel", "sprites/lock.png", (0, 140), 130, WHITE)
@@ -335,7 +364,7 @@ def unlock_popup(o, root, parent):
 
 def page_frame(o, root, title, close_calls, p="", height=860):
     """A full-screen page: dim backdrop, a themed panel, a title and a close button."""
-    o.append(ui(p + "dim", "Dim", root, rect(stretch=True), [image(DIM), button(*close_calls)]))
+    o.append(ui(p + "dim", "Dim", root, rect(stretch=True), [image(DIM), backdrop(*close_calls)]))
     o.append(ui(p + "panel", "Panel", root, rect((0.5, 0.5), (0, -20), (1300, height)),
                 [image(PANEL, "rounded", 56), theme(1)]))
     o.append(ui(p + "title", "Title", p + "panel", rect((0.5, 1), (0, -80), (1000, 100)), [text(title, 70, WHITE)]))
@@ -347,8 +376,11 @@ def shop_template():
     o = []
     o.append(ui("root", "Shop", None, rect(stretch=True),
                 [{"type": "ShopController", "fbLikeText": [{"ref": "fbCubeLabel"}, {"ref": "fbHeartLabel"}],
-                  "ytSubText": [{"ref": "ytCubeLabel"}, {"ref": "ytHeartLabel"}]}], active=False))
-    close = [call("root", "SceneObject", "setActive", False)]
+                  "ytSubText": [{"ref": "ytCubeLabel"}, {"ref": "ytHeartLabel"}]},
+                 focus("adCube", [call("root", "ScaleOpeningTransition", "onClick_SetActive", False)]),
+                 {"type": "ScaleOpeningTransition"}], active=False))
+    # The page grows open from the middle and shrinks away.
+    close = [call("root", "ScaleOpeningTransition", "onClick_SetActive", False)]
     page_frame(o, "root", "SHOP", close)
     rows = [
         ("ad", "Watch an ad for", "WATCH", "onClick_WatchCubeAd", "onClick_WatchHeartAd", None, GOLD, INK),
@@ -387,7 +419,8 @@ def settings_template():
                  {"type": "MenuPage"},
                  {"type": "changeGraphics", "graphicTxt": {"ref": "qualityValue"}, "syncText": {"ref": "syncValue"},
                   "guideText": {"ref": "guidesValue"}, "isFullScreen": False,
-                  "fullScreenTxt": {"ref": "fullLabel"}}]))
+                  "fullScreenTxt": {"ref": "fullLabel"}},
+                 focus("qualityBtn", [call("root", "MenuPage", "Close")])]))
     close = [call("root", "MenuPage", "Close")]
     page_frame(o, "root", "SETTINGS", close, height=760)
     rows = [("Graphics", "Graphics"), ("Sync", "Music sync (s)"), ("Guides", "Turn guides"), ("Screen", "Screen")]
@@ -419,7 +452,9 @@ def settings_template():
                 [{"type": "SyncCalibration", "metronome": {"ref": "metronome"}, "beatInterval": 0.5,
                   "tapsNeeded": 16, "maxSpread": 0.04, "statusText": {"ref": "calStatus"},
                   "countText": {"ref": "calCount"}, "resultText": {"ref": "calResult"},
-                  "beatLight": {"ref": "calLight"}}], active=False))
+                  "beatLight": {"ref": "calLight"}},
+                 focus("calLight", [call("calibration", "SceneObject", "setActive", False),
+                                    call("panel", "SceneObject", "setActive", True)])], active=False))
     o.append(ui("calDim", "Dim", "calibration", rect(stretch=True), [image([0, 0, 0, 0.5])]))
     o.append(ui("calPanel", "Panel", "calibration", rect((0.5, 0.5), (0, -20), (1100, 820)),
                 [image(PANEL, "rounded", 56), theme(1)]))
@@ -427,8 +462,10 @@ def settings_template():
                 [text("SYNC CALIBRATION", 64, WHITE)]))
     o.append(ui("calHelp", "Help", "calPanel", rect((0.5, 1), (0, -160), (1000, 60)),
                 [text("Tap, click or press Space with every click you hear", 36, [1, 1, 1, 0.7])]))
+    # A button, so keys and pads tap through the focused screen: Space, Enter or South press it.
     o.append(ui("calLight", "BeatLight", "calPanel", rect((0.5, 0.5), (0, 90), (220, 220)),
-                [image([1.0, 0.82, 0.3, 1], "circle", raycast=False), theme(2)]))
+                [image([1.0, 0.82, 0.3, 1], "circle"), theme(2),
+                 button(call("calibration", "SyncCalibration", "Tap"))]))
     o.append(ui("calCount", "Count", "calLight", rect(stretch=True), [text("0 / 16", 54, INK)]))
     o.append(ui("calStatus", "Status", "calPanel", rect((0.5, 0.5), (0, -100), (1000, 80)),
                 [text("Tap with every click", 50, WHITE)]))
@@ -447,8 +484,10 @@ def settings_template():
 
 def skins_page(o, parent):
     """Inline in the menu: the menu manager on the scene points at its buttons."""
-    o.append(ui("skins", "Skins", parent, rect(stretch=True), [], active=False))
-    close = [call("skins", "SceneObject", "setActive", False)]
+    o.append(ui("skins", "Skins", parent, rect(stretch=True),
+                [focus("skinBtn1", [call("skins", "ScaleOpeningTransition", "onClick_SetActive", False)]),
+                 {"type": "ScaleOpeningTransition"}], active=False))
+    close = [call("skins", "ScaleOpeningTransition", "onClick_SetActive", False)]
     page_frame(o, "skins", "SKINS", close, p="skins", height=760)
     for i, (name, op, color) in enumerate([("Normal", "setNormal", [0.95, 0.95, 1.0, 1]),
                                             ("Headphone", "setHeadphone", [0.35, 0.88, 1.0, 1]),
@@ -510,7 +549,8 @@ def menu_scene():
               "components": [{"type": "Camera", "backgroundColor": first[0]}]})
     o.append(ui("canvas", "Canvas", None, rect(stretch=True),
                 [{"type": "Canvas", "referenceResolution": [REF_W, REF_H], "matchWidthOrHeight": 1}]))
-    o.append(ui("main", "Main", "canvas", rect(stretch=True), []))
+    # The level select's own focus follows the card in view (LevelSelectFocus).
+    o.append(ui("main", "Main", "canvas", rect(stretch=True), [focus()]))
     # Soft shapes behind everything, in the theme's colours at their own strengths.
     for i, (ax, ay, x, y, s, kind, a) in enumerate([(0, 1, 120, -60, 760, 1, 0.55), (1, 0, -60, 40, 900, 1, 0.4),
                                                     (0.5, 0.5, 640, 320, 240, 1, 0.3),
@@ -542,16 +582,21 @@ def menu_scene():
                   "unlockMessage": {"ref": "unlockPopupMsg"},
                   "levelIcons": [{"ref": "card%d" % i} for i in range(len(LEVELS))]},
                  {"type": "LevelSelectFocus", "cards": [{"ref": "card%d" % i} for i in range(len(LEVELS))],
-                  "content": {"ref": "cards"}, "pageWidth": 900}]))
+                  "snapper": {"ref": "viewport"}}]))
     o.append(ui("viewport", "Viewport", "levelSelect", rect((0.5, 0.5), (0, -30), (900, 800)),
                 [{"type": "ScrollView", "content": {"ref": "cards"}, "horizontal": True, "vertical": False,
-                  "movementType": 2}]))
-    o.append(ui("cards", "Cards", "viewport", rect((0, 0.5), (0, 0), (900 * len(LEVELS), 800), (0, 0.5)), []))
+                  "movementType": 2},
+                 # Pages one viewport apart: swipes, the arrows and the wheel turn one card.
+                 {"type": "ScrollSnapper", "prevButton": {"ref": "prev"}, "nextButton": {"ref": "next"},
+                  "selectedPage": "circle", "unselectedPage": "sprites/ring.png",
+                  "pageSelectionIcons": {"ref": "dots"}}]))
+    # Centred content and pages: the snapper lays them out one viewport apart from the middle.
+    o.append(ui("cards", "Cards", "viewport", rect((0.5, 0.5), (0, 0), (900 * len(LEVELS), 800)), []))
     for i, (scene, value, display, number) in enumerate(LEVELS):
         back, tab, ic = read_colours(scene)
         previous = LEVELS[i - 1][2] if i > 0 else ""
         o.append({"id": "card%d" % i, "name": "Card" + scene, "template": "frontend/LevelCard", "parent": "cards",
-                  "rect": rect((0, 0.5), (450 + 900 * i, 0), (720, 760)),
+                  "rect": rect((0.5, 0.5), (900 * i - 450 * (len(LEVELS) - 1), 0), (720, 760)),
                   "set": {"#levelCrowns.level": value, "#levelCrowns.levelNo": number,
                           "#levelCrowns.levelColors": {"asset": "levelinfo/" + scene},
                           "body#Image.color": tab, "title#Text.text": display,
@@ -560,15 +605,23 @@ def menu_scene():
                                                        scene)],
                           "howTo#Button.onClick": [call("levelSelect", "LevelLockController", "onClick_UnlockBtn",
                                                         previous)],
-                          "music#AudioSource.clip": {"asset": "audio/levels/TestShort"}}})
-    pill_button(o, "prev", "PreviousButton", "levelSelect", (-560, -30), (110, 110), "<",
-                [call("levelSelect", "LevelSelectFocus", "PreviousPage")], color=[1, 1, 1, 0.16], label_size=64)
-    pill_button(o, "next", "NextButton", "levelSelect", (560, -30), (110, 110), ">",
-                [call("levelSelect", "LevelSelectFocus", "NextPage")], color=[1, 1, 1, 0.16], label_size=64)
+                          "music#AudioSource.clip": {"asset": "audio/levels/" + scene},
+                          "music#MusicStopper.startDelay": EXCERPTS[scene][0],
+                          "music#MusicStopper.playTime": EXCERPTS[scene][1]}})
+    # The snapper binds the arrows itself.
+    pill_button(o, "prev", "PreviousButton", "levelSelect", (-560, -30), (110, 110), "<", [],
+                color=[1, 1, 1, 0.16], label_size=64)
+    pill_button(o, "next", "NextButton", "levelSelect", (560, -30), (110, 110), ">", [],
+                color=[1, 1, 1, 0.16], label_size=64)
+    o.append(ui("dots", "PageDots", "levelSelect", rect((0.5, 0.5), (0, -470), (50 * len(LEVELS), 40)), []))
+    for i in range(len(LEVELS)):
+        icon(o, "dot%d" % i, "Dot%d" % (i + 1), "dots", "sprites/ring.png", (-100 + 50 * i, 0), 28,
+             [1, 1, 1, 0.85])
 
     for k, (id, label, sprite, calls) in enumerate([
-            ("shopBtn", "Shop", "sprites/gem.png", [call("shop", "SceneObject", "setActive", True)]),
-            ("skinsBtn", "Skins", "sprites/cube.png", [call("skins", "SceneObject", "setActive", True)]),
+            ("shopBtn", "Shop", "sprites/gem.png", [call("shop", "ScaleOpeningTransition", "onClick_SetActive", True)]),
+            ("skinsBtn", "Skins", "sprites/cube.png",
+             [call("skins", "ScaleOpeningTransition", "onClick_SetActive", True)]),
             ("settingsBtn", "Settings", "sprites/gear.png", [call("settings", "MenuPage", "Open")])]):
         x = -340 + 130 * k
         o.append(ui(id, label + "Button", "topBar", rect((1, 0.5), (x, 0), (110, 110)),

@@ -150,6 +150,15 @@ ICONS = {"heart": heart, "cube": cube, "gem": gem, "crown": crown, "lock": lock,
          "star": star}
 
 
+def ring(x, y):
+    # The page dot of a card not in view; the one in view is a filled circle.
+    r = math.hypot(x, y)
+    return 0.62 < r < 0.94
+
+
+ICONS["ring"] = ring
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, fn in ICONS.items():

@@ -27,16 +27,21 @@ JSON
 at() { awk -v W="$W" -v H="$H" -v x="$1" -v y="$2" 'BEGIN { s = H / 1080; printf "%d %d", W / 2 + x * s, H / 2 - y * s }'; }
 # From the top-right corner.
 corner() { awk -v W="$W" -v H="$H" -v x="$1" -v y="$2" 'BEGIN { s = H / 1080; printf "%d %d", W - x * s, y * s }'; }
-shot() { sleep "${2:-0.6}"; $X shot "$out/$1-$size.png" >/dev/null; }
-$X start --size "$size" -- build/tonvia --content "$content" --data-dir "$data" --size "$size" >/dev/null
+shot() { sleep "${2:-0.9}"; $X shot "$out/$1-$size.png" >/dev/null; }
+window=()
+[ "$size" = 1280x720 ] || window=(--size "$size")
+$X start --size "$size" -- build/tonvia --content "$content" --data-dir "$data" "${window[@]}" >/dev/null
 shot boot 1.0
 sleep 5
+# The consent form of the first launch: consent, so the menu is in front.
+$X click $(at 0 -185)
+sleep 0.6
 shot menu 0.5
 $X click $(at 0 -315); shot difficulty
 $X click $(at 0 20); shot difficulty-normal 0.5
-$X click $(at 560 320); sleep 0.4
+$X click $(at 560 320); sleep 0.9
 $X click $(corner 340 80); shot shop
-$X click $(at 580 340); sleep 0.4
+$X click $(at 580 340); sleep 0.9
 $X click $(corner 80 80); shot settings
 $X click $(at 460 0); sleep 0.3
 for _ in 1 2 3 4 5; do $X key space; sleep 0.5; done

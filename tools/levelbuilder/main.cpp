@@ -63,9 +63,9 @@ int main(int argc, char** argv) {
     if (!beats->score.empty()) {
         // The score sits beside the beat list; every turn must land on one of its onsets.
         const std::filesystem::path scorePath = std::filesystem::path(input).parent_path() / beats->score;
-        std::ifstream sin(scorePath);
-        auto sj = nlohmann::json::parse(sin, nullptr, false);
-        if (!sin || sj.is_discarded()) {
+        nlohmann::json sj;
+        std::string why;
+        if (!engine::JsonFile::read(scorePath, scorePath.string(), sj, why)) {
             std::fprintf(stderr, "%s: score '%s' cannot be read as JSON\n", input.c_str(), scorePath.c_str());
             return 1;
         }

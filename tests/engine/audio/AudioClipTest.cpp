@@ -254,16 +254,17 @@ INSTANTIATE_TEST_SUITE_P(EachFormat, AudioClipPieces,
                              return n;
                          });
 
-TEST(AudioClip, decodesWholeAsItLoadsForASoundDevice) {
+TEST(AudioClip, preparedForASoundDeviceItDecodesWhole) {
     AudioTestFiles files;
     std::string path =
         files.write("whole.ogg", AudioTestFiles::tones({440.0}, {0.5f}, 1.5, 22050), 1, 22050, AudioFileFormat::OggVorbis);
-    AudioClip::setDecodeWhole(true);
-    auto clip = AudioClip::load(path);
+    for (bool device : {false, true}) {
+        AudioClip::setDecodeWhole(device);
+        auto clip = AudioClip::load(path);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_FALSE(clip->fullyDecoded());
+        clip->prepare();
+        EXPECT_EQ(clip->fullyDecoded(), device);
+    }
     AudioClip::setDecodeWhole(false);
-    ASSERT_NE(clip, nullptr);
-    EXPECT_TRUE(clip->fullyDecoded());
-    auto lazy = AudioClip::load(path);
-    ASSERT_NE(lazy, nullptr);
-    EXPECT_FALSE(lazy->fullyDecoded());
 }

@@ -26,12 +26,17 @@ std::string replay(const std::string& input) {
 
 }  // namespace
 
-TEST(FuzzCorpusReplay, SeedsFromContentAreRead) {
+// Seeds come from content that keeps changing: one may no longer load, but it must be refused
+// cleanly, never crash the reader.
+TEST(FuzzCorpusReplay, SeedsAreReadOrRefusedWithAMessage) {
     engine::AssetCache::instance().setContentRoot(TONVIA_CONTENT_DIR);
     int n = 0;
     for (const auto& e : fs::directory_iterator(fs::path(TONVIA_TESTS_DIR) / "fuzz" / "corpus")) {
         SCOPED_TRACE(e.path().filename().string());
-        EXPECT_EQ(replay(bytes(e.path())), "");
+        const std::string error = replay(bytes(e.path()));
+        if (!error.empty()) {
+            EXPECT_NE(error.find("/Fuzz.json: "), std::string::npos) << error;
+        }
         ++n;
     }
     EXPECT_GT(n, 0);

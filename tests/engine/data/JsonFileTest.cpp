@@ -33,10 +33,12 @@ TEST_F(JsonFileTest, BadDataInSceneTemplateAndMaterialIsRefusedNamingFileObjectA
          "scenes/Probe.json: object 'a', field 'components[0].speed': number overflow"},
         {"in a template", "templates/Big.json", R"({"objects":[{"id":"root","scale":[1,1e400,1]}]})",
          R"({"objects":[{"id":"copy","template":"Big"}]})",
-         "scenes/Probe.json: object 'copy', field 'template': templates/Big.json: object 'root', field 'scale[1]'"},
+         "scenes/Probe.json: object 'copy', field 'template': templates/Big.json: object 'root', field "
+         "'scale[1]'"},
         {"in a material", "materials/Big.json", R"({"color":[1,1,1,1e400]})",
          R"({"objects":[{"id":"m","components":[{"type":"LoadProbe","material":{"asset":"materials/Big"}}]}]})",
-         "scenes/Probe.json: object 'm', field 'material': materials/Big.json: field 'color[3]': number overflow"},
+         "scenes/Probe.json: object 'm', field 'material': materials/Big.json: field 'color[3]': number "
+         "overflow"},
         {"float field beyond float range", "scenes/Probe.json",
          R"({"objects":[{"id":"a","components":[{"type":"LoadProbe","speed":1e300}]}]})", "",
          "scenes/Probe.json: object 'a', field 'speed': number out of range"},
@@ -54,15 +56,17 @@ TEST_F(JsonFileTest, BadDataInSceneTemplateAndMaterialIsRefusedNamingFileObjectA
          "scenes/Probe.json: object 'a', field 'layers': expected an integer from"},
         {"nesting beyond the bound", "scenes/Probe.json", nullptr, "",
          "scenes/Probe.json: nested deeper than 256 levels at line 1"},
-        {"garbage after a NUL", "scenes/Probe.json", nullptr, "", "scenes/Probe.json: not valid JSON at line 1, column 15"},
+        {"garbage after a NUL", "scenes/Probe.json", nullptr, "",
+         "scenes/Probe.json: not valid JSON at line 1, column 15"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string text = c.text ? c.text : "";
         if (std::string(c.what) == "nesting beyond the bound")
-            text = R"({"objects":[{"id":"a","components":[{"type":"LoadProbe","label":)" + std::string(300, '[') +
-                   std::string(300, ']') + "}]}]}";
-        if (std::string(c.what) == "garbage after a NUL") text = std::string(R"({"objects":[]})") + '\0' + "}}}";
+            text = R"({"objects":[{"id":"a","components":[{"type":"LoadProbe","label":)" +
+                   std::string(300, '[') + std::string(300, ']') + "}]}]}";
+        if (std::string(c.what) == "garbage after a NUL")
+            text = std::string(R"({"objects":[]})") + '\0' + "}}}";
         content_->write(c.file, text);
         LogCapture log;
         std::string error = loadText(*c.scene ? c.scene : text);
@@ -72,7 +76,8 @@ TEST_F(JsonFileTest, BadDataInSceneTemplateAndMaterialIsRefusedNamingFileObjectA
 }
 
 TEST_F(JsonFileTest, InvalidUtf8InAFileGivesAMessageThatIsValidUtf8) {
-    for (const char* text : {"{\"objects\": [{\"id\": \"\xff\"}]}", "{\"objects\": [\xc3\x28]}", "\xfe\xff"}) {
+    for (const char* text :
+         {"{\"objects\": [{\"id\": \"\xff\"}]}", "{\"objects\": [\xc3\x28]}", "\xfe\xff"}) {
         std::string error = loadText(text);
         EXPECT_NE(error, "");
         EXPECT_TRUE(validUtf8(error)) << error;
@@ -88,8 +93,11 @@ TEST(JsonText, ReplacesEveryInvalidSequenceAndKeepsValidText) {
         {"plain", "plain"},
         {"gr\xc3\xbc\xc3\x9f", "gr\xc3\xbc\xc3\x9f"},
         {"\xf0\x9f\x8e\xb5 4-byte", "\xf0\x9f\x8e\xb5 4-byte"},
-        {"a\xff" "b", "a\xef\xbf\xbd" "b"},
-        {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},          // overlong '/'
+        {"a\xff"
+         "b",
+         "a\xef\xbf\xbd"
+         "b"},
+        {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},                  // overlong '/'
         {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // a surrogate
         {"cut \xe2\x82", "cut \xef\xbf\xbd\xef\xbf\xbd"},
     };

@@ -59,8 +59,9 @@ TEST(StoreKill, WritesReportedDoneSurviveSigkill) {
         }
         done += static_cast<int>(reported.size());
     }
-    std::printf("kill run: kills tried %d, writes reported done %d, writes lost %d, stores that did not open %d\n",
-                kills, done, lost, unopenable);
+    std::printf(
+        "kill run: kills tried %d, writes reported done %d, writes lost %d, stores that did not open %d\n",
+        kills, done, lost, unopenable);
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(unopenable, 0);
     std::filesystem::remove_all(dir);

@@ -54,7 +54,8 @@ int inChild(const std::function<int()>& child, const std::function<void()>& mean
 }
 
 const fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
-const fs::perms kReadOnlyDir = kReadOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+const fs::perms kReadOnlyDir =
+    kReadOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
 
 TEST(UnwritableStore, AReadOnlyFolderKeepsProgressTellsOnceAndFlushesWhenWritable) {
     const fs::path dir = tempPath("ro_store");
@@ -70,34 +71,36 @@ TEST(UnwritableStore, AReadOnlyFolderKeepsProgressTellsOnceAndFlushesWhenWritabl
     setMode(dir / "prefs.db", kReadOnly);
 
     Pipe toParent, toChild;
-    const int rc = inChild([&]() -> int {
-        dropToNobody();
-        engine::LogCapture log;
-        auto store = PreferenceStore::open(dir.string());
-        if (!store->persistent()) return 1;
-        if (store->getInt("STRSGDNHARD", -1) != 3 || store->getString("CUR_LVL") != "GDNHARD") return 2;
-        if (store->writable()) return 3;
-        const std::string notice = store->takeNotice();
-        if (notice.find(dir.string()) == std::string::npos) return 4;
-        if (!store->takeNotice().empty()) return 5;  // once
-        if (store->setInt("STRSGDNHARD", 3)) return 6;  // unchanged, still not on disk
-        if (store->setInt("PRCTGDNHARD", 87)) return 7;
-        if (store->getInt("PRCTGDNHARD") != 87 || store->pendingCount() != 1) return 8;
-        if (!store->takeNotice().empty()) return 9;
-        toParent.send();
-        if (!toChild.wait()) return 10;
-        ::sleep(1);  // retries are at most once a second
-        if (!store->retryPending() || store->pendingCount() != 0 || !store->writable()) return 11;
-        if (!store->setInt("later", 1)) return 12;
-        return 0;
-    }, [&] {
-        // Once the child has tried to write, the folder becomes writable for it.
-        if (toParent.wait()) {
-            setMode(dir, fs::perms::all);
-            setMode(dir / "prefs.db", fs::perms::all);
-        }
-        toChild.send();
-    });
+    const int rc = inChild(
+        [&]() -> int {
+            dropToNobody();
+            engine::LogCapture log;
+            auto store = PreferenceStore::open(dir.string());
+            if (!store->persistent()) return 1;
+            if (store->getInt("STRSGDNHARD", -1) != 3 || store->getString("CUR_LVL") != "GDNHARD") return 2;
+            if (store->writable()) return 3;
+            const std::string notice = store->takeNotice();
+            if (notice.find(dir.string()) == std::string::npos) return 4;
+            if (!store->takeNotice().empty()) return 5;     // once
+            if (store->setInt("STRSGDNHARD", 3)) return 6;  // unchanged, still not on disk
+            if (store->setInt("PRCTGDNHARD", 87)) return 7;
+            if (store->getInt("PRCTGDNHARD") != 87 || store->pendingCount() != 1) return 8;
+            if (!store->takeNotice().empty()) return 9;
+            toParent.send();
+            if (!toChild.wait()) return 10;
+            ::sleep(1);  // retries are at most once a second
+            if (!store->retryPending() || store->pendingCount() != 0 || !store->writable()) return 11;
+            if (!store->setInt("later", 1)) return 12;
+            return 0;
+        },
+        [&] {
+            // Once the child has tried to write, the folder becomes writable for it.
+            if (toParent.wait()) {
+                setMode(dir, fs::perms::all);
+                setMode(dir / "prefs.db", fs::perms::all);
+            }
+            toChild.send();
+        });
     EXPECT_EQ(rc, 0);
     auto store = PreferenceStore::open(dir.string());
     EXPECT_EQ(store->getInt("PRCTGDNHARD", -1), 87);
@@ -114,14 +117,16 @@ TEST(UnwritableStore, AReadOnlyFileInAWritableFolderIsReadNotDropped) {
         store->setInt("cubes", 9);
     }
     setMode(dir / "prefs.db", kReadOnly);
-    const int rc = inChild([&]() -> int {
-        dropToNobody();
-        auto store = PreferenceStore::open(dir.string());
-        if (store->getInt("cubes", -1) != 9) return 1;
-        if (store->writable() || store->setInt("cubes", 8)) return 2;
-        if (store->takeNotice().find(dir.string()) == std::string::npos) return 3;
-        return 0;
-    }, [] {});
+    const int rc = inChild(
+        [&]() -> int {
+            dropToNobody();
+            auto store = PreferenceStore::open(dir.string());
+            if (store->getInt("cubes", -1) != 9) return 1;
+            if (store->writable() || store->setInt("cubes", 8)) return 2;
+            if (store->takeNotice().find(dir.string()) == std::string::npos) return 3;
+            return 0;
+        },
+        [] {});
     EXPECT_EQ(rc, 0);
     fs::remove_all(dir);
 }

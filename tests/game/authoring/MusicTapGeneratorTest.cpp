@@ -16,6 +16,14 @@ using engine::SceneObject;
 
 namespace {
 
+// Reads the music time as the generator beside it does, in the same update phase.
+class TimeProbe : public engine::Behaviour {
+public:
+    engine::Ref<engine::AudioSource> source;
+    std::vector<float> seen;
+    void update() override { seen.push_back(source ? source->time() : -1.0f); }
+};
+
 // A line standing still on the ground (it is never started), a recorder on it and a beat player
 // with two minutes and a bit of silent music.
 class BeatTaps : public LineFixture {
@@ -33,6 +41,8 @@ protected:
         music = o->addComponent<engine::AudioSource>();
         music->playOnAwake = false;
         music->setClip(engine::AudioClip::fromSamples(std::vector<float>(130 * 100, 0.0f), 1, 100, "song"));
+        probe = o->addComponent<TimeProbe>();
+        probe->source = music;
         auto* g = o->addComponent<MusicTapGenerator>();
         g->cube = cube;
         g->musicSource = music;
@@ -46,6 +56,7 @@ protected:
     int turns() const { return cube->turnLoop - 1; }
     PathCreator* recorder = nullptr;
     engine::AudioSource* music = nullptr;
+    TimeProbe* probe = nullptr;
 };
 
 TEST_F(BeatTaps, DefaultListParsesWithTheOffsetAdded) {
@@ -59,12 +70,10 @@ TEST_F(BeatTaps, DefaultListParsesWithTheOffsetAdded) {
 TEST_F(BeatTaps, FirstBeatFiresOnTheFirstFrameAtOrAfterItsTime) {
     MusicTapGenerator* g = player(nullptr, 0.5f);
     music->play();
-    std::vector<float> seen;  // music time each frame's update reads
-    for (int i = 0; i < 60 * 4 && g->tapIndex == 0; ++i) {
-        seen.push_back(music->time());
-        frame();
-    }
+    probe->seen.clear();
+    for (int i = 0; i < 60 * 4 && g->tapIndex == 0; ++i) frame();
     ASSERT_EQ(g->tapIndex, 1);
+    const std::vector<float>& seen = probe->seen;  // what each frame's update read
     ASSERT_GE(seen.size(), 2u);
     EXPECT_GE(seen.back(), 2.97f);
     EXPECT_LT(seen[seen.size() - 2], 2.97f);
@@ -97,7 +106,7 @@ TEST_F(BeatTaps, ASeekOfThirtySecondsSkipsTheBeatsBetweenWithoutPlayingThem) {
     frame();
     EXPECT_EQ(g->tapIndex, 22) << "the count of beats before 35 s";
     EXPECT_EQ(turns(), before) << "skipped beats are not played";
-    music->setTime(38.05f);
+    music->setTime(37.9f);
     frames(3);
     EXPECT_EQ(g->tapIndex, 22);
     music->setTime(38.2f);

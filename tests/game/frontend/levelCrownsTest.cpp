@@ -37,8 +37,9 @@ protected:
             objects += R"({"id": ")" + id + R"(", "name": ")" + names[i] +
                        R"(", "components": [{"type": "levelCrowns", "level": )" + std::to_string(i) +
                        R"(, "unavailable": {"ref": ")" + id + R"(Off"}}]}, )" + R"({"id": ")" + id +
-                       R"(Play", "name": "Play", "parent": ")" + id + R"(", "components": [{"type": "Button"}]}, )" +
-                       R"({"id": ")" + id + R"(Off", "name": "Off", "parent": ")" + id + R"(", "active": false})";
+                       R"(Play", "name": "Play", "parent": ")" + id +
+                       R"(", "components": [{"type": "Button"}]}, )" + R"({"id": ")" + id +
+                       R"(Off", "name": "Off", "parent": ")" + id + R"(", "active": false})";
         }
         write("scenes/Menu2.json", R"({"name": "Menu2", "objects": [)" + objects + "]}");
         engine::SceneManager::instance().setContentRoot(root);
@@ -79,7 +80,8 @@ TEST_F(LevelCardFixture, ACardWhoseSceneIsMissingIsUnavailableWithOneError) {
     for (const auto& line : log.lines())
         if (line.level == engine::LogLevel::Error) errors.push_back(line.msg);
     ASSERT_EQ(errors.size(), 2u) << "one error per unavailable card, none per frame";
-    EXPECT_NE(errors[0].find("'/Garden': scene 'Game2' is not in this build"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("'/Garden': scene 'Game2' is not in this build"), std::string::npos)
+        << errors[0];
     EXPECT_NE(errors[1].find("'/Dream': scene 'Dream' is not in this build"), std::string::npos) << errors[1];
 
     // Unlocking an unavailable card (a reward, the lock rule) still leaves it unplayable.

@@ -31,6 +31,10 @@ TEST_F(LegacyLine, TheRunStartsWithAYaw90TurnTapsAlternateAndAirTapsAreIgnored) 
     startRun();
     EXPECT_NEAR(yaw(), 90, 1e-3f);
     EXPECT_EQ(player->loop, 2);
+    // The run's first frame takes no tap: the press on the start control would land there.
+    tapNextFrame();
+    frame();
+    EXPECT_EQ(player->loop, 2);
     tapNextFrame();
     frame();
     EXPECT_NEAR(yaw(), 0, 1e-3f);
@@ -164,10 +168,11 @@ TEST_F(LegacyLine, DiamondCountsOutOfTenAndBreaksOnlyAboveTheLowestQuality) {
         pick->breakEffect = pieces;
         diamond->setActive(true);
         engine::Ref<SceneObject> piecesRef(pieces);
+        engine::Ref<SceneObject> diamondRef(diamond);
         startRun();
         frames(30);
         EXPECT_EQ(gemText->text(), "1/10") << "whatever the level's gem total (3)";
-        EXPECT_FALSE(engine::Ref<SceneObject>(diamond)) << "the diamond is gone";
+        EXPECT_FALSE(diamondRef) << "the diamond is gone";
         if (quality == 0) {
             EXPECT_FALSE(piecesRef) << "never shown; gone with the diamond";
         } else {

@@ -135,12 +135,27 @@ TEST(GameLevels, TogetherUseEveryMarker) {
             perLevel[name].insert(o.value("name", ""));
         }
     }
-    for (const char* code : {"CM00", "CS00", "MS00", "FOG00", "ACT00", "JMP00", "TRN00", "LNH00", "TLP00", "FLN00"})
+    for (const char* code :
+         {"CM00", "CS00", "MS00", "ANM00", "FOG00", "ACT00", "JMP00", "TRN00", "LNH00", "TLP00", "FLN00"})
         EXPECT_TRUE(all.count(code)) << code;
     bool oneHasAll = false;
     for (auto& [name, codes] : perLevel)
-        oneHasAll = oneHasAll || (codes.count("JMP00") && codes.count("TLP00") && codes.count("LNH00"));
-    EXPECT_TRUE(oneHasAll) << "one level jumps, teleports and hides its trail";
+        oneHasAll = oneHasAll ||
+                    (codes.count("JMP00") && codes.count("TLP00") && codes.count("LNH00") && codes.count("ANM00"));
+    EXPECT_TRUE(oneHasAll) << "one level jumps, teleports, hides its trail and animates an object";
+}
+
+TEST(GameLevels, TogetherPlaceEveryAnimatedObjectAndTool) {
+    std::set<std::string> types;
+    for (const char* name : kLevels) {
+        const json s = scene(level(name));
+        for (const auto& o : s["objects"])
+            for (const auto& c : o.value("components", json::array())) types.insert(c.value("type", ""));
+    }
+    for (const char* type : {"ObjectAnimator", "JumpEffect", "AddPP", "AudioCalculator", "MusicStopper", "skinEffect",
+                             "GameUpdate", "MeshCombiner", "AssetLoaderCam", "CubeControllerTest", "tempscrtip",
+                             "PathCreator", "MusicTapGenerator", "DifficultyController", "GraphicController"})
+        EXPECT_TRUE(types.count(type)) << type;
 }
 
 TEST(GameLevels, ATurnOffTheMusicIsRefusedNamingItsBeat) {
