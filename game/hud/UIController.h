@@ -20,6 +20,7 @@ class Text;
 
 class CubeController;
 class CubeRefillTimer;
+struct HudItems;
 
 // The level's HUD, on the level controller's object: cube and heart counters, the playing
 // layout, the gem and crown ticks, the continue and the animated result screen. Every motion
@@ -76,12 +77,7 @@ public:
     [[nodiscard]] engine::Routine levelResult(bool _isHighScore);
 
 private:
-    static engine::Routine celebrate(engine::Ref<UIController> self, engine::Ref<engine::Text> counter,
-                                     engine::Ref<engine::RectTransform> tick);
-    engine::Routine starsAndPercentage();
-    void popStar(int k);
-    void slide(engine::SceneObject* obj, float x, float y, float duration, float delay,
-               const engine::AnimationCurve* curve);
+    HudItems hud();
 
     bool continueRequested_ = false;
 };

@@ -19,6 +19,7 @@ class Text;
 }  // namespace engine
 
 class CubeRefillTimer;
+struct HudItems;
 
 namespace Tonvia_Old {
 
@@ -73,11 +74,7 @@ public:
     [[nodiscard]] engine::Routine percentAnim();
 
 private:
-    static engine::Routine celebrate(engine::Ref<UIManager> self, engine::Ref<engine::Text> counter,
-                                     engine::Ref<engine::RectTransform> tick);
-    void popStar(int k);
-    void slide(engine::SceneObject* obj, float x, float y, float duration, float delay,
-               const engine::AnimationCurve* curve);
+    HudItems hud();
 
     bool continueRequested_ = false;
 };
