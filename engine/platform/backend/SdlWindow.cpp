@@ -255,8 +255,15 @@ void SdlWindow::setFullScreen(bool on) {
     if (X11Window::withoutWindowManager(window_)) {
         // Nobody would act on the request: fill the screen ourselves, and go back the same way.
         fillScreenByHand(on);
-    } else if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        Log::warning(std::string("Window: full screen switch refused (") + SDL_GetError() + ")");
+    } else {
+        if (on) windowSize(savedW_, savedH_);
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            Log::warning(std::string("Window: full screen switch refused (") + SDL_GetError() + ")");
+        // Not every driver puts the windowed size back by itself.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (!on && !isFullScreen() && savedW_ > 0 && (w != savedW_ || h != savedH_))
+            SDL_SetWindowSize(window_, savedW_, savedH_);
     }
     // Whatever was granted, the frame is laid out for the size the window has.
     refreshRealSize();
