@@ -173,7 +173,7 @@ Figures runOnce(const std::string& level, bool openAl, bool locked, Stalls stall
     for (const Sample& s : samples) {
         double heard = anchor + pitch * s.wall;
         double err = (s.game - (heard - startClip) / pitch) * 1000.0;
-        if (std::getenv("MUSIC_LOCK_TRACE") && s.wall < 1.0)
+        if (std::getenv("MUSIC_LOCK_TRACE") && (s.wall < 0.3 || std::abs(err) > 2))
             std::fprintf(stderr, "%.4f game %.4f reading-start %.4f err %.2f\n", s.wall, s.game, s.reading - startClip, err);
         if (s.wall < 0.5)
             first.push_back(err);

@@ -40,7 +40,7 @@ shot menu 0.5
 $X click $(at 0 -315); shot difficulty
 $X click $(at 0 20); shot difficulty-normal 0.5
 $X click $(at 560 320); sleep 0.9
-$X click $(corner 340 80); shot shop
+$X click $(corner 340 80); shot shop 1.6
 $X click $(at 580 340); sleep 0.9
 $X click $(corner 80 80); shot settings
 $X click $(at 460 0); sleep 0.3
