@@ -127,8 +127,9 @@ constexpr const char* kUsage =
     "  --headless            no window: play the level by autoplay and print the result\n"
     "  --help                this text\n"
     "In the game: click, touch, Space, Up or a pad's buttons tap; Enter, Space or South press\n"
-    "the focused button; arrows or the d-pad move focus; Escape backs out or quits; F11 toggles\n"
-    "full screen.\n";
+    "the focused button; arrows or the d-pad move focus; Escape or East goes back (out of a\n"
+    "popup or screen); on the menu, an Escape with nothing to back out of quits, elsewhere it\n"
+    "does nothing; closing the window always quits; F11 toggles full screen.\n";
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/data/SceneManager.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -22,6 +23,11 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+std::string activeSceneName() {
+    engine::Scene s = engine::SceneManager::instance().activeScene();
+    return s.isValid() ? s.name() : std::string();
+}
 
 double secondsBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
@@ -40,7 +46,7 @@ GameLoop::GameLoop(engine::Window& window, engine::Renderer& renderer)
     engine::Engine::instance().hooks().platformEvents = [this] {
         engine::InputFeed::Result r = engine::InputFeed::apply(pending_);
         pending_ = {};
-        if (r.escape || r.quit) quit_ = true;
+        if (engine::InputFeed::endsGame(r, activeSceneName(), kMenuScene)) quit_ = true;
     };
 }
 
@@ -102,11 +108,13 @@ int GameLoop::run() {
         last = now;
         updateNotice(wall);
         if (countIn_.runsGame()) {
-            // Escape is for the game only while it runs; paused, it is the window's.
+            // Escape is for the game only while it runs; paused, only the menu's Escape ends the game.
             pending_ = std::move(events);
             engine.frame(wall);
         } else {
-            if (events.keyWentDown(engine::KeyCode::Escape)) break;
+            engine::InputFeed::Result r;
+            r.escape = events.keyWentDown(engine::KeyCode::Escape);
+            if (engine::InputFeed::endsGame(r, activeSceneName(), kMenuScene)) break;
             drawPaused(wall);
         }
         window_.swap();

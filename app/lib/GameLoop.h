@@ -13,13 +13,14 @@ class Window;
 
 // The windowed frame loop: events from the window go to Input and the UI in the frame's input
 // phase, the engine runs its frame (which draws through the render hook), the window swaps,
-// and the loop sleeps to the target frame rate. F11 toggles full screen; closing the window or
-// an Escape nothing else takes ends it. Losing focus pauses the game and its audio; getting it
+// and the loop sleeps to the target frame rate. F11 toggles full screen; closing the window ends
+// it, and so does an Escape nothing else takes, but only on the menu. Losing focus pauses the game and its audio; getting it
 // back counts 3-2-1 over the still frame before play goes on.
 class GameLoop {
 public:
     static constexpr int kDefaultFrameRate = 60;
     static constexpr double kNoticeSeconds = 10;
+    static constexpr const char* kMenuScene = "Menu2";
 
     GameLoop(engine::Window& window, engine::Renderer& renderer);
     ~GameLoop();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "engine/platform/PlatformEvents.h"
 
 namespace engine {
@@ -14,6 +16,13 @@ public:
     };
 
     static Result apply(const PlatformEvents& events);
+
+    // Escape is "back": a screen that binds it takes it first. One nothing took ends the game
+    // only from the menu scene, so a player never loses a run or a popup to it; the window's
+    // close button always ends it.
+    static bool endsGame(const Result& r, std::string_view activeScene, std::string_view menuScene) {
+        return r.quit || (r.escape && activeScene == menuScene);
+    }
 };
 
 }  // namespace engine

@@ -359,8 +359,6 @@ for o in hud:
                     continue
                 binds.append(b)
             c["onClick"] = binds
-    if o["id"] == "continueCard":
-        pass
     objects.append(o)
 # The heart panel: more hearts, or give up the run.
 objects += [
@@ -396,6 +394,26 @@ objects += [
      "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
      "components": [{"type": "Text", "text": "GIVE UP", "fontSize": 52, "color": [1, 1, 1, 1]}]},
 ]
+
+# Keys and pads drive each screen as on the other levels: Enter / Space / South press the
+# default button, Escape / East do what the screen's way out does.
+def on_click(oid):
+    return next(c for o in objects if o["id"] == oid for c in o.get("components", [])
+                if c["type"] == "Button")["onClick"]
+
+
+FOCUS = [("startPrompt", "startButton", None), ("resultPanel", "restartBtn", "homeBtn"),
+         ("continuePanel", "continueBtn", "declineBtn"), ("refillPanel", "refillHomeBtn", "refillHomeBtn"),
+         ("heartPanel", "heartCloseBtn", None)]
+for screen, first, back in FOCUS:
+    scope = {"type": "FocusScope", "defaultButton": {"ref": first}}
+    if back:
+        scope["onBack"] = [dict(b) for b in on_click(back)]
+    if screen == "heartPanel":
+        # Back from the shop offer is the continue offer under it, not giving up.
+        scope["onBack"] = [{"target": "heartPanel", "component": "SceneObject", "op": "setActive", "arg": False}]
+    o = next(o for o in objects if o["id"] == screen)
+    o.setdefault("components", []).append(scope)
 
 add({"id": "gameManager", "name": "GameManager", "components": [
     {"type": "showPercentage", "testMode": False, "deathPanel": {"ref": "resultPanel"},

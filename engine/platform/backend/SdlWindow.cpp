@@ -8,6 +8,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/platform/KeyCode.h"
+#include "engine/platform/backend/X11Window.h"
 
 namespace engine {
 
@@ -166,6 +167,10 @@ std::unique_ptr<SdlWindow> SdlWindow::create(int width, int height, std::string_
     SDL_StartTextInput();
     int mx = 0, my = 0;
     SDL_GetMouseState(&mx, &my);
+    w->savedX_ = w->savedY_ = SDL_WINDOWPOS_CENTERED;
+    w->savedW_ = width;
+    w->savedH_ = height;
+    w->refreshRealSize();
     w->pointer_ = w->toPixels(static_cast<float>(mx), static_cast<float>(my));
     return w;
 }
@@ -187,25 +192,86 @@ void SdlWindow::setVsync(bool on) {
     SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
+void SdlWindow::windowSize(int& w, int& h) const {
+    if (realW_ > 0 && realH_ > 0) {
+        w = realW_;
+        h = realH_;
+        return;
+    }
+    SDL_GetWindowSize(window_, &w, &h);
+}
+
+bool SdlWindow::refreshRealSize() {
+    int w = 0, h = 0;
+    if (!X11Window::size(window_, w, h)) w = h = 0;
+    const bool changed = w != realW_ || h != realH_;
+    realW_ = w;
+    realH_ = h;
+    return changed;
+}
+
+// X has no pixel scaling under SDL 2, so there the window's size is the drawable's.
 int SdlWindow::drawableWidth() const {
     int w = 0, h = 0;
+    if (realW_ > 0) return realW_;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     return w;
 }
 
 int SdlWindow::drawableHeight() const {
     int w = 0, h = 0;
+    if (realH_ > 0) return realH_;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     return h;
 }
 
+void SdlWindow::fillScreenByHand(bool on) {
+    if (on) {
+        SDL_Rect bounds;
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) {
+            Log::warning(std::string("Window: full screen refused (") + SDL_GetError() + ")");
+            return;
+        }
+        SDL_GetWindowPosition(window_, &savedX_, &savedY_);
+        windowSize(savedW_, savedH_);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        ownFullScreen_ = true;
+    } else {
+        // Opened full screen, SDL holds the mode; leaving it does not size the window back.
+        if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))
+            SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, savedW_, savedH_);
+        SDL_SetWindowPosition(window_, savedX_, savedY_);
+        ownFullScreen_ = false;
+    }
+}
+
 void SdlWindow::setFullScreen(bool on) {
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-        Log::warning(std::string("Window: full screen switch refused (") + SDL_GetError() + ")");
+    if (on == isFullScreen()) return;
+    if (X11Window::withoutWindowManager(window_)) {
+        // Nobody would act on the request: fill the screen ourselves, and go back the same way.
+        fillScreenByHand(on);
+    } else {
+        if (on) windowSize(savedW_, savedH_);
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            Log::warning(std::string("Window: full screen switch refused (") + SDL_GetError() + ")");
+        // Not every driver puts the windowed size back by itself.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (!on && !isFullScreen() && savedW_ > 0 && (w != savedW_ || h != savedH_))
+            SDL_SetWindowSize(window_, savedW_, savedH_);
+    }
+    // Whatever was granted, the frame is laid out for the size the window has.
+    refreshRealSize();
 }
 
 bool SdlWindow::isFullScreen() const {
-    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    return ownFullScreen_ ||
+           (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
 std::string SdlWindow::clipboardText() const {
@@ -221,7 +287,7 @@ bool SdlWindow::setClipboardText(std::string_view text) {
 
 Vector2 SdlWindow::toPixels(float x, float y) const {
     int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
+    windowSize(ww, wh);
     float sx = ww > 0 ? static_cast<float>(drawableWidth()) / static_cast<float>(ww) : 1.0f;
     float sy = wh > 0 ? static_cast<float>(drawableHeight()) / static_cast<float>(wh) : 1.0f;
     return {x * sx, y * sy};
@@ -280,6 +346,8 @@ void SdlWindow::stickMoved(PlatformEvents& out, int controller, int axis, int va
 PlatformEvents SdlWindow::pollEvents() {
     PlatformEvents out;
     SDL_Event e;
+    // A window manager sizes the window when it likes; the server says what it is now.
+    if (refreshRealSize()) out.resized = true;
     int dw = drawableWidth(), dh = drawableHeight();
     while (SDL_PollEvent(&e)) {
         switch (e.type) {

@@ -40,6 +40,10 @@ private:
     void openController(int deviceIndex);
     void closeController(int instanceId);
     void stickMoved(PlatformEvents& out, int controller, int axis, int value, double when);
+    // The size the window really has; see realW_.
+    void windowSize(int& w, int& h) const;
+    bool refreshRealSize();  // true when it changed
+    void fillScreenByHand(bool on);
 
     struct StickState {
         int controller = 0;
@@ -55,6 +59,13 @@ private:
     Vector2 pointer_;
     std::vector<std::pair<int, void*>> controllers_;  // instance id, SDL_GameController*
     std::vector<StickState> sticks_;
+    // On X the window's own geometry, asked of the server: SDL takes a full-screen request as
+    // done and reports the screen's size even when no window manager carried it out. 0: not X.
+    int realW_ = 0, realH_ = 0;
+    // Full screen made by moving and sizing the window ourselves (no window manager to ask),
+    // and the windowed place to go back to.
+    bool ownFullScreen_ = false;
+    int savedX_ = 0, savedY_ = 0, savedW_ = 0, savedH_ = 0;
 };
 
 }  // namespace engine

@@ -44,6 +44,16 @@ TEST_F(WindowTest, FullScreenReadsBackWhatTheWindowIs) {
     EXPECT_FALSE(window_->isFullScreen());
 }
 
+TEST_F(WindowTest, FullScreenIsDrawnAtItsSizeAndGoesBackToTheWindowsSize) {
+    window_->setFullScreen(true);
+    if (!window_->isFullScreen()) GTEST_SKIP() << "this display refuses full screen";
+    EXPECT_GE(window_->width(), 200);
+    EXPECT_GE(window_->height(), 100);
+    window_->setFullScreen(false);
+    EXPECT_EQ(window_->width(), 200);
+    EXPECT_EQ(window_->height(), 100);
+}
+
 TEST_F(WindowTest, ClipboardRoundTripsUtf8) {
     const std::string text = "Tonvia \xE2\x80\x94 3/3 crowns \xF0\x9F\x91\x91";
     ASSERT_TRUE(window_->setClipboardText(text));

@@ -183,6 +183,27 @@ TEST_F(FocusScopeTest, EscapeAndEastGoBackWhereAScreenBindsIt) {
     EXPECT_TRUE(Input::tapped());
 }
 
+TEST_F(FocusScopeTest, AnEscapeNothingTookEndsTheGameOnlyFromTheMenu) {
+    scope->onBack = EventList{};
+    key(KeyCode::Escape);
+    ASSERT_TRUE(last.escape);
+    const InputFeed::Result escape = last, taken{}, closed{false, true};
+    const struct {
+        const char* what;
+        InputFeed::Result r;
+        const char* scene;
+        bool ends;
+    } cases[] = {{"Escape on the menu", escape, "Menu2", true},
+                 {"Escape in a level", escape, "Game4", false},
+                 {"Escape before any scene", escape, "", false},
+                 {"Escape a screen took", taken, "Menu2", false},
+                 {"close button in a level", closed, "Game4", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(InputFeed::endsGame(c.r, c.scene, "Menu2"), c.ends);
+    }
+}
+
 TEST_F(FocusScopeTest, WithNoLiveScreenKeysAndPadsAreTaps) {
     // A screen shown but not usable (a result panel waiting at opacity 0) takes no keys.
     screen->addComponent<UiGroup>()->setInteractable(false);

@@ -1,0 +1,60 @@
+#include "engine/platform/backend/X11Window.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+namespace engine::X11Window {
+
+namespace {
+#if defined(SDL_VIDEO_DRIVER_X11)
+bool x11Of(SDL_Window* window, Display*& display, ::Window& xwindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    display = info.info.x11.display;
+    xwindow = info.info.x11.window;
+    return display != nullptr;
+}
+#endif
+}  // namespace
+
+bool size(SDL_Window* window, int& w, int& h) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!x11Of(window, display, xwindow)) return false;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, xwindow, &a) || a.width <= 0 || a.height <= 0) return false;
+    w = a.width;
+    h = a.height;
+    return true;
+#else
+    (void)window, (void)w, (void)h;
+    return false;
+#endif
+}
+
+// A window manager that can act on a full-screen request names itself on the root window.
+bool withoutWindowManager(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!x11Of(window, display, xwindow)) return false;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return true;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    int rc = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                &format, &count, &after, &data);
+    const bool named = rc == Success && data && count == 1;
+    if (data) XFree(data);
+    return !named;
+#else
+    (void)window;
+    return false;
+#endif
+}
+
+}  // namespace engine::X11Window
