@@ -7,7 +7,7 @@
 #include "app/lib/AppSetup.h"
 #include "app/lib/ServiceWiring.h"
 #include "engine/log/Log.h"
-#include "engine/sim/SimSession.h"
+#include "app/sim/SimSession.h"
 
 int main(int argc, char** argv) {
     AppOptions opts;

@@ -27,7 +27,7 @@
 #include "engine/prefs/InstanceLock.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Renderer.h"
-#include "engine/sim/SimSession.h"
+#include "app/sim/SimSession.h"
 
 namespace {
 

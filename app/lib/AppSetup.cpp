@@ -4,7 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/data/SceneManager.h"
 #include "engine/log/Log.h"
-#include "engine/sim/SimSession.h"
+#include "app/sim/SimSession.h"
 #include "engine/ui/EventSystem.h"
 
 #ifndef TONVIA_DEFAULT_CONTENT

@@ -1,4 +1,4 @@
-#include "engine/sim/SimSession.h"
+#include "app/sim/SimSession.h"
 
 #include <cmath>
 #include <cstdint>
@@ -19,8 +19,8 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/data/JsonFile.h"
-#include "engine/sim/SimArgs.h"
-#include "engine/sim/SimPath.h"
+#include "app/sim/SimArgs.h"
+#include "app/sim/SimPath.h"
 #include "engine/time/ManualClock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"

@@ -1,4 +1,4 @@
-#include "engine/sim/SimPath.h"
+#include "app/sim/SimPath.h"
 
 namespace engine {
 

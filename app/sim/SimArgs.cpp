@@ -1,4 +1,4 @@
-#include "engine/sim/SimArgs.h"
+#include "app/sim/SimArgs.h"
 
 #include <cctype>
 #include <cmath>
