@@ -129,8 +129,24 @@ bool takesPress(SceneObject* hit) {
 }
 }  // namespace
 
+namespace {
+bool isUnder(const SceneObject* o, const SceneObject& root) {
+    for (; o; o = o->parentObject())
+        if (o == &root) return true;
+    return false;
+}
+}  // namespace
+
+SceneObject* EventSystem::modalHit(SceneObject* hit) {
+    FocusScope* m = modalScope();
+    if (!m || isUnder(hit, m->sceneObject())) return hit;
+    return nullptr;
+}
+
 bool EventSystem::wouldTake(Vector2 position) {
     relayout();
+    // Under a modal form every press is the form's, even one on its backdrop.
+    if (modalScope()) return true;
     return takesPress(raycastLaidOut(position));
 }
 
@@ -142,8 +158,10 @@ bool EventSystem::pointerDown(Vector2 position, int pointerId) {
     p.pressed = true;
     p.dragging = false;
     p.eligibleForClick = true;
-    SceneObject* hit = raycastLaidOut(position);
-    const bool taken = takesPress(hit);
+    // Nothing behind a modal form gets the press, and the game does not see it as a tap.
+    const bool modal = modalScope() != nullptr;
+    SceneObject* hit = modalHit(raycastLaidOut(position));
+    const bool taken = modal || takesPress(hit);
     // A pointer user does not need the key highlight; a press on a button of the live screen
     // is where keys carry on from.
     highlight_ = false;
@@ -210,7 +228,7 @@ void EventSystem::pointerUp(Vector2 position, int pointerId) {
     if (!p.pressed) return;
     if (position != p.position) pointerMove(position, pointerId);
     relayout();
-    SceneObject* hit = raycastLaidOut(position);
+    SceneObject* hit = modalHit(raycastLaidOut(position));
 
     PointerEventData e;
     e.pointerId = pointerId;
@@ -245,7 +263,7 @@ void EventSystem::pointerUp(Vector2 position, int pointerId) {
 
 void EventSystem::scroll(Vector2 position, Vector2 delta) {
     relayout();
-    SceneObject* target = handlerFor<ScrollHandler>(raycastLaidOut(position));
+    SceneObject* target = handlerFor<ScrollHandler>(modalHit(raycastLaidOut(position)));
     if (!target) return;
     PointerEventData e;
     e.position = position;
@@ -306,7 +324,15 @@ void EventSystem::scopeDisabled(FocusScope& scope) {
     std::erase_if(scopes_, [&](const Ref<FocusScope>& r) { return !r.get() || r.get() == &scope; });
 }
 
+FocusScope* EventSystem::modalScope() {
+    for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it)
+        if (FocusScope* s = it->get(); s && s->modal && s->isLive()) return s;
+    return nullptr;
+}
+
 FocusScope* EventSystem::activeScope() {
+    // A form shown at boot stays on top of the menu whose screens are enabled after it.
+    if (FocusScope* m = modalScope()) return m;
     for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it)
         if (FocusScope* s = it->get(); s && s->isLive()) return s;
     return nullptr;
@@ -377,6 +403,21 @@ bool EventSystem::navigate(NavCommand command) {
     scope->remembered = current;
     if (command == NavCommand::Submit) {
         current->click();
+        return true;
+    }
+    if (command == NavCommand::Next || command == NavCommand::Previous) {
+        // Tab walks the buttons in reading order and wraps.
+        std::vector<Button*> order = buttons;
+        std::stable_sort(order.begin(), order.end(), [&](Button* a, Button* b) {
+            const UiRect& ra = layout_.find(a->sceneObject())->screen;
+            const UiRect& rb = layout_.find(b->sceneObject())->screen;
+            if (std::abs(ra.y - rb.y) > 1) return ra.y < rb.y;
+            return ra.x < rb.x;
+        });
+        const auto at = std::find(order.begin(), order.end(), current) - order.begin();
+        const auto n = static_cast<std::ptrdiff_t>(order.size());
+        const auto step = command == NavCommand::Next ? 1 : n - 1;
+        scope->remembered = order[static_cast<std::size_t>((at + step) % n)];
         return true;
     }
     Vector2 dir = command == NavCommand::Up     ? Vector2{0, -1}

@@ -16,7 +16,7 @@ class InputField;
 class SceneObject;
 
 // What keys and controllers ask of the focused screen.
-enum class NavCommand { Submit, Cancel, Up, Down, Left, Right };
+enum class NavCommand { Submit, Cancel, Up, Down, Left, Right, Next, Previous };
 
 // Turns pointer presses, moves and releases into UI events. The top-most raycast target under
 // the pointer (an image, text, button or input field whose groups all block rays) is the hit;
@@ -70,6 +70,8 @@ public:
     bool navigate(NavCommand command);
     // The live scope, null when no screen takes keys (a level being played).
     FocusScope* activeScope();
+    // The live modal scope, if any: it owns every key and press until it closes.
+    FocusScope* modalScope();
     // The button Submit would press now: the live scope's remembered button or its default.
     Button* focusedButton();
     // Moves focus to a button of the live scope (code choosing for the player).
@@ -101,6 +103,8 @@ private:
     EventSystem() = default;
     Pointer& pointer(int id);
     SceneObject* raycastLaidOut(Vector2 position) const;
+    // The hit, or null when a modal form is up and the hit is not part of it.
+    SceneObject* modalHit(SceneObject* hit);
     float scaleOf(const SceneObject* object) const;
     void relayout();
     // The buttons a scope owns (its subtree down to the next scope) that can be clicked and are

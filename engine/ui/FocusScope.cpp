@@ -11,7 +11,8 @@ namespace engine {
 TONVIA_COMPONENT(FocusScope);
 
 void FocusScope::describe(TypeBuilder<FocusScope>& t) {
-    t.field("defaultButton", &FocusScope::defaultButton).field("onBack", &FocusScope::onBack);
+    t.field("defaultButton", &FocusScope::defaultButton).field("onBack", &FocusScope::onBack)
+        .field("modal", &FocusScope::modal);
 }
 
 bool FocusScope::isLive() const {

@@ -25,6 +25,9 @@ public:
 
     Ref<Button> defaultButton;  // empty: the top-left-most button of the scope
     EventList onBack;           // Escape / East; nothing bound lets the key through
+    // A form over everything (consent, a full-screen ad): while live it drives the keys whatever
+    // was enabled after it, and no key, pad button or pointer press reaches what lies behind.
+    bool modal = false;
 
     // The button this scope remembers as focused; the event system keeps it.
     Ref<Button> remembered;

@@ -50,9 +50,19 @@ std::optional<NavCommand> navCommandOf(KeyCode k) {
             return NavCommand::Left;
         case KeyCode::RightArrow:
             return NavCommand::Right;
+        case KeyCode::Tab:
+            return NavCommand::Next;
         default:
             return std::nullopt;
     }
+}
+
+bool isShift(KeyCode k) { return k == KeyCode::LeftShift || k == KeyCode::RightShift; }
+
+// Held here too: under a modal form no key reaches Input, yet Shift+Tab must still go back.
+int& shiftsHeld() {
+    static int held = 0;
+    return held;
 }
 
 std::optional<NavCommand> navCommandOf(ControllerButton b) {
@@ -126,15 +136,24 @@ InputFeed::Result InputFeed::apply(const PlatformEvents& ev) {
     for (std::size_t i = 0; i < ev.keysDown.size(); ++i) {
         KeyCode k = ev.keysDown[i];
         double when = i < ev.keysDownTimes.size() ? ev.keysDownTimes[i] : 0;
+        if (isShift(k)) ++shiftsHeld();
         if (ui.keyDown(k)) continue;
-        if (auto nav = navCommandOf(k); nav && ui.navigate(*nav)) continue;
+        auto nav = navCommandOf(k);
+        if (nav == NavCommand::Next && shiftsHeld() > 0) nav = NavCommand::Previous;
+        if (nav && ui.navigate(*nav)) continue;
+        // A modal form owns the keyboard: what it does not use is dropped, not passed behind it.
+        if (ui.modalScope()) continue;
         Input::pressKey(k, when);
         if (k == KeyCode::Escape) r.escape = true;
     }
-    for (KeyCode k : ev.keysUp) Input::releaseKey(k);
+    for (KeyCode k : ev.keysUp) {
+        if (isShift(k) && shiftsHeld() > 0) --shiftsHeld();
+        Input::releaseKey(k);
+    }
     for (const ControllerButtonEvent& c : ev.controllerButtons) {
         if (!c.down) continue;
         if (auto nav = navCommandOf(c.button); nav && ui.navigate(*nav)) continue;
+        if (ui.modalScope()) continue;
         if (c.isFace()) Input::pressControllerButton(c.timestamp);
     }
     return r;

@@ -45,6 +45,7 @@ void AdsManager::describe(engine::TypeBuilder<AdsManager>& t) {
         .field("_GDPRConsent", &AdsManager::_GDPRConsent)
         .property("HasGDPRConsent", &AdsManager::HasGDPRConsent, nullptr)
         .property("hasInterstitial", &AdsManager::hasInterstitial, nullptr)
+        .property("interstitialLoading", &AdsManager::interstitialLoading, nullptr)
         .property("hasRewardedAd", &AdsManager::hasRewardedAd, nullptr)
         .op("ShowInterstitialAd", &AdsManager::ShowInterstitialAd)
         .op("ShowPrivacyOptionsForm", &AdsManager::ShowPrivacyOptionsForm)
@@ -179,7 +180,22 @@ void AdsManager::HandleOnAdFailedToLoad(std::shared_ptr<sdk::FullScreenAd> ad,
     if (ad && !error) {
         interstitial = ad;
         auto post = poster();
-        ad->setEvents({{}, {}, [post] { post([](AdsManager& m) { m.HandleOnAdClosed(); }); }});
+        // A showing that cannot start leaves no closed event behind, so it is treated as one:
+        // otherwise the spent ad would stay stored and no later run would get an interstitial.
+        // Only the stored ad's end counts: a stale one must not destroy its successor.
+        std::weak_ptr<sdk::FullScreenAd> weak = ad;
+        auto ended = [post, weak] {
+            post([weak](AdsManager& m) {
+                if (auto a = weak.lock(); a && a == m.interstitial) m.HandleOnAdClosed();
+            });
+        };
+        ad->setEvents({{}, [ended](const sdk::AdError&) { ended(); }, ended});
+        const int wanted = std::exchange(interstitialWantedScene_, 0);
+        if (wanted != 0 && wanted == engine::World::current().activeSceneId() && ad->canShowAd()) {
+            engine::Log::info("Showing interstitial ad.");
+            interstitialShowing_ = true;
+            ad->show();
+        }
         return;
     }
     if (_interstitialLoadTries < _maxTries) {
@@ -191,17 +207,26 @@ void AdsManager::HandleOnAdFailedToLoad(std::shared_ptr<sdk::FullScreenAd> ad,
 void AdsManager::ShowInterstitialAd() {
     calls.push_back({"ShowInterstitialAd", {}});
     _interstitialLoadTries = 0;
+    // One is on screen already (a finish landing after a crash asks again): leave it be.
+    if (interstitialShowing_) return;
     if (interstitial && interstitial->canShowAd()) {
+        interstitialWantedScene_ = 0;
         engine::Log::info("Showing interstitial ad.");
+        interstitialShowing_ = true;
         interstitial->show();
         return;
     }
+    // Not loaded yet (the next one is still on its way after the last closed): this run still
+    // gets its ad when the load lands while its scene is up. Never blocks.
+    interstitialWantedScene_ = engine::World::current().activeSceneId();
     // A network blip at start must not end interstitials for the whole run: with the retries
-    // spent and nothing stored, this request starts a fresh round.
-    if (!interstitial && !interstitialLoading_) RequestInterstitial();
+    // spent and nothing stored, this request starts a fresh round. A stored ad that can no
+    // longer be shown (already shown, its closed event lost) is replaced the same way.
+    if (!interstitialLoading_ && (!interstitial || !interstitial->canShowAd())) RequestInterstitial();
 }
 
 void AdsManager::HandleOnAdClosed() {
+    interstitialShowing_ = false;
     if (interstitial) {
         interstitial->destroy();
         interstitial.reset();

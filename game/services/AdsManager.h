@@ -103,4 +103,8 @@ private:
     std::function<void(std::function<void(AdsManager&)>)> poster();
 
     bool interstitialLoading_ = false;
+    // The scene whose run asked for an interstitial that was not loaded yet (0: none): the ad
+    // shows when it arrives, unless that scene has been left (a new run must not be covered).
+    int interstitialWantedScene_ = 0;
+    bool interstitialShowing_ = false;
 };

@@ -4,8 +4,15 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/core/Engine.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusScope.h"
+#include "engine/ui/InputFeed.h"
 #include "sdk/desktop/DesktopAds.h"
 #include "sdk/desktop/HouseAdOverlay.h"
 #include "support/EngineFixture.h"
@@ -65,6 +72,40 @@ TEST_F(HouseAds, ClosingEarlyPaysNothing) {
     frames(400);
     EXPECT_EQ(rewards.load(), 0);
     EXPECT_EQ(closed.load(), 1);
+}
+
+// The ad owns the input while it is up: keys and presses meant for the screen behind go nowhere,
+// and Escape is the close button.
+TEST_F(HouseAds, TheAdTakesEveryKeyAndPressAndEscapeClosesIt) {
+    engine::Screen::setHeadlessSize(1280, 720);
+    engine::PlatformEvents pending;
+    engine::InputFeed::Result last;
+    engine::Engine::instance().hooks().platformEvents = [&] {
+        last = engine::InputFeed::apply(pending);
+        pending = {};
+    };
+    auto* overlay = show();
+    ASSERT_TRUE(overlay);
+    frame();
+    auto& es = engine::EventSystem::current();
+    ASSERT_TRUE(es.modalScope());
+    EXPECT_EQ(es.focusedButton()->sceneObject().name(), "CloseButton");
+    engine::PointerButtonEvent press;
+    press.position = {640, 600};
+    pending.pointerButtons = {press};
+    press.down = false;
+    pending.pointerButtons.push_back(press);
+    pending.keysDown = {engine::KeyCode::UpArrow};
+    frame();
+    EXPECT_FALSE(engine::Input::tapped());
+    EXPECT_FALSE(engine::Input::getKeyDown(engine::KeyCode::UpArrow));
+    EXPECT_TRUE(engine::World::current().findObjectOfType<sdk::HouseAdOverlay>());
+    pending.keysDown = {engine::KeyCode::Escape};
+    frame();
+    EXPECT_FALSE(last.escape) << "the game behind does not back out";
+    EXPECT_TRUE(waitFor([&] { return closed.load() == 1; }));
+    EXPECT_EQ(rewards.load(), 0) << "closed early";
+    engine::Engine::instance().hooks().platformEvents = nullptr;
 }
 
 }  // namespace

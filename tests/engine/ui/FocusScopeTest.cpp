@@ -236,5 +236,56 @@ TEST_F(FocusScopeTest, APopupTakesFocusAndGivesItBackWhenItCloses) {
     EXPECT_EQ(es.focusedButton(), left);
 }
 
+// A consent form shown at boot, before the menu's screen enables its own scope.
+TEST_F(FocusScopeTest, AModalFormOwnsKeysPadAndPointerUntilItCloses) {
+    SceneObject* form = makeRect("Form", canvas, test::stretch());
+    form->setActive(false);
+    form->addComponent<Image>();  // the backdrop over the whole screen
+    Button* yes = addButton("Yes", form, {100, 120});
+    Button* no = addButton("No", form, {100, 20});
+    auto* modal = form->addComponent<FocusScope>();
+    modal->modal = true;
+    modal->defaultButton = yes;
+    int declines = 0;
+    modal->onBack.addListener([&] { ++declines; });
+    form->setActive(true);
+    // The menu's screen enabled after the form: the form keeps the keys all the same.
+    scope->setEnabled(false);
+    scope->setEnabled(true);
+    EventSystem& es = EventSystem::current();
+    EXPECT_EQ(es.activeScope(), modal);
+
+    key(KeyCode::DownArrow);
+    EXPECT_EQ(es.focusedButton(), no);
+    key(KeyCode::Tab);  // wraps to the first
+    EXPECT_EQ(es.focusedButton(), yes);
+    pending.keysDown.push_back(KeyCode::LeftShift);
+    key(KeyCode::Tab);
+    EXPECT_EQ(es.focusedButton(), no);
+    pending.keysUp.push_back(KeyCode::LeftShift);
+    key(KeyCode::Return);
+    pad(ControllerButton::South);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"No", "No"}));
+    key(KeyCode::Escape);
+    pad(ControllerButton::East);
+    EXPECT_EQ(declines, 2);
+    EXPECT_EQ(backs, 0);
+    EXPECT_FALSE(last.escape);
+
+    // Nothing behind it: a key it has no use for, a press on the screen's button, a finger.
+    key(KeyCode::F5);
+    EXPECT_FALSE(Input::getKeyDown(KeyCode::F5));
+    clicks.clear();
+    quickClick({230, 50});  // Right, under the backdrop
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_FALSE(Input::tapped());
+    EXPECT_TRUE(es.wouldTake({5, 5}));
+
+    form->setActive(false);
+    EXPECT_EQ(es.activeScope(), scope);
+    quickClick({230, 50});
+    EXPECT_EQ(clicks, std::vector<std::string>{"Right"});
+}
+
 }  // namespace
 }  // namespace engine
