@@ -81,6 +81,7 @@ InputFeed::Result InputFeed::apply(const PlatformEvents& ev) {
     EventSystem& ui = EventSystem::current();
     r.quit = ev.quitRequested;
 
+    Input::setEventClock(ev.polledAt);
     // Text first: a key that ends an edit should see the characters typed before it.
     if (!ev.textInput.empty()) ui.textInput(ev.textInput);
 
@@ -97,6 +98,7 @@ InputFeed::Result InputFeed::apply(const PlatformEvents& ev) {
         }
         ui.pointerMove(b.position);
         if (b.down) {
+            Input::notePress(b.timestamp);
             bool taken = ui.pointerDown(b.position);
             Input::pressMouse(index, b.position, b.timestamp, taken);
         } else {
@@ -120,12 +122,14 @@ InputFeed::Result InputFeed::apply(const PlatformEvents& ev) {
         touch.timestamp = t.timestamp;
         // The system's mouse copy of a finger clicks the UI; the touch itself must not tap
         // through the button it landed on.
+        if (t.phase == TouchPhase::Began) Input::notePress(t.timestamp);
         if (t.phase == TouchPhase::Began) touch.takenByUi = ui.wouldTake(t.position);
         Input::addTouch(touch);
     }
     for (std::size_t i = 0; i < ev.keysDown.size(); ++i) {
         KeyCode k = ev.keysDown[i];
         double when = i < ev.keysDownTimes.size() ? ev.keysDownTimes[i] : 0;
+        Input::notePress(when);
         if (ui.keyDown(k)) continue;
         if (auto nav = navCommandOf(k); nav && ui.navigate(*nav)) continue;
         Input::pressKey(k, when);
@@ -134,6 +138,7 @@ InputFeed::Result InputFeed::apply(const PlatformEvents& ev) {
     for (KeyCode k : ev.keysUp) Input::releaseKey(k);
     for (const ControllerButtonEvent& c : ev.controllerButtons) {
         if (!c.down) continue;
+        Input::notePress(c.timestamp);
         if (auto nav = navCommandOf(c.button); nav && ui.navigate(*nav)) continue;
         if (c.isFace()) Input::pressControllerButton(c.timestamp);
     }

@@ -105,8 +105,13 @@ bool SyncCalibration::overButton() const {
 void SyncCalibration::Tap() {
     engine::AudioSource* m = metronome.get();
     if (!measuring_ || !m || beatInterval <= 0) return;
+    // The platform stamps each press: step back from now to when it happened, so a tap is
+    // placed finer than a frame. A press with no stamp (or none this frame) counts as now.
+    double pressed = engine::Input::lastPressTime(), now = engine::Input::eventClock();
+    double lag = pressed > 0 && now > 0 && now >= pressed && now - pressed < beatInterval ? now - pressed : 0;
     // The distance to the nearest click: late taps positive, early ones negative.
-    float phase = std::fmod(m->time(), beatInterval);
+    float phase = std::fmod(static_cast<float>(m->time() - lag), beatInterval);
+    if (phase < 0) phase += beatInterval;
     float offset = phase < beatInterval / 2 ? phase : phase - beatInterval;
     offsets_.push_back(offset);
     showCount();

@@ -47,7 +47,7 @@ public:
     // Starts a fresh set of taps with the metronome running.
     void Begin();
     void Stop();
-    // A tap at the metronome's current phase.
+    // A tap at the metronome's phase when the press happened (its platform time, when known).
     void Tap();
 
     bool measuring() const { return measuring_; }

@@ -371,6 +371,7 @@ PlatformEvents SdlWindow::pollEvents() {
         }
     }
     out.pointerPosition = pointer_;
+    out.polledAt = eventSeconds(SDL_GetTicks());
     return out;
 }
 
