@@ -33,7 +33,8 @@ void SyncCalibration::describe(engine::TypeBuilder<SyncCalibration>& t) {
         .property("lastSpread", &SyncCalibration::lastSpread, nullptr)
         .op("Begin", &SyncCalibration::Begin)
         .op("Stop", &SyncCalibration::Stop)
-        .op("Tap", &SyncCalibration::Tap);
+        .op("Tap", &SyncCalibration::Tap)
+        .op("onClick_Light", &SyncCalibration::onClick_Light);
 }
 
 SyncCalibration::Result SyncCalibration::Evaluate(std::vector<float> offsets) {
@@ -89,11 +90,36 @@ void SyncCalibration::update() {
     using engine::Input;
     using engine::KeyCode;
     if (engine::Time::frameCount() == enabledFrame_) return;
+    if (!Input::getMouseButton(0) && !Input::getMouseButtonUp(0)) pressCounted_ = false;
+    // A press on the light is a tap when the button goes down, not when it is let go; a quick
+    // click's release in the same poll has already counted it.
+    if (pressOnLight() && clickCountedFrame_ != engine::Time::frameCount()) {
+        Tap();
+        pressCounted_ = true;
+        return;
+    }
     bool key = Input::getKeyDown(KeyCode::Space) || Input::getKeyDown(KeyCode::Return) ||
                Input::getKeyDown(KeyCode::UpArrow);
     // A press on "Start over" or "Done" is that button's, not a beat.
     bool pointer = Input::tapped() && !overButton();
     if (key || pointer) Tap();
+}
+
+bool SyncCalibration::pressOnLight() const {
+    if (!beatLight || !engine::Input::getMouseButtonDown(0)) return false;
+    engine::SceneObject* hit = engine::EventSystem::current().raycast(engine::Input::mousePosition());
+    for (engine::SceneObject* o = hit; o; o = o->parentObject())
+        if (o == &beatLight->sceneObject()) return true;
+    return false;
+}
+
+void SyncCalibration::onClick_Light() {
+    if (pressCounted_) {
+        pressCounted_ = false;
+        return;
+    }
+    clickCountedFrame_ = engine::Time::frameCount();
+    Tap();
 }
 
 bool SyncCalibration::overButton() const {

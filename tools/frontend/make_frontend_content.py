@@ -473,7 +473,7 @@ def settings_template():
     # A button, so keys and pads tap through the focused screen: Space, Enter or South press it.
     o.append(ui("calLight", "BeatLight", "calPanel", rect((0.5, 0.5), (0, 90), (220, 220)),
                 [image([1.0, 0.82, 0.3, 1], "circle"), theme(2),
-                 button(call("calibration", "SyncCalibration", "Tap"))]))
+                 button(call("calibration", "SyncCalibration", "onClick_Light"))]))
     o.append(ui("calCount", "Count", "calLight", rect(stretch=True), [text("0 / 16", 54, INK)]))
     o.append(ui("calStatus", "Status", "calPanel", rect((0.5, 0.5), (0, -100), (1000, 80)),
                 [text("Tap with every click", 50, WHITE)]))
