@@ -19,7 +19,8 @@ void MenuPage::Open() {
         g->setInteractable(true);
         g->setBlocksRaycasts(true);
     }
-    if (auto* grow = sceneObject().getComponent<KorvexUtils::ScaleOpeningTransition>()) grow->onClick_SetActive(true);
+    if (auto* grow = sceneObject().getComponent<KorvexUtils::ScaleOpeningTransition>())
+        grow->onClick_SetActive(true);
 }
 
 void MenuPage::Close() {

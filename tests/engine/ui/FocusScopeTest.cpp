@@ -160,9 +160,12 @@ TEST_F(FocusScopeTest, APressTakenByTheUiKeepsItsPlatformTimeForItsFrame) {
         SCOPED_TRACE(c.what);
         seen.clear();
         pending.polledAt = c.when + 0.004;
-        if (c.kind == 0) key(KeyCode::Space);
-        else if (c.kind == 1) pad(ControllerButton::South);
-        else quickClick({230, 50}, c.when);
+        if (c.kind == 0)
+            key(KeyCode::Space);
+        else if (c.kind == 1)
+            pad(ControllerButton::South);
+        else
+            quickClick({230, 50}, c.when);
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_NEAR(seen[0], 0.004, 1e-9);
         EXPECT_NEAR(Input::lastPressTime(), c.when, 1e-9);
