@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/FocusScope.h"
 
 namespace KorvexUtils {
 
@@ -51,6 +52,9 @@ engine::Routine ScaleOpeningTransition::transition(bool open) {
 void ScaleOpeningTransition::onClick_SetActive(bool open) {
     if (running_) stopRoutine(running_);
     running_ = {};
+    // A closing panel gives the keys back at once, not when it has shrunk away, so a second
+    // Escape goes to the screen under it; an opening one takes them.
+    if (auto* scope = sceneObject().getComponent<engine::FocusScope>()) scope->setEnabled(open);
     if (open && !sceneObject().activeSelf()) sceneObject().setActive(true);
     // Closing a panel that is not on screen: nothing to shrink, it just stays hidden.
     if (!open && !sceneObject().activeInHierarchy()) {

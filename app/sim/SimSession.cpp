@@ -167,10 +167,13 @@ void SimSession::frames(int n) {
         for (int k : pendingKeyUps_) events.keysUp.push_back(static_cast<KeyCode>(k));
         pendingKeyUps_ = std::move(pendingKeys_);
         pendingKeys_.clear();
-        for (int k : pendingKeyUps_) {
-            events.keysDown.push_back(static_cast<KeyCode>(k));
-            events.keysDownTimes.push_back(Time::unscaledTimeAsDouble());
+        events.polledAt = Time::unscaledTimeAsDouble();
+        for (std::size_t k = 0; k < pendingKeyUps_.size(); ++k) {
+            events.keysDown.push_back(static_cast<KeyCode>(pendingKeyUps_[k]));
+            double ago = k < pendingKeyAgo_.size() ? pendingKeyAgo_[k] : 0;
+            events.keysDownTimes.push_back(events.polledAt - ago);
         }
+        pendingKeyAgo_.clear();
         for (auto [x, y] : pendingPointer_) {
             PointerButtonEvent e;
             e.position = {x, y};
@@ -448,7 +451,12 @@ bool SimSession::run(const json& c) {
         auto k = c["key"].is_string() ? keyCodeFromName(c["key"].get<std::string>()) : std::nullopt;
         if (!k || *k == KeyCode::None) return fail("unknown key " + JsonFile::dump(c["key"]));
         // Through the window's path, so a focused screen takes Space or Return as a person's would.
+        // "ago": how long before this frame the key went down, as a platform stamps it.
+        double ago = 0;
+        if (c.contains("ago") && !SimArgs::duration(c["ago"], "ago", options_.dt, ago, error)) return fail(error);
+        pendingKeyAgo_.resize(pendingKeys_.size(), 0);
         pendingKeys_.push_back(static_cast<int>(*k));
+        pendingKeyAgo_.push_back(ago);
         return true;
     }
     if (c.contains("button")) {

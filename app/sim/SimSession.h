@@ -77,6 +77,7 @@ private:
     std::vector<std::pair<float, float>> pendingPointer_;
     // {"key"} presses for the next frame and their releases for the one after (KeyCode values).
     std::vector<int> pendingKeys_, pendingKeyUps_;
+    std::vector<double> pendingKeyAgo_;  // per pending key
     // The last log line as printed: a line written every frame is formatted once.
     int lastLogLevel_ = -1;
     std::string lastLogMsg_;

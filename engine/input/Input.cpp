@@ -4,6 +4,8 @@
 #include <array>
 #include <functional>
 
+#include "engine/core/Time.h"
+
 namespace engine {
 
 namespace {
@@ -26,6 +28,16 @@ struct Feed {
     // Events for the next frame, and events held back one frame more (releases of taps).
     std::vector<std::function<void(State&)>> next, later;
 };
+
+struct Clock {
+    double lastPress = -1;
+    long long pressFrame = -1;
+    double now = -1;
+};
+Clock& clock() {
+    static Clock c;
+    return c;
+}
 
 State& state() {
     static State s;
@@ -219,7 +231,17 @@ void Input::beginFrame() {
     for (auto& e : events) e(s);
 }
 
+double Input::lastPressTime() { return clock().pressFrame == Time::frameCount() ? clock().lastPress : -1; }
+double Input::eventClock() { return clock().now; }
+void Input::notePress(double timestamp) {
+    if (timestamp <= 0) return;
+    clock().lastPress = timestamp;
+    clock().pressFrame = Time::frameCount();
+}
+void Input::setEventClock(double now) { clock().now = now > 0 ? now : -1; }
+
 void Input::reset() {
+    clock() = Clock{};
     state() = State{};
     feed() = Feed{};
 }

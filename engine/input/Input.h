@@ -47,6 +47,15 @@ public:
     // Platform event time of a key that went down this frame, -1 when it did not.
     static double keyDownTime(KeyCode key);
 
+    // The latest press the platform reported this frame (key, pointer, touch or pad, taken by
+    // the UI or not) on the event clock, -1 with none; and the event clock when the latest events were
+    // handed over, -1 when unknown. Their difference is how long ago the press happened, finer
+    // than a frame, for a UI click as much as for a tap.
+    static double lastPressTime();
+    static double eventClock();
+    static void notePress(double timestamp);
+    static void setEventClock(double now);
+
     // Feeding, for the next beginFrame.
     static void pressMouse(int button, Vector2 position, double timestamp = 0, bool takenByUi = false);
     static void releaseMouse(int button, Vector2 position);

@@ -76,6 +76,7 @@ struct PlatformEvents {
     bool focusLost = false;
     bool focusGained = false;
     bool resized = false;  // the drawable size changed; ask the window for the new one
+    double polledAt = 0;   // event clock when these were gathered, 0 when unknown
 
     bool pointerWentDown(PointerButton b) const {
         return std::any_of(pointerButtons.begin(), pointerButtons.end(),

@@ -91,6 +91,7 @@ InputFeed::Result InputFeed::apply(const PlatformEvents& ev) {
     EventSystem& ui = EventSystem::current();
     r.quit = ev.quitRequested;
 
+    Input::setEventClock(ev.polledAt);
     // Text first: a key that ends an edit should see the characters typed before it.
     if (!ev.textInput.empty()) ui.textInput(ev.textInput);
 
@@ -107,6 +108,7 @@ InputFeed::Result InputFeed::apply(const PlatformEvents& ev) {
         }
         ui.pointerMove(b.position);
         if (b.down) {
+            Input::notePress(b.timestamp);
             bool taken = ui.pointerDown(b.position);
             Input::pressMouse(index, b.position, b.timestamp, taken);
         } else {
@@ -130,6 +132,7 @@ InputFeed::Result InputFeed::apply(const PlatformEvents& ev) {
         touch.timestamp = t.timestamp;
         // The system's mouse copy of a finger clicks the UI; the touch itself must not tap
         // through the button it landed on.
+        if (t.phase == TouchPhase::Began) Input::notePress(t.timestamp);
         if (t.phase == TouchPhase::Began) touch.takenByUi = ui.wouldTake(t.position);
         Input::addTouch(touch);
     }
@@ -137,6 +140,7 @@ InputFeed::Result InputFeed::apply(const PlatformEvents& ev) {
         KeyCode k = ev.keysDown[i];
         double when = i < ev.keysDownTimes.size() ? ev.keysDownTimes[i] : 0;
         if (isShift(k)) ++shiftsHeld();
+        Input::notePress(when);
         if (ui.keyDown(k)) continue;
         auto nav = navCommandOf(k);
         if (nav == NavCommand::Next && shiftsHeld() > 0) nav = NavCommand::Previous;
@@ -152,6 +156,7 @@ InputFeed::Result InputFeed::apply(const PlatformEvents& ev) {
     }
     for (const ControllerButtonEvent& c : ev.controllerButtons) {
         if (!c.down) continue;
+        Input::notePress(c.timestamp);
         if (auto nav = navCommandOf(c.button); nav && ui.navigate(*nav)) continue;
         if (ui.modalScope()) continue;
         if (c.isFace()) Input::pressControllerButton(c.timestamp);

@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/frontend/levelCrowns.h"
 #include "game/progress/PlayerPrefKeys.h"
+#include "korvex/ScaleOpeningTransition.h"
 
 TONVIA_COMPONENT(LevelLockController);
 
@@ -42,5 +43,9 @@ void LevelLockController::SetupIcons() {
 void LevelLockController::onClick_UnlockBtn(const std::string& levelRequiredName) {
     if (unlockMessage)
         unlockMessage->setText("Complete Level '" + levelRequiredName + "' on any Difficulty to Unlock");
-    if (unlockPopup) unlockPopup->setActive(true);
+    if (!unlockPopup) return;
+    if (auto* grow = unlockPopup->getComponent<KorvexUtils::ScaleOpeningTransition>())
+        grow->onClick_SetActive(true);
+    else
+        unlockPopup->setActive(true);
 }

@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "korvex/ScaleOpeningTransition.h"
 
 TONVIA_COMPONENT(MessagePopup);
 
@@ -17,7 +18,11 @@ void MessagePopup::describe(engine::TypeBuilder<MessagePopup>& t) {
 void MessagePopup::ShowPopup(const std::string& title, const std::string& msg,
                              std::function<void()> onBtnClick) {
     if (interactionButton) interactionButton->onClick.removeAllListeners();
-    sceneObject().setActive(true);
+    // Grows open like the other popups; without a transition it just appears.
+    if (auto* grow = sceneObject().getComponent<KorvexUtils::ScaleOpeningTransition>())
+        grow->onClick_SetActive(true);
+    else
+        sceneObject().setActive(true);
     if (headingTxt) headingTxt->setText(title);
     if (msgText) msgText->setText(msg);
     if (interactionButton)

@@ -33,7 +33,8 @@ void SyncCalibration::describe(engine::TypeBuilder<SyncCalibration>& t) {
         .property("lastSpread", &SyncCalibration::lastSpread, nullptr)
         .op("Begin", &SyncCalibration::Begin)
         .op("Stop", &SyncCalibration::Stop)
-        .op("Tap", &SyncCalibration::Tap);
+        .op("Tap", &SyncCalibration::Tap)
+        .op("onClick_Light", &SyncCalibration::onClick_Light);
 }
 
 SyncCalibration::Result SyncCalibration::Evaluate(std::vector<float> offsets) {
@@ -89,11 +90,36 @@ void SyncCalibration::update() {
     using engine::Input;
     using engine::KeyCode;
     if (engine::Time::frameCount() == enabledFrame_) return;
+    if (!Input::getMouseButton(0) && !Input::getMouseButtonUp(0)) pressCounted_ = false;
+    // A press on the light is a tap when the button goes down, not when it is let go; a quick
+    // click's release in the same poll has already counted it.
+    if (pressOnLight() && clickCountedFrame_ != engine::Time::frameCount()) {
+        Tap();
+        pressCounted_ = true;
+        return;
+    }
     bool key = Input::getKeyDown(KeyCode::Space) || Input::getKeyDown(KeyCode::Return) ||
                Input::getKeyDown(KeyCode::UpArrow);
     // A press on "Start over" or "Done" is that button's, not a beat.
     bool pointer = Input::tapped() && !overButton();
     if (key || pointer) Tap();
+}
+
+bool SyncCalibration::pressOnLight() const {
+    if (!beatLight || !engine::Input::getMouseButtonDown(0)) return false;
+    engine::SceneObject* hit = engine::EventSystem::current().raycast(engine::Input::mousePosition());
+    for (engine::SceneObject* o = hit; o; o = o->parentObject())
+        if (o == &beatLight->sceneObject()) return true;
+    return false;
+}
+
+void SyncCalibration::onClick_Light() {
+    if (pressCounted_) {
+        pressCounted_ = false;
+        return;
+    }
+    clickCountedFrame_ = engine::Time::frameCount();
+    Tap();
 }
 
 bool SyncCalibration::overButton() const {
@@ -105,8 +131,13 @@ bool SyncCalibration::overButton() const {
 void SyncCalibration::Tap() {
     engine::AudioSource* m = metronome.get();
     if (!measuring_ || !m || beatInterval <= 0) return;
+    // The platform stamps each press: step back from now to when it happened, so a tap is
+    // placed finer than a frame. A press with no stamp (or none this frame) counts as now.
+    double pressed = engine::Input::lastPressTime(), now = engine::Input::eventClock();
+    double lag = pressed > 0 && now > 0 && now >= pressed && now - pressed < beatInterval ? now - pressed : 0;
     // The distance to the nearest click: late taps positive, early ones negative.
-    float phase = std::fmod(m->time(), beatInterval);
+    float phase = std::fmod(static_cast<float>(m->time() - lag), beatInterval);
+    if (phase < 0) phase += beatInterval;
     float offset = phase < beatInterval / 2 ? phase : phase - beatInterval;
     offsets_.push_back(offset);
     showCount();

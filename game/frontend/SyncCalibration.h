@@ -47,8 +47,11 @@ public:
     // Starts a fresh set of taps with the metronome running.
     void Begin();
     void Stop();
-    // A tap at the metronome's current phase.
+    // A tap at the metronome's phase when the press happened (its platform time, when known).
     void Tap();
+    // The beat light's click: Space, Enter or South on the focused light, or a click on it. A
+    // click counts at its press, so one already counted when the button went down is skipped.
+    void onClick_Light();
 
     bool measuring() const { return measuring_; }
     std::int32_t tapCount() const { return static_cast<std::int32_t>(offsets_.size()); }
@@ -59,6 +62,10 @@ private:
     void finish();
     bool overButton() const;
     std::int64_t enabledFrame_ = -1;
+    bool pressOnLight() const;
+    // The light's press counted in update; its click at the release is not a second tap.
+    bool pressCounted_ = false;
+    std::int64_t clickCountedFrame_ = -1;
     void showCount();
     std::vector<float> offsets_;
     Result last_;

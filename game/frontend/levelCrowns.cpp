@@ -21,6 +21,7 @@
 #include "game/motion/Utilities.h"
 #include "game/progress/PlayerPrefKeys.h"
 #include "game/services/AdsManager.h"
+#include "korvex/ScaleOpeningTransition.h"
 
 TONVIA_COMPONENT(levelCrowns);
 
@@ -156,7 +157,12 @@ void levelCrowns::onClick_TryNow() {
             engine::Log::info("Ad click");
             c->SetLockState(false);
             c->SetSelectStatus(true);
-            if (MessagePopup* p = popupRef.get()) p->sceneObject().setActive(false);
+            if (MessagePopup* p = popupRef.get()) {
+                if (auto* shrink = p->sceneObject().getComponent<KorvexUtils::ScaleOpeningTransition>())
+                    shrink->onClick_SetActive(false);
+                else
+                    p->sceneObject().setActive(false);
+            }
         });
     });
 }

@@ -330,9 +330,10 @@ def popup_template():
     o.append(ui("root", "MessagePopup", None, rect(stretch=True),
                 [{"type": "MessagePopup", "headingTxt": {"ref": "heading"}, "msgText": {"ref": "msg"},
                   "interactionButton": {"ref": "ok"}},
-                 focus("ok", [call("root", "SceneObject", "setActive", False)])], active=False))
+                 focus("ok", [call("root", "ScaleOpeningTransition", "onClick_SetActive", False)]),
+                 {"type": "ScaleOpeningTransition"}], active=False))
     o.append(ui("dim", "Dim", "root", rect(stretch=True),
-                [image(DIM), backdrop(call("root", "SceneObject", "setActive", False))]))
+                [image(DIM), backdrop(call("root", "ScaleOpeningTransition", "onClick_SetActive", False))]))
     o.append(ui("panel", "Panel", "root", rect((0.5, 0.5), (0, 0), (980, 560)),
                 [image(PANEL, "rounded", 56), theme(1)]))
     o.append(ui("heading", "Heading", "panel", rect((0.5, 1), (0, -100), (900, 110)), [text("", 72, WHITE)]))
@@ -341,7 +342,7 @@ def popup_template():
     pill_button(o, "ok", "WatchButton", "panel", (120, 90), (420, 120), "WATCH AD", [], color=GOLD,
                 anchor=(0.5, 0), label_color=INK, label_size=48)
     pill_button(o, "cancel", "CancelButton", "panel", (-240, 90), (260, 120), "Later",
-                [call("root", "SceneObject", "setActive", False)], color=[1, 1, 1, 0.15], anchor=(0.5, 0))
+                [call("root", "ScaleOpeningTransition", "onClick_SetActive", False)], color=[1, 1, 1, 0.15], anchor=(0.5, 0))
     return {"objects": o}
 
 
@@ -349,16 +350,17 @@ def unlock_popup(o, root, parent):
     """Inline in the menu: the lock controller points at its message text."""
     p = root
     o.append(ui(root, "UnlockPopup", parent, rect(stretch=True),
-                [focus(p + "Ok", [call(p, "SceneObject", "setActive", False)])], active=False))
+                [focus(p + "Ok", [call(p, "ScaleOpeningTransition", "onClick_SetActive", False)]),
+                 {"type": "ScaleOpeningTransition"}], active=False))
     o.append(ui(p + "Dim", "Dim", p, rect(stretch=True),
-                [image(DIM), backdrop(call(p, "SceneObject", "setActive", False))]))
+                [image(DIM), backdrop(call(p, "ScaleOpeningTransition", "onClick_SetActive", False))]))
     o.append(ui(p + "Panel", "Panel", p, rect((0.5, 0.5), (0, 0), (980, 520)),
                 [image(PANEL, "rounded", 56), theme(1)]))
     icon(o, p + "Icon", "LockIcon", p + "Panel", "sprites/lock.png", (0, 140), 130, WHITE)
     o.append(ui(p + "Msg", "Message", p + "Panel", rect((0.5, 0.5), (0, -10), (880, 150)),
                 [text("", 48, WHITE)]))
     pill_button(o, p + "Ok", "OkButton", p + "Panel", (0, 90), (360, 120), "OK",
-                [call(p, "SceneObject", "setActive", False)], color=GREEN, anchor=(0.5, 0))
+                [call(p, "ScaleOpeningTransition", "onClick_SetActive", False)], color=GREEN, anchor=(0.5, 0))
 
 
 
@@ -420,7 +422,10 @@ def settings_template():
                  {"type": "changeGraphics", "graphicTxt": {"ref": "qualityValue"}, "syncText": {"ref": "syncValue"},
                   "guideText": {"ref": "guidesValue"}, "isFullScreen": False,
                   "fullScreenTxt": {"ref": "fullLabel"}},
-                 focus("qualityBtn", [call("root", "MenuPage", "Close")])]))
+                 focus("qualityBtn", [call("root", "MenuPage", "Close")]),
+                 # Grows open and shrinks away like the other popups; hidden at first, it still
+                 # starts with the menu.
+                 {"type": "ScaleOpeningTransition"}]))
     close = [call("root", "MenuPage", "Close")]
     page_frame(o, "root", "SETTINGS", close, height=760)
     rows = [("Graphics", "Graphics"), ("Sync", "Music sync (s)"), ("Guides", "Turn guides"), ("Screen", "Screen")]
@@ -439,7 +444,8 @@ def settings_template():
     pill_button(o, "syncPlus", "SyncPlus", "row1", (280, 0), (110, 100), "+",
                 [call("root", "changeGraphics", "onClick_ChangeSync", 0.05)], color=[1, 1, 1, 0.18], label_size=60)
     pill_button(o, "calibrateBtn", "CalibrateButton", "row1", (460, 0), (220, 100), "Calibrate",
-                [call("panel", "SceneObject", "setActive", False), call("calibration", "SceneObject", "setActive", True)],
+                [call("panel", "SceneObject", "setActive", False),
+                 call("calibration", "ScaleOpeningTransition", "onClick_SetActive", True)],
                 color=GOLD, label_color=INK, label_size=40)
     o.append(ui("guidesValue", "Value", "row2", rect((0.5, 0.5), (130, 0), (260, 100)), [text("Show", 50)]))
     pill_button(o, "guidesBtn", "GuidesButton", "row2", (400, 0), (260, 100), "Toggle",
@@ -453,8 +459,10 @@ def settings_template():
                   "tapsNeeded": 16, "maxSpread": 0.04, "statusText": {"ref": "calStatus"},
                   "countText": {"ref": "calCount"}, "resultText": {"ref": "calResult"},
                   "beatLight": {"ref": "calLight"}},
-                 focus("calLight", [call("calibration", "SceneObject", "setActive", False),
-                                    call("panel", "SceneObject", "setActive", True)])], active=False))
+                 focus("calLight", [call("calibration", "SyncCalibration", "Stop"),
+                                    call("calibration", "ScaleOpeningTransition", "onClick_SetActive", False),
+                                    call("panel", "SceneObject", "setActive", True)]),
+                 {"type": "ScaleOpeningTransition"}], active=False))
     o.append(ui("calDim", "Dim", "calibration", rect(stretch=True), [image([0, 0, 0, 0.5])]))
     o.append(ui("calPanel", "Panel", "calibration", rect((0.5, 0.5), (0, -20), (1100, 820)),
                 [image(PANEL, "rounded", 56), theme(1)]))
@@ -465,7 +473,7 @@ def settings_template():
     # A button, so keys and pads tap through the focused screen: Space, Enter or South press it.
     o.append(ui("calLight", "BeatLight", "calPanel", rect((0.5, 0.5), (0, 90), (220, 220)),
                 [image([1.0, 0.82, 0.3, 1], "circle"), theme(2),
-                 button(call("calibration", "SyncCalibration", "Tap"))]))
+                 button(call("calibration", "SyncCalibration", "onClick_Light"))]))
     o.append(ui("calCount", "Count", "calLight", rect(stretch=True), [text("0 / 16", 54, INK)]))
     o.append(ui("calStatus", "Status", "calPanel", rect((0.5, 0.5), (0, -100), (1000, 80)),
                 [text("Tap with every click", 50, WHITE)]))
@@ -474,7 +482,9 @@ def settings_template():
     pill_button(o, "calAgain", "AgainButton", "calPanel", (-200, 80), (340, 110), "Start over",
                 [call("calibration", "SyncCalibration", "Begin")], color=[1, 1, 1, 0.18], anchor=(0.5, 0))
     pill_button(o, "calDone", "DoneButton", "calPanel", (200, 80), (340, 110), "Done",
-                [call("calibration", "SceneObject", "setActive", False), call("panel", "SceneObject", "setActive", True)],
+                [call("calibration", "SyncCalibration", "Stop"),
+                                    call("calibration", "ScaleOpeningTransition", "onClick_SetActive", False),
+                                    call("panel", "SceneObject", "setActive", True)],
                 color=GREEN, anchor=(0.5, 0))
     o.append({"id": "metronome", "name": "Metronome", "parent": "calibration",
               "components": [{"type": "AudioSource", "clip": {"asset": "audio/frontend/Metronome"}, "loop": True,

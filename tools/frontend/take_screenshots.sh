@@ -46,3 +46,12 @@ $X click $(corner 80 80); shot settings
 $X click $(at 460 0); sleep 0.3
 for _ in 1 2 3 4 5; do $X key space; sleep 0.5; done
 shot calibration 0.2
+# Back to the menu with Escape: calibration, then settings.
+$X key Escape; sleep 0.6
+$X key Escape; sleep 0.6
+# Two cards on: Cube, still locked with this progress.
+$X click $(at 560 -30); sleep 0.9
+$X click $(at 560 -30); shot locked-card 1.2
+$X click $(at 0 -280); shot try-for-free 0.9
+$X key Escape; sleep 0.6
+$X click $(corner 210 80); shot skins 1.0

@@ -439,6 +439,7 @@ PlatformEvents SdlWindow::pollEvents() {
         }
     }
     out.pointerPosition = pointer_;
+    out.polledAt = eventSeconds(SDL_GetTicks());
     return out;
 }
 

@@ -146,6 +146,34 @@ TEST_F(FocusScopeTest, SubmitKeysAndSouthPressTheDefaultButtonAndNeverReachTheGa
     }
 }
 
+// A press the UI takes still tells when it happened, to the button it clicks and for the rest of
+// that frame only, so a click can be timed finer than a frame.
+TEST_F(FocusScopeTest, APressTakenByTheUiKeepsItsPlatformTimeForItsFrame) {
+    std::vector<double> seen;
+    right->onClick.addListener([&] { seen.push_back(Input::eventClock() - Input::lastPressTime()); });
+    const struct {
+        const char* what;
+        int kind;  // 0 key, 1 pad, 2 click
+        double when;
+    } cases[] = {{"Space", 0, 12.5}, {"South", 1, 3.25}, {"quick click", 2, 7.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen.clear();
+        pending.polledAt = c.when + 0.004;
+        if (c.kind == 0)
+            key(KeyCode::Space);
+        else if (c.kind == 1)
+            pad(ControllerButton::South);
+        else
+            quickClick({230, 50}, c.when);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_NEAR(seen[0], 0.004, 1e-9);
+        EXPECT_NEAR(Input::lastPressTime(), c.when, 1e-9);
+        frame();
+        EXPECT_EQ(Input::lastPressTime(), -1) << "a later frame with no press has none";
+    }
+}
+
 TEST_F(FocusScopeTest, ArrowsDpadAndStickMoveFocusToTheNearestButtonThatWay) {
     EventSystem& es = EventSystem::current();
     EXPECT_EQ(es.focusedButton(), right);
