@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "game/level/GameManager.h"
 #include "game/progress/PlayerPrefKeys.h"
 
 TONVIA_COMPONENT(DifficultyController);
@@ -33,6 +34,9 @@ void DifficultyController::start() {
     else if (key.find(PlayerPrefKeys::DIFF_HARD) != std::string::npos)
         currentDiff = LevelDifficulty::Hard;
     SetLevelDifficulty(currentDiff);
+    // One scene serves all three difficulties, so the level controller's own difficulty (which
+    // paces the interstitials) follows the one chosen, not the scene's default.
+    if (GameManager* gm = GameManager::instance.get()) gm->diff = currentDiff;
 }
 
 void DifficultyController::SetLevelDifficulty(LevelDifficulty diff) {
