@@ -161,16 +161,7 @@ void ShopController::onClick_FBLike(bool cubes) {
     grant();
     if (prefs.getInt(PlayerPrefKeys::FB_LIKE_01, 0) == 1 &&
         prefs.getInt(PlayerPrefKeys::FB_LIKE_02, 0) == 1) {
-        engine::Ref<ShopController> self = this;
-        KorvexUtils::MiscUtils::DoWithDelay(
-            this,
-            [self] {
-                ShopController* shop = self.get();
-                if (!shop) return;
-                shop->markLabels(shop->fbLikeText, "Liked");
-                if (MessageBox::instance) MessageBox::instance->ShowMessage("Thanks for Liking", 10);
-            },
-            2);
+        thankLater(&ShopController::fbLikeText, "Liked", "Thanks for Liking");
     }
 }
 
@@ -185,14 +176,20 @@ void ShopController::onClick_YTSub(bool cubes) {
     else
         GiveHeartReward();
     if (AnalyticsController* a = analytics()) a->LogYoutubeSubscribe(itemName(cubes));
+    thankLater(&ShopController::ytSubText, "Subscribed", "Thanks for Subscribing");
+}
+
+void ShopController::thankLater(std::vector<engine::Ref<engine::Text>> ShopController::*labels,
+                                const std::string& label, const std::string& message) {
+    // Two seconds after the follow, as if the player had come back from the page.
     engine::Ref<ShopController> self = this;
     KorvexUtils::MiscUtils::DoWithDelay(
         this,
-        [self] {
+        [self, labels, label, message] {
             ShopController* shop = self.get();
             if (!shop) return;
-            shop->markLabels(shop->ytSubText, "Subscribed");
-            if (MessageBox::instance) MessageBox::instance->ShowMessage("Thanks for Subscribing", 10);
+            shop->markLabels(shop->*labels, label);
+            if (MessageBox::instance) MessageBox::instance->ShowMessage(message, 10);
         },
         2);
 }

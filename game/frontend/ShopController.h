@@ -50,6 +50,8 @@ private:
     void readLinks();
     void openLink(const std::string& url);
     void markLabels(const std::vector<engine::Ref<engine::Text>>& labels, const std::string& text);
+    void thankLater(std::vector<engine::Ref<engine::Text>> ShopController::*labels, const std::string& label,
+                    const std::string& message);
     void watch(bool cubes);
     bool repeated(double& last);
 
