@@ -7,6 +7,7 @@
 
 class btBoxShape;
 class btCollisionObject;
+struct btDbvtNode;
 
 namespace engine {
 
@@ -17,6 +18,7 @@ struct BodyRecord {
     btCollisionObject* object = nullptr;  // a btRigidBody when desc.hasRigidBody
     btBoxShape* shape = nullptr;
     Vector3 halfExtents;  // exact; Bullet's margin arithmetic can shave an ulp off its own copy
+    btDbvtNode* triggerLeaf = nullptr;  // in the trigger tree while a static trigger in the world
     std::uint32_t generation = 1;
     bool alive = false;
     bool inWorld = false;

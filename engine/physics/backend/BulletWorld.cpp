@@ -75,6 +75,19 @@ void aabbOf(const btCollisionObject& object, btVector3& low, btVector3& high) {
 
 void warn(const std::string& msg) { Log::warning("physics: " + msg); }
 
+// The bounds Bullet's broadphase holds for the object, so that the trigger tree offers the
+// same candidates as Bullet's own queries did.
+btDbvtVolume broadphaseBounds(const btCollisionObject& object) {
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    return btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+}
+
+struct LeafCollector : btDbvt::ICollide {
+    explicit LeafCollector(std::vector<btCollisionObject*>& out) : out_(out) {}
+    void Process(const btDbvtNode* leaf) override { out_.push_back(static_cast<btCollisionObject*>(leaf->data)); }
+    std::vector<btCollisionObject*>& out_;
+};
+
 
 // Bullet's default pools hold 4,096 manifolds and pair algorithms, cleared on every world made
 // (at start and every engine reset). A level keeps a handful: its one moving cube touches a few
@@ -96,6 +109,7 @@ BulletWorld::BulletWorld()
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                         configuration_.get())),
       filter_(std::make_unique<PairFilter>()),
+      triggerTree_(std::make_unique<btDbvt>()),
       gravity_(PhysicsWorld::kDefaultGravity) {
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     // A level is thousands of static boxes; they only move through our calls, which update
@@ -253,6 +267,10 @@ void BulletWorld::applyFlags(BodyRecord& record) {
 }
 
 void BulletWorld::unlink(BodyRecord& record) {
+    if (record.triggerLeaf != nullptr) {
+        triggerTree_->remove(record.triggerLeaf);
+        record.triggerLeaf = nullptr;
+    }
     if (!record.inWorld) return;
     if (btRigidBody* body = rigidBody(record)) {
         world_->removeRigidBody(body);
@@ -285,6 +303,37 @@ void BulletWorld::relink(BodyRecord& record) {
         rebalanceAfterInserts();
     }
     record.inWorld = true;
+    syncTriggerLeaf(record);
+}
+
+void BulletWorld::syncTriggerLeaf(BodyRecord& record) {
+    const BodyDesc& d = record.desc;
+    bool wanted = record.alive && record.inWorld && d.isTrigger && d.enabled && !d.hasRigidBody;
+    if (!wanted) {
+        if (record.triggerLeaf != nullptr) triggerTree_->remove(record.triggerLeaf);
+        record.triggerLeaf = nullptr;
+        return;
+    }
+    btDbvtVolume bounds = broadphaseBounds(*record.object);
+    if (record.triggerLeaf == nullptr) {
+        record.triggerLeaf = triggerTree_->insert(bounds, record.object);
+    } else {
+        triggerTree_->update(record.triggerLeaf, bounds);
+    }
+}
+
+void BulletWorld::triggersNear(std::uint32_t self, const btVector3& low, const btVector3& high) {
+    nearTriggers_.clear();
+    btDbvtVolume volume = btDbvtVolume::FromMM(low, high);
+    LeafCollector collector(nearTriggers_);
+    triggerTree_->collideTV(triggerTree_->m_root, volume, collector);
+    // Triggers on rigid bodies move every step and are few; they stay out of the tree.
+    for (std::uint32_t slot : rigidSlots_) {
+        const BodyRecord& record = records_[slot];
+        if (slot == self || !record.inWorld || !record.desc.isTrigger) continue;
+        btDbvtVolume bounds = broadphaseBounds(*record.object);
+        if (Intersect(bounds, volume)) nearTriggers_.push_back(record.object);
+    }
 }
 
 void BulletWorld::rebalanceAfterInserts() {
@@ -353,6 +402,7 @@ void BulletWorld::setPose(BodyId id, Vector3 position, Quaternion rotation, bool
         world_->updateSingleAabb(object);
         if (body == nullptr) wakeNear(*object);
     }
+    if (record->triggerLeaf != nullptr) syncTriggerLeaf(*record);
 }
 
 Vector3 BulletWorld::position(BodyId id) const {
@@ -384,6 +434,7 @@ void BulletWorld::refreshShape(BodyRecord& record, Vector3 position, Quaternion 
         wakeNear(*record.object);
         if (btRigidBody* body = rigidBody(record)) body->activate(true);
     }
+    syncTriggerLeaf(record);
     delete old;
 }
 
@@ -651,7 +702,28 @@ void BulletWorld::sweep(std::uint32_t slot, const btTransform& from, const btTra
     const BodyRecord& record = records_[slot];
     hits_.clear();
     SweepCollector collector(record.object, hits_);
-    world_->convexSweepTest(record.shape, from, to, collector);
+    if (record.desc.isTrigger) {
+        world_->convexSweepTest(record.shape, from, to, collector);
+    } else {
+        // A solid mover only reports triggers, so only the trigger tree is searched, over the
+        // bounds of the whole motion.
+        btVector3 linear, angular;
+        btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
+        btTransform turn(from.getBasis());
+        btVector3 low, high;
+        record.shape->calculateTemporalAabb(turn, linear, angular, 1, low, high);
+        btVector3 start = from.getOrigin(), end = to.getOrigin();
+        btVector3 swept0 = start, swept1 = start;
+        swept0.setMin(end);
+        swept1.setMax(end);
+        triggersNear(slot, swept0 + low, swept1 + high);
+        for (btCollisionObject* other : nearTriggers_) {
+            if (!collector.needsCollision(other->getBroadphaseHandle())) continue;
+            btCollisionWorld::objectQuerySingle(record.shape, from, to, other,
+                                                other->getCollisionShape(), other->getWorldTransform(), collector,
+                                                0);
+        }
+    }
     for (const TouchHit& hit : hits_) {
         out.push_back(Candidate{ContactEvent::Kind::TriggerEnter, slot, hit.other, record.generation,
                                 records_[hit.other].generation, phase, order + hit.fraction, hit.point,
@@ -736,7 +808,17 @@ void BulletWorld::collectTriggerTouches() {
 
         hits_.clear();
         OverlapCollector collector(record.object, kTouchSlop, hits_);
-        world_->contactTest(record.object, collector);
+        if (record.desc.isTrigger) {
+            world_->contactTest(record.object, collector);
+        } else {
+            btVector3 low, high;
+            aabbOf(*record.object, low, high);
+            triggersNear(slot, low, high);
+            for (btCollisionObject* other : nearTriggers_) {
+                if (!collector.needsCollision(other->getBroadphaseHandle())) continue;
+                world_->contactPairTest(record.object, other, collector);
+            }
+        }
         for (const TouchHit& hit : hits_) {
             nextTriggerPairs_.insert(pairKey(slot, hit.other));
             candidates_.push_back(Candidate{ContactEvent::Kind::TriggerEnter, slot, hit.other, record.generation,

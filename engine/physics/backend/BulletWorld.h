@@ -26,6 +26,9 @@ class btDiscreteDynamicsWorld;
 class btRigidBody;
 class btSequentialImpulseConstraintSolver;
 class btTransform;
+class btVector3;
+class btCollisionObject;
+struct btDbvt;
 
 namespace engine {
 
@@ -113,6 +116,10 @@ private:
     void rebalanceAfterInserts();
     void refreshShape(BodyRecord& record, Vector3 position, Quaternion rotation);
 
+    // Keeps the trigger tree in step with the body's pose, shape and flags.
+    void syncTriggerLeaf(BodyRecord& record);
+    // The trigger bodies whose bounds meet low..high, for a mover that is no trigger itself.
+    void triggersNear(std::uint32_t self, const btVector3& low, const btVector3& high);
     void forgetPairs(std::uint32_t slot);
     void wakeNear(const btCollisionObject& object);
     void sweep(std::uint32_t slot, const btTransform& from, const btTransform& to, int phase, double order,
@@ -127,6 +134,10 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<PairFilter> filter_;
+    // Static triggers only: the sweep and overlap queries of a solid mover can only report
+    // triggers, and walking Bullet's tree would visit every ground box on the way.
+    std::unique_ptr<btDbvt> triggerTree_;
+    std::vector<btCollisionObject*> nearTriggers_;
 
     std::vector<BodyRecord> records_;
     std::vector<std::uint32_t> freeSlots_;
