@@ -346,8 +346,6 @@ void SdlWindow::stickMoved(PlatformEvents& out, int controller, int axis, int va
 PlatformEvents SdlWindow::pollEvents() {
     PlatformEvents out;
     SDL_Event e;
-    // A window manager sizes the window when it likes; the server says what it is now.
-    if (refreshRealSize()) out.resized = true;
     int dw = drawableWidth(), dh = drawableHeight();
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -363,6 +361,10 @@ PlatformEvents SdlWindow::pollEvents() {
                     focused_ = false;
                     out.focusLost = true;
                 } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    // A window manager sizes the window when it likes; ask the server what it is
+                    // now, once per change rather than a round trip every frame.
+                    refreshRealSize();
+                    dw = drawableWidth(), dh = drawableHeight();
                     out.resized = true;
                 } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     out.quitRequested = true;
