@@ -100,6 +100,16 @@ def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5), stret
             "anchoredPosition": list(pos), "sizeDelta": list(size)}
 
 
+def inset(by):
+    """Fills the parent but for a margin of `by` reference units on every side."""
+    r = rect(stretch=True)
+    r["sizeDelta"] = [-2 * by, -2 * by]
+    return r
+
+
+RIM = 6
+
+
 def ui(id, name, parent=None, r=None, comps=None, active=None, scale=None):
     o = {"id": id, "name": name}
     if parent:
@@ -226,8 +236,10 @@ def level_card_template():
                   "percentText": {"ref": "percent"}, "levelLock": {"ref": "lock"},
                   "levelMusic": {"ref": "music"}, "anim": {"ref": "body"}, "iconEffects": {"ref": "effects"},
                   "unavailable": {"ref": "unavailable"}}]))
+    # The body is the card's rim; its face sits inside. A dark theme's card (Cube's) would
+    # otherwise melt into the menu's background of nearly the same colour, locked or not.
     o.append(ui("body", "Body", "root", rect(stretch=True),
-                [image([0.2, 0.25, 0.5, 1], "rounded", 64),
+                [image([1, 1, 1, 0.22], "rounded", 64),
                  {"type": "Animator", "defaultState": "Idle",
                   "states": [
                       {"name": "Idle", "clip": {"name": "CardIdle", "length": 0.25, "curves": [
@@ -239,6 +251,7 @@ def level_card_template():
                   "transitions": [{"from": "Idle", "to": "Selected", "bool": "Selected", "value": True},
                                   {"from": "Selected", "to": "Idle", "bool": "Selected", "value": False}]}],
                 scale=[0.9, 0.9, 1]))
+    o.append(ui("face", "Face", "body", inset(RIM), [image([0.2, 0.25, 0.5, 1], "rounded", 64 - RIM, raycast=False)]))
     o.append(ui("band", "Band", "body", rect((0.5, 1), (0, -150), (w - 60, 240), (0.5, 0.5)),
                 [image([0, 0, 0, 0.18], "rounded", 48, raycast=False)]))
     o.append(ui("number", "Number", "body", rect((0.5, 1), (0, -90), (600, 70)),
@@ -262,7 +275,7 @@ def level_card_template():
                 anchor=(0.5, 0))
     # The lock covers the card's face, scaled with it, and takes its presses; dark enough that
     # the records under it do not fight with its own text.
-    o.append(ui("lock", "Lock", "body", rect(stretch=True), [image([0.02, 0.02, 0.05, 0.88], "rounded", 64)],
+    o.append(ui("lock", "Lock", "body", inset(RIM), [image([0.02, 0.02, 0.05, 0.88], "rounded", 64 - RIM)],
                 active=False))
     icon(o, "lockIcon", "LockIcon", "lock", "sprites/lock.png", (0, 150), 190, WHITE)
     o.append(ui("lockText", "LockText", "lock", rect((0.5, 0.5), (0, -10), (640, 80)),
@@ -271,8 +284,8 @@ def level_card_template():
                 color=[0.24, 0.26, 0.31, 1], label_size=40)
     pill_button(o, "tryFree", "TryForFree", "lock", (0, -250), (500, 120), "Try for FREE",
                 [call("root", "levelCrowns", "onClick_TryNow")], color=GOLD, label_size=48, label_color=INK)
-    o.append(ui("unavailable", "Unavailable", "body", rect(stretch=True),
-                [image([0.02, 0.02, 0.05, 0.88], "rounded", 64)], active=False))
+    o.append(ui("unavailable", "Unavailable", "body", inset(RIM),
+                [image([0.02, 0.02, 0.05, 0.88], "rounded", 64 - RIM)], active=False))
     o.append(ui("unavailableText", "Text", "unavailable", rect((0.5, 0.5), (0, 0), (620, 200)),
                 [text("Not in this build", 56, [1, 1, 1, 0.85])]))
     o.append({"id": "music", "name": "Music", "parent": "root",
@@ -310,8 +323,12 @@ def difficulty_template():
                       "percentTxt": {"ref": id + "Percent"}, "inactiveOverlay": {"ref": id + "Overlay"}}],
                     scale=scale))
         o.append(ui(id + "Label", "Label", id, rect((0.5, 1), (0, -70), (330, 90)), [text(label, 60, WHITE)]))
+        # The stars sit in a dark well: a darkened empty star on Normal's orange reads as a gold
+        # one earned, so the empty slots are pale ghosts and only earned stars are gold.
+        o.append(ui(id + "Well", "StarWell", id, rect((0.5, 0.5), (0, 40), (310, 112)),
+                    [image([0.05, 0.06, 0.1, 0.6], "rounded", 56, raycast=False)]))
         for k, sx in enumerate((-95, 0, 95)):
-            icon(o, id + "Slot%d" % k, "StarSlot", id, "star", (sx, 40), 90, [0, 0, 0, 0.25])
+            icon(o, id + "Slot%d" % k, "StarSlot", id, "star", (sx, 40), 90, [1, 1, 1, 0.16])
             icon(o, id + "Star%d" % k, "Star%d" % (k + 1), id, "star", (sx, 40), 90, [1, 0.92, 0.4, 1],
                  active=False)
         o.append(ui(id + "Percent", "Percent", id, rect((0.5, 0), (0, 110), (300, 90)), [text("0%", 64, WHITE)]))
@@ -469,12 +486,16 @@ def settings_template():
     o.append(ui("calTitle", "Title", "calPanel", rect((0.5, 1), (0, -80), (1000, 100)),
                 [text("SYNC CALIBRATION", 64, WHITE)]))
     o.append(ui("calHelp", "Help", "calPanel", rect((0.5, 1), (0, -160), (1000, 60)),
-                [text("Tap, click or press Space with every click you hear", 36, [1, 1, 1, 0.7])]))
+                [text("Tap, click or press Space with every click you hear", 36, [1, 1, 1, 0.9])]))
     # A button, so keys and pads tap through the focused screen: Space, Enter or South press it.
-    o.append(ui("calLight", "BeatLight", "calPanel", rect((0.5, 0.5), (0, 90), (220, 220)),
+    o.append(ui("calLight", "BeatLight", "calPanel", rect((0.5, 0.5), (0, 90), (250, 250)),
                 [image([1.0, 0.82, 0.3, 1], "circle"), theme(2),
                  button(call("calibration", "SyncCalibration", "onClick_Light"))]))
-    o.append(ui("calCount", "Count", "calLight", rect(stretch=True), [text("0 / 16", 54, INK)]))
+    # The light pulses down to near clear with every beat; the count keeps a steady dark disc of
+    # its own inside it, so it reads between beats on every theme.
+    o.append(ui("calCountDisc", "CountDisc", "calLight", rect((0.5, 0.5), (0, 0), (172, 172)),
+                [image([0.05, 0.06, 0.1, 0.82], "circle", raycast=False)]))
+    o.append(ui("calCount", "Count", "calLight", rect(stretch=True), [text("0 / 16", 50, WHITE)]))
     o.append(ui("calStatus", "Status", "calPanel", rect((0.5, 0.5), (0, -100), (1000, 80)),
                 [text("Tap with every click", 50, WHITE)]))
     o.append(ui("calResult", "Result", "calPanel", rect((0.5, 0.5), (0, -180), (1000, 70)),
@@ -609,7 +630,7 @@ def menu_scene():
                   "rect": rect((0.5, 0.5), (900 * i - 450 * (len(LEVELS) - 1), 0), (720, 760)),
                   "set": {"#levelCrowns.level": value, "#levelCrowns.levelNo": number,
                           "#levelCrowns.levelColors": {"asset": "levelinfo/" + scene},
-                          "body#Image.color": tab, "title#Text.text": display,
+                          "face#Image.color": tab, "title#Text.text": display,
                           "number#Text.text": "LEVEL %d" % number,
                           "play#Button.onClick": [call("levelSelect", "loadLevel", "onClick_SelectDifficulty",
                                                        scene)],
