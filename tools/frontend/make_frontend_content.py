@@ -200,8 +200,19 @@ def loader_template():
     o.append(ui("root", "LoadScene", None, rect(stretch=True),
                 [{"type": "Canvas", "referenceResolution": [REF_W, REF_H], "matchWidthOrHeight": 1,
                   "sortingOrder": 100},
-                 {"type": "SceneLoader", "backGround": {"ref": "overlay"}, "loadingContent": {"ref": "loading"}}]))
+                 {"type": "SceneLoader", "backGround": {"ref": "overlay"}, "loadingContent": {"ref": "loading"}},
+                 {"type": "LoadingCard", "overlay": {"ref": "overlay"}, "card": {"ref": "changeCard"},
+                  "levelContent": {"ref": "loading"},
+                  "dots": [{"ref": "%s%d" % (k, i)} for k in ("changeDot", "loadingDot") for i in range(3)]}]))
     o.append(ui("overlay", "Overlay", "root", rect(stretch=True), [image([0.1, 0.12, 0.2, 0], raycast=False)]))
+    # Restart, continue and home: no loading content, only the overlay and this small card on it.
+    o.append(ui("changeCard", "ChangeCard", "root", rect((0.5, 0.5), (0, 0), (520, 200)),
+                [image([0, 0, 0, 0.35], "rounded", 40, raycast=False),
+                 {"type": "UiGroup", "alpha": 0, "interactable": False, "blocksRaycasts": False}]))
+    o.append(ui("changeTitle", "Title", "changeCard", rect((0.5, 0.5), (0, 25), (480, 100)),
+                [text("LOADING", 64, WHITE)]))
+    for i in range(3):
+        icon(o, "changeDot%d" % i, "Dot", "changeCard", "circle", (-50 + 50 * i, -55), 22, [1, 1, 1, 0.7])
     o.append(ui("loading", "LoadingContent", "root", rect(stretch=True), [], active=False))
     o.append(ui("loadingCard", "Card", "loading", rect((0.5, 0.5), (0, 0), (760, 300)),
                 [image([0, 0, 0, 0.35], "rounded", 48)]))

@@ -1064,6 +1064,7 @@ private:
         const std::array<double, 4> gold = {1, 0.84, 0.25, 1}, cyan = {0.35, 0.9, 1, 1},
                                     dim = {0, 0, 0, 0.55}, heartRed = {1, 0.35, 0.45, 1};
         const std::array<double, 4> green = {0.3, 0.85, 0.45, 1}, panel = {0.08, 0.1, 0.16, 1};
+        const std::array<double, 4> edge = {0, 0, 0, 0.8};
         add("hud", ui("hudCanvas", "Canvas", "", stretch(),
                       json::array({{{"type", "Canvas"},
                                     {"referenceResolution", vec2(1080, 1920)},
@@ -1096,15 +1097,24 @@ private:
         for (const auto& k : counters) {
             const std::string id = k.id;
             add("hud", ui(id + "Counter", k.name, "score", rect({0.5, 0.5}, {k.x, 0}, {260, 120})));
+            // A dark edge under each icon, as the texts have: a cyan gem on the Cube level's cyan
+            // finish pad is otherwise gone.
+            add("hud", ui(id + "IconEdge", "IconEdge", id + "Counter", rect({0.5, 0.5}, {-80, 0}, {84, 84}),
+                          json::array({image(edge, k.sprite, id == "gem" ? 17 : 0)})));
             add("hud", ui(id + "Icon", "Icon", id + "Counter", rect({0.5, 0.5}, {-80, 0}, {70, 70}),
                           json::array({image(k.c, k.sprite, id == "gem" ? 12 : 0)})));
             add("hud", ui(id + "Text", "Count", id + "Counter", rect({0.5, 0.5}, {40, 0}, {170, 100}),
                           json::array({outlined(text("0/0", 56))})));
             // Grows in place of the count once all are taken.
-            json tick = ui(id + "Tick", "Tick", id + "Counter", rect({0.5, 0.5}, {40, 0}, {80, 80}),
-                           json::array({image(green, "circle")}));
+            // A green disc with a check in it, on a dark edge: a bare disc reads as a light.
+            json tick = ui(id + "Tick", "Tick", id + "Counter", rect({0.5, 0.5}, {40, 0}, {88, 88}),
+                           json::array({image(edge, "circle")}));
             tick["scale"] = vec3(0, 0, 0);
             add("hud", tick);
+            add("hud", ui(id + "TickDisc", "Disc", id + "Tick", rect({0.5, 0.5}, {0, 0}, {74, 74}),
+                          json::array({image(green, "circle")})));
+            add("hud", ui(id + "TickCheck", "Check", id + "Tick", stretch(),
+                          json::array({outlined(text("\u2713", 56), 2)})));
         }
 
         // Visible before the start, off to the left while playing.
