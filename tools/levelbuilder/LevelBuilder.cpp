@@ -1103,8 +1103,11 @@ private:
                           json::array({image(edge, k.sprite, id == "gem" ? 17 : 0)})));
             add("hud", ui(id + "Icon", "Icon", id + "Counter", rect({0.5, 0.5}, {-80, 0}, {70, 70}),
                           json::array({image(k.c, k.sprite, id == "gem" ? 12 : 0)})));
-            add("hud", ui(id + "Text", "Count", id + "Counter", rect({0.5, 0.5}, {40, 0}, {170, 100}),
-                          json::array({outlined(text("0/0", 56))})));
+            // Left-aligned from just past the icon: a centred "16/27" ran into it.
+            json count = outlined(text("0/0", 56));
+            count["alignment"] = 0;
+            add("hud", ui(id + "Text", "Count", id + "Counter", rect({0.5, 0.5}, {58, 0}, {176, 100}),
+                          json::array({count})));
             // Grows in place of the count once all are taken.
             // A green disc with a check in it, on a dark edge: a bare disc reads as a light.
             json tick = ui(id + "Tick", "Tick", id + "Counter", rect({0.5, 0.5}, {40, 0}, {88, 88}),
