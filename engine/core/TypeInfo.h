@@ -40,6 +40,9 @@ public:
     const TypeInfo* base = nullptr;
     std::type_index baseType = typeid(void);
     bool merged = false;
+    // Fills create, fields, ops and baseType; run by the registry on its first lookup, since a
+    // run that looks up no type (a bare start) should not build every type's tables.
+    void (*describe)(TypeInfo&) = nullptr;
 
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <atomic>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/Component.h"
 
@@ -57,6 +58,9 @@ void TypeRegistry::finalize() {
     if (t.finalized.load(std::memory_order_acquire)) return;
     std::lock_guard lock(t.mutex);
     if (t.finalized.load(std::memory_order_relaxed)) return;
+    for (auto& [n, info] : t.byName) {
+        if (auto describe = std::exchange(info->describe, nullptr)) describe(*info);
+    }
     for (auto& [n, info] : t.byName) merge(*info, t);
     t.finalized.store(true, std::memory_order_release);
 }

@@ -118,15 +118,18 @@ private:
     TypeInfo& info_;
 };
 
-// Registers T under `name` at static-initialisation time, calling T::describe(TypeBuilder<T>&).
+// Registers T under `name` at static-initialisation time; T::describe(TypeBuilder<T>&) runs when
+// the registry is first read.
 template <class T>
 struct TypeRegistrar {
     explicit TypeRegistrar(const char* name) {
         TypeInfo& info = TypeRegistry::add(name, typeid(T));
-        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-            info.create = [] { return std::unique_ptr<Component>(new T()); };
-        TypeBuilder<T> b(info);
-        T::describe(b);
+        info.describe = [](TypeInfo& i) {
+            if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+                i.create = [] { return std::unique_ptr<Component>(new T()); };
+            TypeBuilder<T> b(i);
+            T::describe(b);
+        };
     }
 };
 

@@ -83,6 +83,113 @@ TEST(TelemetryBatchCodec, RefusesWhatIsNotABatch) {
     }
 }
 
+// Uploaded batches and the reader's JSON are read by other programs: both stay byte for byte as
+// they were first written.
+TEST(TelemetryBatchCodec, BytesAndJsonStayAsTheyWere) {
+    sdk::TelemetryBatch b;
+    b.sessionId = "q\"\\\n\t<>\x7f\xc2\xad\xe2\x80\xa8\xc3\xa9\xf0\x9d\x85\xb3";
+    b.sequence = 3;
+    b.writtenUnixMs = 1766620800123ull;
+    sdk::TelemetryBatch::FrameHistogram h;
+    h.annotation = {sdk::Scene::AssetsScenesAndroidDream, sdk::Difficulty::Hard, sdk::Graphic::High};
+    h.fidelity.level = 2;
+    h.counts.assign(sdk::TelemetryBatch::kBuckets + 1, 0);
+    h.counts[16] = 40;
+    h.counts[100] = 1;
+    h.frames = 41;
+    b.frameTimes.push_back(h);
+    sdk::TelemetryBatch::LoadingEvent e;
+    e.annotation.scene = sdk::Scene(9);  // a value the schema has no name for: printed as a number
+    e.metadata.state = sdk::LoadingState::InterLevel;
+    e.metadata.compression_level = -1;
+    e.metadata.network_transfer_speed_bps = 18446744073709551615ull;
+    e.groupId = 1;
+    e.durationNs = 250000000;
+    b.loadingEvents.push_back(e);
+    sdk::TelemetryBatch::LoadingGroup g;
+    g.id = 1;
+    g.durationNs = 300000000;
+    b.loadingGroups.push_back(g);
+
+    const std::string bytes = sdk::TelemetryBatchCodec::encode(b);
+    std::string hex;
+    for (unsigned char c : bytes) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        hex += kDigits[c >> 4];
+        hex += kDigits[c & 15];
+    }
+    EXPECT_EQ(
+        hex,
+        "0a18746f6e7669612e74656c656d657472792e62617463682f31121371225c0a093c3e7fc2ade280a8c3a9f09d85b318"
+        "0320fbc8b896b5332a7e0a060807100318031202080219000000000000f03f2265000000000000000000000000000000"
+        "002800000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "0000000000000000000000000000000000000000000000000000000000000000000000000001282932250a0208091218"
+        "080518ffffffffffffffffff0128ffffffffffffffffff0118012080e59a773a0a080112002080c6868f01");
+
+    std::string counts;
+    for (int i = 0; i <= sdk::TelemetryBatch::kBuckets; ++i)
+        counts += "    " + std::to_string(h.counts[std::size_t(i)]) +
+                  (i < sdk::TelemetryBatch::kBuckets ? ",\n" : "\n");
+    const std::string expected = R"({
+ "format": "tonvia.telemetry.batch/1",
+ "session_id": "q\"\\\n\t\u003c\u003e\u007f\u00ad\u2028é\ud834\udd73",
+ "sequence": 3,
+ "written_unix_ms": "1766620800123",
+ "frame_times": [
+  {
+   "annotation": {
+    "scene": "SCENE_ASSETS_SCENES_ANDROID_DREAM",
+    "game_difficulty": "DIFFICULTY_HARD",
+    "graphic_level": "GRAPHIC_HIGH"
+   },
+   "fidelity": {
+    "level": 2
+   },
+   "bucket_ms": 1,
+   "counts": [
+)" + counts + R"(   ],
+   "frames": "41"
+  }
+ ],
+ "loading_events": [
+  {
+   "annotation": {
+    "scene": 9,
+    "game_difficulty": "DIFFICULTY_INVALID",
+    "graphic_level": "GRAPHIC_INVALID"
+   },
+   "metadata": {
+    "state": 5,
+    "source": 0,
+    "compression_level": -1,
+    "network_connectivity": 0,
+    "network_transfer_speed_bps": "18446744073709551615",
+    "network_latency_ns": "0"
+   },
+   "group_id": "1",
+   "duration_ns": "250000000"
+  }
+ ],
+ "loading_groups": [
+  {
+   "id": "1",
+   "metadata": {
+    "state": 0,
+    "source": 0,
+    "compression_level": 0,
+    "network_connectivity": 0,
+    "network_transfer_speed_bps": "0",
+    "network_latency_ns": "0"
+   },
+   "duration_ns": "300000000"
+  }
+ ]
+})";
+    std::string json, error;
+    ASSERT_TRUE(sdk::TelemetryBatchCodec::toJson(bytes, json, error)) << error;
+    EXPECT_EQ(json, expected);
+}
+
 }  // namespace
 
 namespace {

@@ -17,21 +17,23 @@ namespace engine {
 class SdlWindow {
 public:
     static std::unique_ptr<SdlWindow> create(int width, int height, std::string_view title, bool fullScreen);
-    ~SdlWindow();
+    // Virtual so that code which may touch a window (Window's forwarders) reaches SDL only through
+    // the table that create() fills: a program that never creates one links and loads no SDL.
+    virtual ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    void makeCurrent();
-    void swap();
-    void setVsync(bool on);
-    int drawableWidth() const;
-    int drawableHeight() const;
-    void setFullScreen(bool on);
-    bool isFullScreen() const;
+    virtual void makeCurrent();
+    virtual void swap();
+    virtual void setVsync(bool on);
+    virtual int drawableWidth() const;
+    virtual int drawableHeight() const;
+    virtual void setFullScreen(bool on);
+    virtual bool isFullScreen() const;
     bool hasFocus() const { return focused_; }
-    PlatformEvents pollEvents();
-    std::string clipboardText() const;
-    bool setClipboardText(std::string_view text);
+    virtual PlatformEvents pollEvents();
+    virtual std::string clipboardText() const;
+    virtual bool setClipboardText(std::string_view text);
     std::string_view videoDriver() const { return driver_; }
 
 private:
