@@ -2,9 +2,12 @@
 // fresh process: nothing parsed, decoded or cached yet. Prints one JSON line.
 //
 //   speed_report load CONTENT SCENE   request to first frame of an asynchronous load, cold and
-//                                     then warm, and the longest main-thread frame meanwhile with
-//                                     what each of its phases took
+//                                     then warm, and the longest main-thread frame meanwhile (by
+//                                     wall time, with what each phase took, and by the thread's own
+//                                     CPU time)
 //   speed_report play CONTENT SCENE   the autoplay run's play loop alone, against its music
+#include <time.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -31,9 +34,18 @@ double msSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
+// The main thread's own time: on a shared machine a frame's wall time also holds whatever the
+// scheduler gave to others meanwhile (a whole tick, 4 ms, now and then).
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
 struct LoadFigures {
     double toFirstFrameMs = 0;
     double longestFrameMs = 0;
+    double longestFrameCpuMs = 0;  // by the main thread's own time
     // Where the longest frame went, phase by phase, in ms.
     std::array<double, std::size_t(engine::Engine::Phase::Count)> longestPhasesMs{};
     int frames = 0;
@@ -42,8 +54,10 @@ struct LoadFigures {
 
 void timeFrame(LoadFigures& f) {
     auto f0 = Clock::now();
+    double c0 = threadCpuMs();
     engine::Engine::instance().frame(kDt);
     double ms = msSince(f0);
+    f.longestFrameCpuMs = std::max(f.longestFrameCpuMs, threadCpuMs() - c0);
     if (ms <= f.longestFrameMs) return;
     f.longestFrameMs = ms;
     const auto& phases = engine::Engine::instance().phaseTimes();
@@ -99,10 +113,13 @@ int main(int argc, char** argv) {
         LoadFigures warm = loadAsync(scene);
         std::printf(
             "{\"cold_ms\": %.3f, \"cold_longest_frame_ms\": %.3f, \"warm_ms\": %.3f, "
-            "\"warm_longest_frame_ms\": %.3f, \"frames\": %d, \"ok\": %s, \"cold_longest_phases_ms\": %s, "
+            "\"warm_longest_frame_ms\": %.3f, \"frames\": %d, \"ok\": %s, \"cold_longest_frame_cpu_ms\": "
+            "%.3f, "
+            "\"warm_longest_frame_cpu_ms\": %.3f, \"cold_longest_phases_ms\": %s, "
             "\"warm_longest_phases_ms\": %s}\n",
             cold.toFirstFrameMs, cold.longestFrameMs, warm.toFirstFrameMs, warm.longestFrameMs, cold.frames,
-            cold.ok && warm.ok ? "true" : "false", phasesJson(cold).c_str(), phasesJson(warm).c_str());
+            cold.ok && warm.ok ? "true" : "false", cold.longestFrameCpuMs, warm.longestFrameCpuMs,
+            phasesJson(cold).c_str(), phasesJson(warm).c_str());
     } else {
         std::string error;
         if (!engine::SceneManager::instance().loadScene(scene, &error)) {

@@ -58,6 +58,7 @@ SceneManager& SceneManager::instance() {
 }
 
 SceneManager::SceneManager() { install(); }
+SceneManager::~SceneManager() = default;
 
 void SceneManager::install() {
     Engine::Hooks& hooks = Engine::instance().hooks();
@@ -271,7 +272,8 @@ void SceneManager::activateBuilt(AsyncLoad& load) {
     // Linked in where a build at this point would have left them, before the old scene goes.
     world.commitStage(load.stage_);
     load.stage_ = 0;
-    load.builder_.reset();
+    // Its bookkeeping for thousands of objects is freed in the next frame, not in this one.
+    spent_ = std::move(load.builder_);
     replace(old, load.handle_, load.buildIndex_, load.result_.data, built);
 }
 
@@ -337,6 +339,7 @@ bool SceneManager::finish(AsyncLoad& load, std::string error) {
 }
 
 void SceneManager::activatePending() {
+    spent_.reset();
     while (!pending_.empty()) {
         std::shared_ptr<AsyncLoad> load = pending_.front();
         // Fixed-step runs wait for the parse so a load lands on the same frame every time.
@@ -395,6 +398,7 @@ void SceneManager::reset() {
         load->done_.store(true);
     }
     pending_.clear();
+    spent_.reset();
     active_ = Scene();
     releases_.clear();  // waits for the frees in flight
     World::current().setActiveSceneId(0);

@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class SceneBuilder;
+
 // Which scene is loaded, and replacing it. Scenes are listed in content/build.json
 // ({"scenes": ["scenes/Boot.json", ...]}); a scene's build index is its place in that list and
 // its name the "name" in its file (the file's stem if it has none). Files not in the list load
@@ -87,6 +89,7 @@ public:
 
 private:
     SceneManager();
+    ~SceneManager();
     void readBuildList();
     const std::string& nameAt(int index);
     bool pathFor(std::string_view name, std::string& path, int& index, std::string& error);
@@ -117,6 +120,7 @@ private:
     double sliceSeconds_ = 0.0015;
     int sliceSteps_ = 0;
     std::vector<std::future<void>> releases_;
+    std::unique_ptr<SceneBuilder> spent_;
     int nextListener_ = 1;
     bool resetInstalled_ = false;
 };
