@@ -362,6 +362,7 @@ protected:
     }
     void TearDown() override {
         sm().setBuildSliceSteps(0);
+        sm().setBuildSliceSeconds(0);
         SceneManagerTest::TearDown();
     }
 
@@ -391,9 +392,10 @@ protected:
         for (const std::string& c : LoadRecorder::calls()) EXPECT_EQ(c, "S.update");
     }
 
-    Run run(int steps) {
+    Run run(int steps, double seconds = 0) {
         Engine::instance().reset();
         sm().setBuildSliceSteps(steps);
+        sm().setBuildSliceSeconds(seconds);
         EXPECT_TRUE(sm().loadScene("Second"));
         frame();
         takeCalls();
@@ -410,7 +412,7 @@ protected:
             EXPECT_FLOAT_EQ(load->progress(), 0.9f);
             expectOnlyTheOldScene(bodies);
             // Built, just out of sight.
-            if (r.frames == 1 && steps > 0) {
+            if (r.frames == 1 && (steps > 0 || seconds > 0)) {
                 EXPECT_GT(ObjectTable::liveCount(), live);
             }
         }
@@ -429,15 +431,18 @@ TEST_F(SceneManagerSlicedLoad, ObjectsBuiltAheadStayUnseenAndWakeAsIfBuiltAtOnce
     EXPECT_EQ(whole.calls[0], "S.onDisable");
     EXPECT_EQ(whole.calls[2], "P.awake");
     EXPECT_EQ(whole.order, (std::vector<std::string>{"P", "Q", "R", "T", "Piece", "PieceBit", "U"}));
-    // steps: per slice; frames: how many it takes, the wake's own frame included.
+    // steps or seconds: per slice; frames: how many it takes, the wake's own frame included.
     struct Case {
         int steps;
+        double seconds;
         int frames;
     };
-    // Six objects of the file made, placed and filled: 18 steps.
-    for (Case c : {Case{1, 19}, Case{4, 6}, Case{17, 3}, Case{18, 1}, Case{1000, 1}}) {
-        SCOPED_TRACE("steps " + std::to_string(c.steps));
-        const Run sliced = run(c.steps);
+    // Six objects of the file made, placed and filled: 18 steps. A nanosecond is over after any
+    // step, so a slice of one takes one step whatever the machine.
+    for (Case c : {Case{1, 0, 19}, Case{4, 0, 6}, Case{17, 0, 3}, Case{18, 0, 1}, Case{1000, 0, 1},
+                   Case{0, 1e-9, 19}, Case{0, 60, 1}}) {
+        SCOPED_TRACE("steps " + std::to_string(c.steps) + ", seconds " + std::to_string(c.seconds));
+        const Run sliced = run(c.steps, c.seconds);
         EXPECT_EQ(sliced.frames, c.frames);
         EXPECT_EQ(sliced.calls, whole.calls) << "the same hooks in the same order, from the activation on";
         EXPECT_EQ(sliced.order, whole.order);
