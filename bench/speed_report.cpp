@@ -2,9 +2,14 @@
 // fresh process: nothing parsed, decoded or cached yet. Prints one JSON line.
 //
 //   speed_report load CONTENT SCENE   request to first frame of an asynchronous load, cold and
-//                                     then warm, and the longest main-thread frame meanwhile
+//                                     then warm, and the longest main-thread frame meanwhile (by
+//                                     wall time, with what each phase took, and by the thread's own
+//                                     CPU time)
 //   speed_report play CONTENT SCENE   the autoplay run's play loop alone, against its music
+#include <time.h>
+
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -29,12 +34,46 @@ double msSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
+// The main thread's own time: on a shared machine a frame's wall time also holds whatever the
+// scheduler gave to others meanwhile (a whole tick, 4 ms, now and then).
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
 struct LoadFigures {
     double toFirstFrameMs = 0;
     double longestFrameMs = 0;
+    double longestFrameCpuMs = 0;  // by the main thread's own time
+    // Where the longest frame went, phase by phase, in ms.
+    std::array<double, std::size_t(engine::Engine::Phase::Count)> longestPhasesMs{};
     int frames = 0;
     bool ok = false;
 };
+
+void timeFrame(LoadFigures& f) {
+    auto f0 = Clock::now();
+    double c0 = threadCpuMs();
+    engine::Engine::instance().frame(kDt);
+    double ms = msSince(f0);
+    f.longestFrameCpuMs = std::max(f.longestFrameCpuMs, threadCpuMs() - c0);
+    if (ms <= f.longestFrameMs) return;
+    f.longestFrameMs = ms;
+    const auto& phases = engine::Engine::instance().phaseTimes();
+    for (std::size_t i = 0; i < phases.size(); ++i) f.longestPhasesMs[i] = phases[i] * 1000;
+}
+
+std::string phasesJson(const LoadFigures& f) {
+    std::string out = "{";
+    for (std::size_t i = 0; i < f.longestPhasesMs.size(); ++i) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%s\"%s\": %.3f", i ? ", " : "",
+                      engine::Engine::phaseName(engine::Engine::Phase(i)), f.longestPhasesMs[i]);
+        out += buf;
+    }
+    return out + "}";
+}
 
 // As the game loads a level: frames go on while the worker parses; the load lands at a frame's
 // activation point, and the figure ends with the first frame that ran the new scene.
@@ -43,14 +82,10 @@ LoadFigures loadAsync(const std::string& scene) {
     auto t0 = Clock::now();
     auto load = engine::SceneManager::instance().loadSceneAsync(scene);
     for (int i = 0; i < 100000 && !load->isDone(); ++i) {
-        auto f0 = Clock::now();
-        engine::Engine::instance().frame(kDt);
-        f.longestFrameMs = std::max(f.longestFrameMs, msSince(f0));
+        timeFrame(f);
         ++f.frames;
     }
-    auto f0 = Clock::now();
-    engine::Engine::instance().frame(kDt);  // the new scene's first start and update
-    f.longestFrameMs = std::max(f.longestFrameMs, msSince(f0));
+    timeFrame(f);  // the new scene's second frame
     f.toFirstFrameMs = msSince(t0);
     f.ok = load->isDone() && !load->failed();
     return f;
@@ -78,9 +113,13 @@ int main(int argc, char** argv) {
         LoadFigures warm = loadAsync(scene);
         std::printf(
             "{\"cold_ms\": %.3f, \"cold_longest_frame_ms\": %.3f, \"warm_ms\": %.3f, "
-            "\"warm_longest_frame_ms\": %.3f, \"frames\": %d, \"ok\": %s}\n",
+            "\"warm_longest_frame_ms\": %.3f, \"frames\": %d, \"ok\": %s, \"cold_longest_frame_cpu_ms\": "
+            "%.3f, "
+            "\"warm_longest_frame_cpu_ms\": %.3f, \"cold_longest_phases_ms\": %s, "
+            "\"warm_longest_phases_ms\": %s}\n",
             cold.toFirstFrameMs, cold.longestFrameMs, warm.toFirstFrameMs, warm.longestFrameMs, cold.frames,
-            cold.ok && warm.ok ? "true" : "false");
+            cold.ok && warm.ok ? "true" : "false", cold.longestFrameCpuMs, warm.longestFrameCpuMs,
+            phasesJson(cold).c_str(), phasesJson(warm).c_str());
     } else {
         std::string error;
         if (!engine::SceneManager::instance().loadScene(scene, &error)) {

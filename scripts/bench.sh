@@ -87,10 +87,17 @@ row("TestLong load, request to first frame, cold", [r["cold_ms"] for r in loads]
     lambda v: v <= 15, "warm load %s" % ms(statistics.median(r["warm_ms"] for r in loads)))
 row("10x level load, cold", [r["cold_ms"] for r in loads10], ms, "<= 50 ms", lambda v: v <= 50,
     "warm load %s" % ms(statistics.median(r["warm_ms"] for r in loads10)))
+# The reference adds the same frame by the main thread's own CPU time: a scheduler tick given to
+# another process lands in a frame's wall time.
+def frame_ref(rs):
+    return "warm %s; by thread CPU time cold %s, warm %s" % (
+        ms(statistics.median(r["warm_longest_frame_ms"] for r in rs)),
+        ms(statistics.median(r["cold_longest_frame_cpu_ms"] for r in rs)),
+        ms(statistics.median(r["warm_longest_frame_cpu_ms"] for r in rs)))
 row("longest main-thread frame, TestLong async load", [r["cold_longest_frame_ms"] for r in loads], ms, "<= 4 ms",
-    lambda v: v <= 4, "warm %s" % ms(statistics.median(r["warm_longest_frame_ms"] for r in loads)))
+    lambda v: v <= 4, frame_ref(loads))
 row("longest main-thread frame, 10x async load", [r["cold_longest_frame_ms"] for r in loads10], ms, "<= 4 ms",
-    lambda v: v <= 4, "warm %s" % ms(statistics.median(r["warm_longest_frame_ms"] for r in loads10)))
+    lambda v: v <= 4, frame_ref(loads10))
 
 # Physics: our layer and raw Bullet on the same world, repetitions paired.
 p = subprocess.run([os.path.join(b, "bench", "physics_bench"), "--benchmark_filter=^BM_(PhysicsWorldStep|RawBulletStep)$",

@@ -48,6 +48,8 @@ public:
     int sceneId() const { return sceneId_; }
     bool destroyQueued() const { return destroyQueued_; }
     bool constructed() const { return constructed_; }
+    // Built ahead into a stage of the world, not yet part of it.
+    bool staged() const { return stage_ != 0; }
 
     template <class T>
     T* addComponent() {
@@ -137,6 +139,7 @@ private:
     bool destroyQueued_ = false;
     bool freed_ = false;
     int sceneId_ = 0;
+    int stage_ = 0;
     std::unique_ptr<Transform> transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

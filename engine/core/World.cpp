@@ -8,6 +8,13 @@
 
 namespace engine {
 
+struct World::Stage {
+    int id = 0;
+    int sceneId = 0;
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    std::vector<Component*> frameComponents;  // frame-walked components, in the order they came
+};
+
 World::World() = default;
 World::~World() { destroyAll(); }
 
@@ -21,7 +28,13 @@ SceneObject* World::createObject(std::string name, Transform* parent, bool rect,
     SceneObject* raw = obj.get();
     raw->constructed_ = constructed;
     raw->sceneId_ = activeSceneId_;
-    objects_.push_back(std::move(obj));
+    if (Stage* s = buildStage_ ? stage(buildStage_) : nullptr) {
+        raw->stage_ = s->id;
+        raw->sceneId_ = s->sceneId;
+        s->objects.push_back(std::move(obj));
+    } else {
+        objects_.push_back(std::move(obj));
+    }
     if (parent) {
         raw->transform_->parent_ = parent;
         parent->children_.push_back(raw->transform_.get());
@@ -51,8 +64,60 @@ void World::finishConstruction(SceneObject& root) {
         if (o->activeInHierarchy_ && !o->destroyQueued_) o->runActivation();
 }
 
+World::Stage* World::stage(int id) const {
+    for (auto& s : stages_)
+        if (s->id == id) return s.get();
+    return nullptr;
+}
+
+int World::openStage(int sceneId) {
+    auto s = std::make_unique<Stage>();
+    s->id = nextStage_++;
+    s->sceneId = sceneId;
+    stages_.push_back(std::move(s));
+    return stages_.back()->id;
+}
+
+void World::commitStage(int id) {
+    Stage* s = stage(id);
+    if (!s) return;
+    objects_.reserve(objects_.size() + s->objects.size());
+    for (auto& o : s->objects) {
+        o->stage_ = 0;
+        objects_.push_back(std::move(o));
+    }
+    frameComponents_.reserve(frameComponents_.size() + s->frameComponents.size());
+    for (Component* c : s->frameComponents) {
+        c->frameIndex_ = frameComponents_.size();
+        frameComponents_.push_back(c);
+    }
+    if (buildStage_ == id) buildStage_ = 0;
+    std::erase_if(stages_, [id](auto& st) { return st->id == id; });
+}
+
+void World::discardStage(int id) {
+    Stage* s = stage(id);
+    if (!s) return;
+    std::vector<SceneObject*> roots;
+    for (auto& o : s->objects)
+        if (!o->parentObject()) roots.push_back(o.get());
+    destroyNow(roots);
+    if (buildStage_ == id) buildStage_ = 0;
+    std::erase_if(stages_, [id](auto& st) { return st->id == id; });
+}
+
+std::size_t World::stagedCount(int id) const {
+    Stage* s = stage(id);
+    return s ? s->objects.size() : 0;
+}
+
 void World::registerComponent(Component& c) {
     if (!c.wantsFrameCalls()) return;
+    if (c.object_->stage_) {
+        // Walked from the commit on, in the order it would have had if built then.
+        if (Stage* s = stage(c.object_->stage_)) s->frameComponents.push_back(&c);
+        return;
+    }
     c.frameIndex_ = frameComponents_.size();
     frameComponents_.push_back(&c);
 }
@@ -111,11 +176,18 @@ void World::destroyNow(const std::vector<SceneObject*>& roots) {
         if (Transform* p = r->transform_->parent_) std::erase(p->children_, r->transform_.get());
         r->transform_->parent_ = nullptr;
     }
+    bool staged = false;
     for (SceneObject* o : order) {
         for (auto& c : o->components_) releaseComponent(*c);
         o->transform_->children_.clear();
         o->freed_ = true;
+        staged = staged || o->stage_ != 0;
     }
+    if (staged)
+        for (auto& s : stages_) {
+            std::erase_if(s->frameComponents, [](Component* c) { return c->object_->freed_; });
+            std::erase_if(s->objects, [](auto& p) { return p->freed_; });
+        }
     // One pass over the list however many objects go.
     std::erase_if(objects_, [](auto& p) { return p->freed_; });
 }
@@ -123,6 +195,7 @@ void World::destroyNow(const std::vector<SceneObject*>& roots) {
 void World::destroyScene(int sceneId) { destroyNow(roots(sceneId)); }
 
 void World::destroyAll() {
+    while (!stages_.empty()) discardStage(stages_.front()->id);
     // Hooks may make new objects while the old ones go; those go too.
     for (int round = 0; round < 8 && !objects_.empty(); ++round) destroyNow(allRoots());
     pending_.clear();

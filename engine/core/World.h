@@ -26,6 +26,20 @@ public:
     // Runs awake / onEnable over a freshly built subtree, parents first.
     void finishConstruction(SceneObject& root);
 
+    // A scene built over several frames. While a stage is the build target, new objects go into
+    // it instead of the live list: no find, frame phase, renderer or physics step sees them,
+    // whatever frames pass. commitStage links them in after every live object and their
+    // components after every live one, in the order they were made, just as building them all
+    // at once would have left them. Staged objects are made quiet (constructed false) and get
+    // their hooks from finishConstruction after the commit.
+    int openStage(int sceneId);
+    // 0 builds into the live world again.
+    void setBuildStage(int stage) { buildStage_ = stage; }
+    void commitStage(int stage);
+    // Destroys whatever the stage holds; no hook runs, none ever ran.
+    void discardStage(int stage);
+    std::size_t stagedCount(int stage) const;
+
     void destroy(SceneObject& obj, float delaySeconds = 0);
     void destroy(Component& c);
     // Immediate removal, used by scene replacement and teardown.
@@ -82,6 +96,8 @@ private:
     void registerComponent(Component& c);
     void destroySubtree(SceneObject& obj, std::vector<SceneObject*>& order);
     void releaseComponent(Component& c);
+    struct Stage;
+    Stage* stage(int id) const;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> frameComponents_;
@@ -93,6 +109,9 @@ private:
     std::vector<Pending> pending_;
     int activeSceneId_ = 0;
     bool dirty_ = false;
+    std::vector<std::unique_ptr<Stage>> stages_;
+    int buildStage_ = 0;
+    int nextStage_ = 1;
 };
 
 // Shorthands game code uses.

@@ -2,7 +2,12 @@
 
 #include <chrono>
 
+#include "engine/data/SceneBuilder.h"
+
 namespace engine {
+
+AsyncLoad::AsyncLoad() = default;
+AsyncLoad::~AsyncLoad() = default;
 
 void AsyncLoad::waitForParse() const {
     if (!taken_ && parse_.valid()) parse_.wait();

@@ -9,12 +9,18 @@
 
 namespace engine {
 
+class SceneBuilder;
+
 // A scene load in flight. The file is parsed on a worker thread (progress 0 to 0.9); the scene
-// then waits at 0.9 for the next activation point of a frame on the main thread, where the old
-// scene goes and the new one is built and woken (progress 1, isDone). With
-// allowSceneActivation off it waits at 0.9 until it is turned back on.
+// then waits at 0.9 for an activation point of a frame on the main thread, where the old scene
+// goes and the new one is woken (progress 1, isDone). Its objects are built beforehand at the
+// activation points of as many frames as that takes, a slice each, unseen by anything until
+// the activation. With allowSceneActivation off it waits at 0.9 until it is turned back on.
 class AsyncLoad {
 public:
+    AsyncLoad();
+    ~AsyncLoad();
+
     float progress() const { return progress_.load(); }
     bool isDone() const { return done_.load(); }
     // Done without a scene; error() holds the one message that was logged.
@@ -47,6 +53,13 @@ private:
     std::future<Parsed> parse_;
     bool taken_ = false;
     Parsed result_;
+    // Main thread only: the build ahead, into a stage of the world under the scene's handle.
+    std::unique_ptr<SceneBuilder> builder_;
+    int stage_ = 0;
+    int handle_ = 0;
+    int slices_ = 0;      // activation points the build has taken so far
+    bool built_ = false;  // finished or refused (buildError_)
+    std::string buildError_;
 };
 
 }  // namespace engine

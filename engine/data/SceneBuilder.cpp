@@ -17,19 +17,52 @@ SceneBuilder::SceneBuilder(const SceneData& data) : data_(data) {}
 SceneBuilder::~SceneBuilder() = default;
 
 bool SceneBuilder::build() {
+    while (!finished())
+        if (!step()) return false;
+    return true;
+}
+
+void SceneBuilder::begin() {
     const int n = int(data_.objects.size());
     objects_.assign(n, nullptr);
     components_.assign(n, {});
     copies_.resize(n);
     made_.reserve(n);
+    phase_ = n ? Phase::Create : Phase::Done;
+    next_ = 0;
+}
+
+bool SceneBuilder::step() {
+    if (phase_ == Phase::NotStarted) begin();
+    const int n = int(data_.objects.size());
     bool ok = true;
-    for (int i = 0; ok && i < n; ++i) ok = create(i);
-    if (ok)
-        for (int i = 0; i < n; ++i) place(i);
-    // Fields last: a ref may point at any object of the file, earlier or later.
-    for (int i = 0; ok && i < n; ++i) ok = fill(i);
-    if (!ok) undo();
-    return ok;
+    switch (phase_) {
+        case Phase::Create:
+            ok = create(next_);
+            break;
+        case Phase::Place:
+            place(next_);
+            break;
+        // Fields last: a ref may point at any object of the file, earlier or later.
+        case Phase::Fill:
+            ok = fill(next_);
+            break;
+        case Phase::Done:
+            return true;
+        case Phase::NotStarted:
+        case Phase::Refused:
+            return false;
+    }
+    if (!ok) {
+        undo();
+        phase_ = Phase::Refused;
+        return false;
+    }
+    if (++next_ == n) {
+        next_ = 0;
+        phase_ = phase_ == Phase::Create ? Phase::Place : phase_ == Phase::Place ? Phase::Fill : Phase::Done;
+    }
+    return true;
 }
 
 std::vector<SceneObject*> SceneBuilder::roots() const {

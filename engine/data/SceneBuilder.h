@@ -23,6 +23,10 @@ public:
 
     // On a refusal whatever this builder made is destroyed again and error() says why.
     bool build();
+    // The same a piece at a time, for a build spread over frames: each step makes, places or
+    // fills one object of the file (a template copy whole). False once refused.
+    bool step();
+    bool finished() const { return phase_ == Phase::Done; }
     const std::string& error() const { return error_; }
     // Objects with no parent in the file, in file order.
     std::vector<SceneObject*> roots() const;
@@ -39,6 +43,11 @@ private:
     void place(int index);
     bool fill(int index);
     void undo();
+    void begin();
+
+    enum class Phase { NotStarted, Create, Place, Fill, Done, Refused };
+    Phase phase_ = Phase::NotStarted;
+    int next_ = 0;
 
     const SceneData& data_;
     std::vector<SceneObject*> objects_;

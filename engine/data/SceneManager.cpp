@@ -1,5 +1,6 @@
 #include "engine/data/SceneManager.h"
 
+#include <chrono>
 #include <set>
 
 #include "engine/core/Engine.h"
@@ -9,6 +10,7 @@
 #include "engine/data/AssetCache.h"
 #include "engine/data/ContentPath.h"
 #include "engine/data/JsonFile.h"
+#include "engine/data/SceneBuilder.h"
 #include "engine/data/SceneFile.h"
 #include "engine/data/Template.h"
 #include "engine/log/Log.h"
@@ -56,6 +58,7 @@ SceneManager& SceneManager::instance() {
 }
 
 SceneManager::SceneManager() { install(); }
+SceneManager::~SceneManager() = default;
 
 void SceneManager::install() {
     Engine::Hooks& hooks = Engine::instance().hooks();
@@ -210,8 +213,17 @@ bool SceneManager::activate(const std::shared_ptr<const SceneData>& data, int bu
         world.setActiveSceneId(old);
         return false;
     }
+    replace(old, handle, buildIndex, data, built);
+    return true;
+}
+
+void SceneManager::replace(int oldScene, int handle, int buildIndex,
+                           const std::shared_ptr<const SceneData>& data,
+                           const std::vector<SceneObject*>& built) {
+    World& world = World::current();
     std::vector<Ref<SceneObject>> roots(built.begin(), built.end());
-    world.destroyScene(old);
+    world.destroyScene(oldScene);
+    releaseLater(std::move(active_.data_));
     active_ = Scene(handle, buildIndex, data);
     if (activating_) activating_(active_);
     // A hook may destroy or reparent a later root; the handles notice.
@@ -219,7 +231,59 @@ bool SceneManager::activate(const std::shared_ptr<const SceneData>& data, int bu
         if (SceneObject* o = r.get()) world.finishConstruction(*o);
     auto listeners = listeners_;
     for (auto& [id, fn] : listeners) fn(active_);
-    return true;
+}
+
+void SceneManager::buildSlice(AsyncLoad& load) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    World& world = World::current();
+    if (!load.builder_) {
+        load.handle_ = nextHandle_++;
+        load.stage_ = world.openStage(load.handle_);
+        load.builder_ = std::make_unique<SceneBuilder>(*load.result_.data);
+    }
+    ++load.slices_;
+    const bool whole = waitForParses_ || (sliceSeconds_ <= 0 && sliceSteps_ <= 0);
+    const auto until =
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(sliceSeconds_));
+    world.setBuildStage(load.stage_);
+    bool ok = true;
+    for (int steps = 1; ok && !load.builder_->finished(); ++steps) {
+        ok = load.builder_->step();
+        if (whole) continue;
+        if ((sliceSteps_ > 0 && steps >= sliceSteps_) || (sliceSeconds_ > 0 && Clock::now() >= until)) break;
+    }
+    world.setBuildStage(0);
+    if (!ok) {
+        // Reported where an activation would have come, as a refusal found while building.
+        load.buildError_ = load.builder_->error();
+        load.builder_.reset();
+        world.discardStage(load.stage_);
+        load.stage_ = 0;
+    }
+    load.built_ = !ok || load.builder_->finished();
+}
+
+void SceneManager::activateBuilt(AsyncLoad& load) {
+    World& world = World::current();
+    const int old = world.activeSceneId();
+    world.setActiveSceneId(load.handle_);
+    std::vector<SceneObject*> built = load.builder_->roots();
+    // Linked in where a build at this point would have left them, before the old scene goes.
+    world.commitStage(load.stage_);
+    load.stage_ = 0;
+    // Its bookkeeping for thousands of objects is freed in the next frame, not in this one.
+    spent_ = std::move(load.builder_);
+    replace(old, load.handle_, load.buildIndex_, load.result_.data, built);
+}
+
+void SceneManager::releaseLater(std::shared_ptr<const SceneData> data) {
+    std::erase_if(releases_, [](std::future<void>& f) {
+        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    // Held elsewhere too (a Scene handle kept by the game), the last holder frees it.
+    if (!data || data.use_count() > 1) return;
+    releases_.push_back(std::async(std::launch::async, [d = std::move(data)]() mutable { d.reset(); }));
 }
 
 std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(std::string_view name) {
@@ -275,6 +339,7 @@ bool SceneManager::finish(AsyncLoad& load, std::string error) {
 }
 
 void SceneManager::activatePending() {
+    spent_.reset();
     while (!pending_.empty()) {
         std::shared_ptr<AsyncLoad> load = pending_.front();
         // Fixed-step runs wait for the parse so a load lands on the same frame every time.
@@ -289,12 +354,16 @@ void SceneManager::activatePending() {
             finish(*load, load->result_.error);
             continue;  // a refused file takes no turn
         }
+        // Held back or not, the objects are built ahead, unseen, a slice per frame.
+        if (!load->built_) {
+            buildSlice(*load);
+            if (!load->built_ || load->slices_ > 1) return;
+        }
         if (!load->allowSceneActivation()) return;
         pending_.pop_front();
-        std::string why;
-        activate(load->result_.data, load->buildIndex_, why);
+        if (load->buildError_.empty()) activateBuilt(*load);
         load->result_.data.reset();
-        finish(*load, std::move(why));
+        finish(*load, load->buildError_);
         return;  // one scene per frame
     }
 }
@@ -320,12 +389,18 @@ void SceneManager::reset() {
     // Waits for parses in flight: their workers read the content folder.
     for (auto& load : pending_) {
         load->waitForParse();
+        // The engine's reset has already taken every staged object with the world.
+        World::current().discardStage(load->stage_);
+        load->stage_ = 0;
+        load->builder_.reset();
         // Done, so nobody polls it forever; not logged, the reset was asked for.
         load->error_ = "the load of '" + load->request_ + "' was cancelled by an engine reset";
         load->done_.store(true);
     }
     pending_.clear();
+    spent_.reset();
     active_ = Scene();
+    releases_.clear();  // waits for the frees in flight
     World::current().setActiveSceneId(0);
     AssetCache::instance().clear();
 }

@@ -3,6 +3,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@
 #include "engine/data/Scene.h"
 
 namespace engine {
+
+class SceneBuilder;
 
 // Which scene is loaded, and replacing it. Scenes are listed in content/build.json
 // ({"scenes": ["scenes/Boot.json", ...]}); a scene's build index is its place in that list and
@@ -67,8 +70,18 @@ public:
     void removeSceneLoadedListener(int id);
 
     // tonvia-sim: an asynchronous load activates at the first activation point after it was
-    // asked for, whatever the parse thread's speed, so runs repeat exactly.
+    // asked for, whatever the parse thread's speed, so runs repeat exactly: its build is never
+    // spread over frames.
     void setWaitForParses(bool wait) { waitForParses_ = wait; }
+    // How long one frame's activation point may spend building an asynchronous load's objects;
+    // the rest waits for the next frame. A build that fits in one slice activates in that same
+    // frame, as it always did; one spread over several activates in the frame after its last
+    // slice, so that frame carries the wake alone. 0 or less: no limit by time.
+    void setBuildSliceSeconds(double seconds) { sliceSeconds_ = seconds; }
+    double buildSliceSeconds() const { return sliceSeconds_; }
+    // Tests: at most this many build steps (one object made, placed or filled) per slice, so the
+    // slices do not depend on the machine's speed. 0: no limit by count.
+    void setBuildSliceSteps(int steps) { sliceSteps_ = steps; }
     // The activateScenes hook: finished async loads become the scene.
     void activatePending();
     // Engine reset: no scene, and loads in flight end as failed without landing.
@@ -76,6 +89,7 @@ public:
 
 private:
     SceneManager();
+    ~SceneManager();
     void readBuildList();
     const std::string& nameAt(int index);
     bool pathFor(std::string_view name, std::string& path, int& index, std::string& error);
@@ -83,6 +97,12 @@ private:
     int indexOfPath(std::string_view contentPath);
     bool loadPath(const std::string& path, int buildIndex, std::string* error);
     bool activate(const std::shared_ptr<const SceneData>& data, int buildIndex, std::string& error);
+    void buildSlice(AsyncLoad& load);
+    void activateBuilt(AsyncLoad& load);
+    void replace(int oldScene, int handle, int buildIndex, const std::shared_ptr<const SceneData>& data,
+                 const std::vector<SceneObject*>& built);
+    // A replaced scene's parsed file can be large; it is freed on a worker, not in the frame.
+    void releaseLater(std::shared_ptr<const SceneData> data);
     std::shared_ptr<AsyncLoad> startAsync(std::string request, const std::string& path, int buildIndex,
                                           std::string error);
     bool finish(AsyncLoad& load, std::string error);
@@ -97,6 +117,10 @@ private:
     std::vector<std::pair<int, SceneLoaded>> listeners_;
     SceneLoaded activating_;
     bool waitForParses_ = false;
+    double sliceSeconds_ = 0.0015;
+    int sliceSteps_ = 0;
+    std::vector<std::future<void>> releases_;
+    std::unique_ptr<SceneBuilder> spent_;
     int nextListener_ = 1;
     bool resetInstalled_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/data/SceneManager.h"
 #include "engine/runtime/Runtime.h"
 
 // A blank world before and after each test; frames step at a fixed 1/60 s unless told otherwise.
@@ -12,6 +13,10 @@ protected:
     void SetUp() override {
         engine::Runtime::install();
         engine::Engine::instance().reset();
+        // Asynchronous loads land in the first frame after their parse however busy the machine
+        // is; the tests of spread-out builds ask for slices by count.
+        engine::SceneManager::instance().setBuildSliceSeconds(0);
+        engine::SceneManager::instance().setBuildSliceSteps(0);
     }
     void TearDown() override { engine::Engine::instance().reset(); }
 

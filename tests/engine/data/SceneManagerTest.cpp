@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "DataTestSupport.h"
+#include "engine/core/Object.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/World.h"
 #include "engine/data/AssetCache.h"
 #include "engine/data/SceneManager.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -330,6 +333,176 @@ TEST_F(SceneManagerTest, AnEngineResetLeavesNoSceneAndNoLoadsInFlight) {
     EXPECT_EQ(World::current().objectCount(), 0u);
     frame();
     EXPECT_FALSE(find("S")) << "a load asked for before the reset never lands";
+}
+
+// ---- a load built over several frames ----
+
+// "Big" replaces "Second" (one object, S) with an asynchronous load, its build spread over
+// frames `steps` build steps at a time (0: whole, in one frame).
+class SceneManagerSlicedLoad : public SceneManagerTest {
+protected:
+    void SetUp() override {
+        SceneManagerTest::SetUp();
+        content_->write("build.json", R"({"scenes": ["scenes/Second.json", "scenes/Big.json"]})");
+        content_->write("scenes/Second.json", R"({"name": "Second", "objects": [
+            {"id": "s", "name": "S", "components": [{"type": "LoadRecorder"}]}]})");
+        content_->write("templates/Piece.json", R"({"objects": [
+            {"id": "root", "name": "Piece", "components": [{"type": "LoadRecorder"}]},
+            {"id": "bit", "name": "PieceBit", "parent": "root", "components": [{"type": "LoadRecorder"}]}]})");
+        content_->write("scenes/Big.json", R"({"name": "Big", "objects": [
+            {"id": "p", "name": "P", "tag": "Player", "components": [{"type": "LoadRecorder"}]},
+            {"id": "q", "name": "Q", "parent": "p", "position": [0, 0, 5],
+             "components": [{"type": "BoxCollider", "size": [1, 1, 1]}, {"type": "LoadRecorder"}]},
+            {"id": "r", "name": "R", "active": false, "components": [{"type": "LoadRecorder"}]},
+            {"id": "t", "name": "T", "components": [{"type": "LoadProbe", "target": {"ref": "g"}},
+                                                    {"type": "LoadRecorder"}]},
+            {"id": "g", "template": "Piece", "position": [3, 0, 0]},
+            {"id": "u", "name": "U", "components": [{"type": "MeshRenderer"}, {"type": "LoadRecorder"}]}]})");
+        sm().setContentRoot(content_->root());
+    }
+    void TearDown() override {
+        sm().setBuildSliceSteps(0);
+        sm().setBuildSliceSeconds(0);
+        SceneManagerTest::TearDown();
+    }
+
+    struct Run {
+        int frames = 0;                  // frames until isDone, the activation frame included
+        std::vector<std::string> calls;  // hooks from the activation frame on
+        std::vector<std::string> order;  // the world's objects afterwards
+    };
+
+    // Between frames, every way the old scene looks for objects finds only its own.
+    static void expectOnlyTheOldScene(std::size_t bodies) {
+        World& w = World::current();
+        for (const char* name : {"P", "Q", "R", "T", "U", "Piece", "PieceBit"}) {
+            EXPECT_FALSE(w.find(name, true)) << name;
+            EXPECT_FALSE(w.findByPath(std::string("/") + name)) << name;
+        }
+        EXPECT_FALSE(w.findWithTag("Player"));
+        EXPECT_EQ(w.findObjectsOfType<LoadRecorder>(true).size(), 1u);
+        EXPECT_FALSE(w.findComponentByTypeName("LoadProbe", true));
+        EXPECT_FALSE(w.findObjectOfType<MeshRenderer>(true));
+        EXPECT_EQ(w.allRoots().size(), 1u);
+        EXPECT_EQ(w.objectCount(), 1u);
+        EXPECT_EQ(SceneManager::instance().activeScene().rootObjects().size(), 1u);
+        EXPECT_EQ(Physics::world().bodyCount(), bodies);
+        EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 10));
+        // Nothing of the new scene woke, started or updated.
+        for (const std::string& c : LoadRecorder::calls()) EXPECT_EQ(c, "S.update");
+    }
+
+    Run run(int steps, double seconds = 0) {
+        Engine::instance().reset();
+        sm().setBuildSliceSteps(steps);
+        sm().setBuildSliceSeconds(seconds);
+        EXPECT_TRUE(sm().loadScene("Second"));
+        frame();
+        takeCalls();
+        const std::size_t bodies = Physics::world().bodyCount();
+        const std::size_t live = ObjectTable::liveCount();
+        auto load = sm().loadSceneAsync("Big");
+        load->waitForParse();
+        Run r;
+        while (!load->isDone() && r.frames < 100) {
+            takeCalls();
+            frame();
+            ++r.frames;
+            if (load->isDone()) break;
+            EXPECT_FLOAT_EQ(load->progress(), 0.9f);
+            expectOnlyTheOldScene(bodies);
+            // Built, just out of sight.
+            if (r.frames == 1 && (steps > 0 || seconds > 0)) {
+                EXPECT_GT(ObjectTable::liveCount(), live);
+            }
+        }
+        EXPECT_TRUE(load->isDone() && !load->failed()) << load->error();
+        frame();
+        r.calls = takeCalls();
+        for (auto& o : World::current().objects()) r.order.push_back(o->name());
+        return r;
+    }
+};
+
+TEST_F(SceneManagerSlicedLoad, ObjectsBuiltAheadStayUnseenAndWakeAsIfBuiltAtOnce) {
+    const Run whole = run(0);
+    EXPECT_EQ(whole.frames, 1);
+    ASSERT_GE(whole.calls.size(), 4u);
+    EXPECT_EQ(whole.calls[0], "S.onDisable");
+    EXPECT_EQ(whole.calls[2], "P.awake");
+    EXPECT_EQ(whole.order, (std::vector<std::string>{"P", "Q", "R", "T", "Piece", "PieceBit", "U"}));
+    // steps or seconds: per slice; frames: how many it takes, the wake's own frame included.
+    struct Case {
+        int steps;
+        double seconds;
+        int frames;
+    };
+    // Six objects of the file made, placed and filled: 18 steps. A nanosecond is over after any
+    // step, so a slice of one takes one step whatever the machine.
+    for (Case c : {Case{1, 0, 19}, Case{4, 0, 6}, Case{17, 0, 3}, Case{18, 0, 1}, Case{1000, 0, 1},
+                   Case{0, 1e-9, 19}, Case{0, 60, 1}}) {
+        SCOPED_TRACE("steps " + std::to_string(c.steps) + ", seconds " + std::to_string(c.seconds));
+        const Run sliced = run(c.steps, c.seconds);
+        EXPECT_EQ(sliced.frames, c.frames);
+        EXPECT_EQ(sliced.calls, whole.calls) << "the same hooks in the same order, from the activation on";
+        EXPECT_EQ(sliced.order, whole.order);
+    }
+    // The template copy's ref and the collider made it through the slices.
+    SceneObject* t = World::current().find("T");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->getComponent<LoadProbe>()->target.get(), World::current().find("Piece"));
+    EXPECT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 10));
+}
+
+TEST_F(SceneManagerSlicedLoad, AHeldBackLoadBuildsWhileHeldAndWakesInTheFrameItIsLetGo) {
+    sm().setBuildSliceSteps(2);
+    ASSERT_TRUE(sm().loadScene("Second"));
+    auto load = sm().loadSceneAsync("Big");
+    load->setAllowSceneActivation(false);
+    load->waitForParse();
+    frames(20);
+    EXPECT_FALSE(load->isDone());
+    EXPECT_FLOAT_EQ(load->progress(), 0.9f);
+    takeCalls();
+    expectOnlyTheOldScene(0);
+    load->setAllowSceneActivation(true);
+    frame();
+    EXPECT_TRUE(load->isDone());
+    EXPECT_EQ(sm().activeScene().name(), "Big");
+}
+
+TEST_F(SceneManagerSlicedLoad, ARefusalFoundInALaterSliceLeavesNothingBehind) {
+    sm().setBuildSliceSteps(1);
+    ASSERT_TRUE(sm().loadScene("Second"));
+    content_->write("scenes/Bad.json", R"({"objects": [
+        {"id": "a", "name": "A", "components": [{"type": "LoadRecorder"}]},
+        {"id": "x", "components": [{"type": "LoadProbe", "target": {"ref": "y"}}]}]})");
+    const std::size_t live = ObjectTable::liveCount();
+    LogCapture log;
+    auto load = sm().loadFileAsync("scenes/Bad.json");
+    load->waitForParse();
+    for (int i = 0; i < 20 && !load->isDone(); ++i) frame();
+    EXPECT_TRUE(load->failed());
+    EXPECT_EQ(load->error(), "scenes/Bad.json: object 'x', field 'target': unknown id 'y'");
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(sm().activeScene().name(), "Second");
+    EXPECT_EQ(ObjectTable::liveCount(), live);
+    EXPECT_FALSE(World::current().find("A", true));
+}
+
+TEST_F(SceneManagerSlicedLoad, AnEngineResetDropsAHalfBuiltScene) {
+    sm().setBuildSliceSteps(2);
+    const std::size_t blank = ObjectTable::liveCount();
+    ASSERT_TRUE(sm().loadScene("Second"));
+    auto load = sm().loadSceneAsync("Big");
+    load->waitForParse();
+    frames(2);
+    ASSERT_FALSE(load->isDone());
+    Engine::instance().reset();
+    EXPECT_TRUE(load->failed());
+    EXPECT_EQ(ObjectTable::liveCount(), blank);
+    frames(3);
+    EXPECT_FALSE(World::current().find("P", true));
 }
 
 // ---- the shipped test scene ----
