@@ -56,6 +56,17 @@ std::vector<Box> level() {
     return boxes;
 }
 
+// One frame of each world, kept out of line so that an instruction profile can count exactly
+// this (callgrind --toggle-collect='*ourFrame*' or '*RawWorld::frame*').
+[[gnu::noinline]] std::size_t ourFrame(PhysicsWorld& world, BodyId id) {
+    Vector3 p = world.position(id);
+    bool wrap = p.z > kTrackLength - 2;
+    Vector3 next = wrap ? Vector3{0, p.y, 1} : Vector3{p.x, p.y, p.z + kCubeSpeed * kStep};
+    world.setPose(id, next, Quaternion::identity(), wrap);
+    world.step(kStep);
+    return world.events().size();
+}
+
 void BM_PhysicsWorldStep(benchmark::State& state) {
     PhysicsWorld world;
     for (const Box& b : level()) {
@@ -74,12 +85,7 @@ void BM_PhysicsWorldStep(benchmark::State& state) {
 
     std::size_t enters = 0;
     for (auto _ : state) {
-        Vector3 p = world.position(id);
-        bool wrap = p.z > kTrackLength - 2;
-        Vector3 next = wrap ? Vector3{0, p.y, 1} : Vector3{p.x, p.y, p.z + kCubeSpeed * kStep};
-        world.setPose(id, next, Quaternion::identity(), wrap);
-        world.step(kStep);
-        enters += world.events().size();
+        enters += ourFrame(world, id);
         benchmark::DoNotOptimize(enters);
     }
     state.counters["bodies"] = static_cast<double>(world.bodyCount());
@@ -123,7 +129,7 @@ public:
         for (auto& o : objects_) world_.removeCollisionObject(o.get());
     }
 
-    std::size_t frame() {
+    [[gnu::noinline]] std::size_t frame() {
         btTransform t = cube_->getWorldTransform();
         btVector3 p = t.getOrigin();
         bool wrap = p.z() > kTrackLength - 2;
