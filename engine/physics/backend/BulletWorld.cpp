@@ -30,6 +30,8 @@ constexpr btScalar kAngularDamping = 0.05f;
 constexpr btScalar kSleepLinear = 0.05f;
 constexpr btScalar kSleepAngular = 0.05f;
 constexpr btScalar kWakeMargin = 0.05f;
+// How far around a mover's query the trigger index is searched, so that its next ones only sift.
+constexpr btScalar kFoundMargin = 1;
 
 std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
     if (a > b) std::swap(a, b);
@@ -91,12 +93,6 @@ btDbvtVolume broadphaseBounds(const btCollisionObject& object) {
     const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
     return btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
 }
-
-struct LeafCollector : btDbvt::ICollide {
-    explicit LeafCollector(std::vector<btCollisionObject*>& out) : out_(out) {}
-    void Process(const btDbvtNode* leaf) override { out_.push_back(static_cast<btCollisionObject*>(leaf->data)); }
-    std::vector<btCollisionObject*>& out_;
-};
 
 
 // Bullet's default pools hold 4,096 manifolds and pair algorithms, cleared on every world made
@@ -278,6 +274,7 @@ void BulletWorld::applyFlags(BodyRecord& record) {
 }
 
 void BulletWorld::dropTriggerLeaves(BodyRecord& record) {
+    if (record.triggerLeaf != nullptr) ++triggerTreeVersion_;
     if (record.triggerLeaf != nullptr) triggerTree_->remove(record.triggerLeaf);
     if (record.triggerIndexLeaf != nullptr) triggerIndex_->remove(record.triggerIndexLeaf);
     record.triggerLeaf = nullptr;
@@ -329,6 +326,7 @@ void BulletWorld::syncTriggerLeaf(BodyRecord& record) {
         return;
     }
     btDbvtVolume bounds = broadphaseBounds(*record.object);
+    ++triggerTreeVersion_;
     if (record.triggerLeaf == nullptr) {
         record.triggerLeaf = triggerTree_->insert(bounds, record.object);
         record.triggerIndexLeaf = triggerIndex_->insert(bounds, record.object);
@@ -339,15 +337,17 @@ void BulletWorld::syncTriggerLeaf(BodyRecord& record) {
     }
 }
 
-void BulletWorld::triggersNear(std::uint32_t self, const btVector3& low, const btVector3& high) {
-    nearTriggers_.clear();
-    btDbvtVolume volume = btDbvtVolume::FromMM(low, high);
+void BulletWorld::searchTriggerIndex(const btVector3& low, const btVector3& high) {
     // Inserts along a track chain the index too; balanced again whenever a quarter of it is
     // new since the last time, a scene's load costs one rebuild.
     if (triggerIndexInserts_ > std::max(8, triggerIndex_->m_leaves / 4)) {
         triggerIndex_->optimizeTopDown();
         triggerIndexInserts_ = 0;
     }
+    // A few frames of a cube's travel each way.
+    const btVector3 margin(kFoundMargin, kFoundMargin, kFoundMargin);
+    btDbvtVolume volume = btDbvtVolume::FromMM(low - margin, high + margin);
+    found_.clear();
     if (triggerIndex_->m_root != nullptr) {
         walk_.clear();
         walk_.push_back(triggerIndex_->m_root);
@@ -359,18 +359,52 @@ void BulletWorld::triggersNear(std::uint32_t self, const btVector3& low, const b
                 walk_.push_back(node->childs[0]);
                 walk_.push_back(node->childs[1]);
             } else {
-                nearTriggers_.push_back(static_cast<btCollisionObject*>(node->data));
+                found_.push_back(static_cast<btCollisionObject*>(node->data));
             }
         }
     }
     // Both trees hold the same bounds, so they find the same triggers; only their order can
-    // differ, and it counts when two are met at the same moment.
-    if (nearTriggers_.size() > 1) {
-        nearTriggers_.clear();
-        LeafCollector collector(nearTriggers_);
-        triggerTree_->collideTV(triggerTree_->m_root, volume, collector);
+    // differ, and it counts when two are met at the same moment. Bullet's own queries walk its
+    // tree depth first, second child first.
+    if (found_.size() > 1) {
+        if (triggerRankVersion_ != triggerTreeVersion_) {
+            triggerRank_.resize(records_.size());
+            std::uint32_t rank = 0;
+            walk_.clear();
+            if (triggerTree_->m_root != nullptr) walk_.push_back(triggerTree_->m_root);
+            while (!walk_.empty()) {
+                const btDbvtNode* node = walk_.back();
+                walk_.pop_back();
+                if (node->isinternal()) {
+                    walk_.push_back(node->childs[0]);
+                    walk_.push_back(node->childs[1]);
+                } else {
+                    triggerRank_[static_cast<btCollisionObject*>(node->data)->getUserIndex()] = rank++;
+                }
+            }
+            triggerRankVersion_ = triggerTreeVersion_;
+        }
+        std::sort(found_.begin(), found_.end(), [this](const btCollisionObject* l, const btCollisionObject* r) {
+            return triggerRank_[l->getUserIndex()] < triggerRank_[r->getUserIndex()];
+        });
     }
-    // Triggers on rigid bodies move every step and are few; they stay out of the tree.
+    foundLow_ = bullet::fromBt(volume.Mins());
+    foundHigh_ = bullet::fromBt(volume.Maxs());
+    foundVersion_ = triggerTreeVersion_;
+}
+
+void BulletWorld::triggersNear(std::uint32_t self, const btVector3& low, const btVector3& high) {
+    nearTriggers_.clear();
+    btDbvtVolume volume = btDbvtVolume::FromMM(low, high);
+    bool inside = foundVersion_ == triggerTreeVersion_ && foundLow_.x <= low.x() && foundLow_.y <= low.y() &&
+                  foundLow_.z <= low.z() && high.x() <= foundHigh_.x && high.y() <= foundHigh_.y &&
+                  high.z() <= foundHigh_.z;
+    if (!inside) searchTriggerIndex(low, high);
+    for (btCollisionObject* other : found_) {
+        const btDbvtNode* leaf = records_[static_cast<std::uint32_t>(other->getUserIndex())].triggerLeaf;
+        if (Intersect(leaf->volume, volume)) nearTriggers_.push_back(other);
+    }
+    // Triggers on rigid bodies move every step and are few; they stay out of the trees.
     for (std::uint32_t slot : rigidSlots_) {
         const BodyRecord& record = records_[slot];
         if (slot == self || !record.inWorld || !record.desc.isTrigger) continue;

@@ -120,6 +120,7 @@ private:
     void dropTriggerLeaves(BodyRecord& record);
     // The trigger bodies whose bounds meet low..high, for a mover that is no trigger itself.
     void triggersNear(std::uint32_t self, const btVector3& low, const btVector3& high);
+    void searchTriggerIndex(const btVector3& low, const btVector3& high);
     // Whether the pair's report is already decided without a narrow-phase test: it touched at
     // the end of the last step, so it reports nothing, or `earlier` holds a trigger report of
     // the same two bodies from a phase up to `upToPhase`, which comes first.
@@ -143,12 +144,20 @@ private:
     // triggers, and walking Bullet's tree would visit every ground box on the way. Two trees of
     // the same leaves: Bullet's tree as its inserts and updates shape it decides the order in
     // which triggers met at the same moment are reported, but a level laid out along its track
-    // grows it into a chain, so it is walked only when a query finds two or more; the index,
-    // kept balanced, answers the queries.
+    // grows it into a chain, so only its walk order is taken from it, once per change; the
+    // index, kept balanced, answers the queries.
     std::unique_ptr<btDbvt> triggerTree_;
     std::unique_ptr<btDbvt> triggerIndex_;
     int triggerIndexInserts_ = 0;  // since the index was last balanced
+    std::uint64_t triggerTreeVersion_ = 0;  // counts changes of the trees' leaves
+    std::uint64_t triggerRankVersion_ = ~std::uint64_t{0};
+    std::vector<std::uint32_t> triggerRank_;  // by slot: place in the walk order of Bullet's tree
     std::vector<const btDbvtNode*> walk_;
+    // The last index search, made over a margin around what was asked: a mover's next few
+    // queries fall inside it and only sift what it found, in walk order.
+    std::uint64_t foundVersion_ = ~std::uint64_t{0};
+    Vector3 foundLow_, foundHigh_;
+    std::vector<btCollisionObject*> found_;
     std::vector<btCollisionObject*> nearTriggers_;
 
     std::vector<BodyRecord> records_;
