@@ -28,6 +28,7 @@ constexpr int kGroundTiles = 1000;      // 2 m wide, 1 m long, along +Z
 constexpr int kScenery = 1000;          // boxes beside the track
 constexpr int kTriggers = 200;          // thin markers, gems and crowns over the track
 constexpr float kTrackLength = kGroundTiles;
+constexpr int kLap = static_cast<int>(kTrackLength / (kCubeSpeed * kStep));
 
 struct Box {
     Vector3 position;
@@ -57,7 +58,8 @@ std::vector<Box> level() {
 }
 
 // One frame of each world, kept out of line so that an instruction profile can count exactly
-// this (callgrind --toggle-collect='*ourFrame*' or '*RawWorld::frame*').
+// this: valgrind --tool=callgrind --toggle-collect='*ourFrame*' (or '*RawWorld::frame*')
+// bench/physics_bench --benchmark_filter=Lap runs one lap of the track, kLap frames, in each.
 [[gnu::noinline]] std::size_t ourFrame(PhysicsWorld& world, BodyId id) {
     Vector3 p = world.position(id);
     bool wrap = p.z > kTrackLength - 2;
@@ -92,6 +94,7 @@ void BM_PhysicsWorldStep(benchmark::State& state) {
     state.counters["reports/step"] = static_cast<double>(enters) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PhysicsWorldStep);
+BENCHMARK(BM_PhysicsWorldStep)->Name("BM_PhysicsWorldLap")->Iterations(kLap);
 
 // The same level straight on Bullet, written the way one would without our layer: triggers are
 // objects without contact response, reports come from the manifolds after the step.
@@ -176,6 +179,7 @@ void rawStep(benchmark::State& state, bool tuned) {
 // Static boxes asleep and their bounds left alone between steps, as PhysicsWorld sets Bullet up.
 void BM_RawBulletStep(benchmark::State& state) { rawStep(state, true); }
 BENCHMARK(BM_RawBulletStep);
+BENCHMARK(BM_RawBulletStep)->Name("BM_RawBulletLap")->Iterations(kLap);
 
 // Bullet's defaults: every box's bounds recomputed every step.
 void BM_RawBulletStepDefaults(benchmark::State& state) { rawStep(state, false); }

@@ -32,6 +32,8 @@ constexpr btScalar kSleepAngular = 0.05f;
 constexpr btScalar kWakeMargin = 0.05f;
 // How far around a mover's query the trigger index is searched, so that its next ones only sift.
 constexpr btScalar kFoundMargin = 1;
+// How far past a sliding box's start and end bounds its sweep still looks for triggers.
+constexpr btScalar kSweepReach = 0.05f;
 
 std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
     if (a > b) std::swap(a, b);
@@ -807,7 +809,21 @@ void BulletWorld::sweep(std::uint32_t slot, const btTransform& from, const btTra
         btVector3 swept0 = start, swept1 = start;
         swept0.setMin(end);
         swept1.setMax(end);
-        triggersNear(slot, swept0 + low, swept1 + high);
+        btVector3 sweptLow = swept0 + low, sweptHigh = swept1 + high;
+        if (from.getBasis() == to.getBasis()) {
+            // Those bounds reach a whole move past the end. A box that only slides stays
+            // within the bounds of where it starts and ends, and the cast meets nothing
+            // further off than its own tolerance, far under the reach.
+            btVector3 startLow, startHigh, endLow, endHigh;
+            record.shape->getAabb(from, startLow, startHigh);
+            record.shape->getAabb(to, endLow, endHigh);
+            startLow.setMin(endLow);
+            startHigh.setMax(endHigh);
+            btVector3 reach(kSweepReach, kSweepReach, kSweepReach);
+            sweptLow.setMax(startLow - reach);
+            sweptHigh.setMin(startHigh + reach);
+        }
+        triggersNear(slot, sweptLow, sweptHigh);
         for (btCollisionObject* other : nearTriggers_) {
             if (!collector.needsCollision(other->getBroadphaseHandle())) continue;
             // A pair that already touched, or that an earlier move of this step entered,
