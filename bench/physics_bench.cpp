@@ -28,6 +28,7 @@ constexpr int kGroundTiles = 1000;      // 2 m wide, 1 m long, along +Z
 constexpr int kScenery = 1000;          // boxes beside the track
 constexpr int kTriggers = 200;          // thin markers, gems and crowns over the track
 constexpr float kTrackLength = kGroundTiles;
+constexpr int kLap = static_cast<int>(kTrackLength / (kCubeSpeed * kStep));
 
 struct Box {
     Vector3 position;
@@ -56,6 +57,18 @@ std::vector<Box> level() {
     return boxes;
 }
 
+// One frame of each world, kept out of line so that an instruction profile can count exactly
+// this: valgrind --tool=callgrind --toggle-collect='*ourFrame*' (or '*RawWorld::frame*')
+// bench/physics_bench --benchmark_filter=Lap runs one lap of the track, kLap frames, in each.
+[[gnu::noinline]] std::size_t ourFrame(PhysicsWorld& world, BodyId id) {
+    Vector3 p = world.position(id);
+    bool wrap = p.z > kTrackLength - 2;
+    Vector3 next = wrap ? Vector3{0, p.y, 1} : Vector3{p.x, p.y, p.z + kCubeSpeed * kStep};
+    world.setPose(id, next, Quaternion::identity(), wrap);
+    world.step(kStep);
+    return world.events().size();
+}
+
 void BM_PhysicsWorldStep(benchmark::State& state) {
     PhysicsWorld world;
     for (const Box& b : level()) {
@@ -74,18 +87,14 @@ void BM_PhysicsWorldStep(benchmark::State& state) {
 
     std::size_t enters = 0;
     for (auto _ : state) {
-        Vector3 p = world.position(id);
-        bool wrap = p.z > kTrackLength - 2;
-        Vector3 next = wrap ? Vector3{0, p.y, 1} : Vector3{p.x, p.y, p.z + kCubeSpeed * kStep};
-        world.setPose(id, next, Quaternion::identity(), wrap);
-        world.step(kStep);
-        enters += world.events().size();
+        enters += ourFrame(world, id);
         benchmark::DoNotOptimize(enters);
     }
     state.counters["bodies"] = static_cast<double>(world.bodyCount());
     state.counters["reports/step"] = static_cast<double>(enters) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PhysicsWorldStep);
+BENCHMARK(BM_PhysicsWorldStep)->Name("BM_PhysicsWorldLap")->Iterations(kLap);
 
 // The same level straight on Bullet, written the way one would without our layer: triggers are
 // objects without contact response, reports come from the manifolds after the step.
@@ -123,7 +132,7 @@ public:
         for (auto& o : objects_) world_.removeCollisionObject(o.get());
     }
 
-    std::size_t frame() {
+    [[gnu::noinline]] std::size_t frame() {
         btTransform t = cube_->getWorldTransform();
         btVector3 p = t.getOrigin();
         bool wrap = p.z() > kTrackLength - 2;
@@ -170,6 +179,7 @@ void rawStep(benchmark::State& state, bool tuned) {
 // Static boxes asleep and their bounds left alone between steps, as PhysicsWorld sets Bullet up.
 void BM_RawBulletStep(benchmark::State& state) { rawStep(state, true); }
 BENCHMARK(BM_RawBulletStep);
+BENCHMARK(BM_RawBulletStep)->Name("BM_RawBulletLap")->Iterations(kLap);
 
 // Bullet's defaults: every box's bounds recomputed every step.
 void BM_RawBulletStepDefaults(benchmark::State& state) { rawStep(state, false); }

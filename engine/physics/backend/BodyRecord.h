@@ -18,7 +18,9 @@ struct BodyRecord {
     btCollisionObject* object = nullptr;  // a btRigidBody when desc.hasRigidBody
     btBoxShape* shape = nullptr;
     Vector3 halfExtents;  // exact; Bullet's margin arithmetic can shave an ulp off its own copy
-    btDbvtNode* triggerLeaf = nullptr;  // in the trigger tree while a static trigger in the world
+    // In both trigger trees while a static trigger in the world.
+    btDbvtNode* triggerLeaf = nullptr;
+    btDbvtNode* triggerIndexLeaf = nullptr;
     std::uint32_t generation = 1;
     bool alive = false;
     bool inWorld = false;

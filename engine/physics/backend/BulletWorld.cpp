@@ -8,6 +8,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/backend/BodyFlags.h"
+#include "engine/physics/backend/BoxTouch.h"
 #include "engine/physics/backend/BulletCommon.h"
 #include "engine/physics/backend/OverlapCollector.h"
 #include "engine/physics/backend/PairFilter.h"
@@ -29,10 +30,23 @@ constexpr btScalar kAngularDamping = 0.05f;
 constexpr btScalar kSleepLinear = 0.05f;
 constexpr btScalar kSleepAngular = 0.05f;
 constexpr btScalar kWakeMargin = 0.05f;
+// How far around a mover's query the trigger index is searched, so that its next ones only sift.
+constexpr btScalar kFoundMargin = 1;
+// How far past a sliding box's start and end bounds its sweep still looks for triggers.
+constexpr btScalar kSweepReach = 0.05f;
 
 std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
     if (a > b) std::swap(a, b);
     return (std::uint64_t{a} << 32) | b;
+}
+
+bool containsKey(const std::vector<std::uint64_t>& sorted, std::uint64_t key) {
+    return std::binary_search(sorted.begin(), sorted.end(), key);
+}
+
+void sortKeys(std::vector<std::uint64_t>& keys) {
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
 }
 
 bool isFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -82,12 +96,6 @@ btDbvtVolume broadphaseBounds(const btCollisionObject& object) {
     return btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
 }
 
-struct LeafCollector : btDbvt::ICollide {
-    explicit LeafCollector(std::vector<btCollisionObject*>& out) : out_(out) {}
-    void Process(const btDbvtNode* leaf) override { out_.push_back(static_cast<btCollisionObject*>(leaf->data)); }
-    std::vector<btCollisionObject*>& out_;
-};
-
 
 // Bullet's default pools hold 4,096 manifolds and pair algorithms, cleared on every world made
 // (at start and every engine reset). A level keeps a handful: its one moving cube touches a few
@@ -110,6 +118,7 @@ BulletWorld::BulletWorld()
                                                         configuration_.get())),
       filter_(std::make_unique<PairFilter>()),
       triggerTree_(std::make_unique<btDbvt>()),
+      triggerIndex_(std::make_unique<btDbvt>()),
       gravity_(PhysicsWorld::kDefaultGravity) {
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     // A level is thousands of static boxes; they only move through our calls, which update
@@ -266,11 +275,16 @@ void BulletWorld::applyFlags(BodyRecord& record) {
     record.object->setCollisionFlags(cf);
 }
 
+void BulletWorld::dropTriggerLeaves(BodyRecord& record) {
+    if (record.triggerLeaf != nullptr) ++triggerTreeVersion_;
+    if (record.triggerLeaf != nullptr) triggerTree_->remove(record.triggerLeaf);
+    if (record.triggerIndexLeaf != nullptr) triggerIndex_->remove(record.triggerIndexLeaf);
+    record.triggerLeaf = nullptr;
+    record.triggerIndexLeaf = nullptr;
+}
+
 void BulletWorld::unlink(BodyRecord& record) {
-    if (record.triggerLeaf != nullptr) {
-        triggerTree_->remove(record.triggerLeaf);
-        record.triggerLeaf = nullptr;
-    }
+    dropTriggerLeaves(record);
     if (!record.inWorld) return;
     if (btRigidBody* body = rigidBody(record)) {
         world_->removeRigidBody(body);
@@ -310,24 +324,89 @@ void BulletWorld::syncTriggerLeaf(BodyRecord& record) {
     const BodyDesc& d = record.desc;
     bool wanted = record.alive && record.inWorld && d.isTrigger && d.enabled && !d.hasRigidBody;
     if (!wanted) {
-        if (record.triggerLeaf != nullptr) triggerTree_->remove(record.triggerLeaf);
-        record.triggerLeaf = nullptr;
+        dropTriggerLeaves(record);
         return;
     }
     btDbvtVolume bounds = broadphaseBounds(*record.object);
+    ++triggerTreeVersion_;
     if (record.triggerLeaf == nullptr) {
         record.triggerLeaf = triggerTree_->insert(bounds, record.object);
+        record.triggerIndexLeaf = triggerIndex_->insert(bounds, record.object);
+        ++triggerIndexInserts_;
     } else {
         triggerTree_->update(record.triggerLeaf, bounds);
+        triggerIndex_->update(record.triggerIndexLeaf, bounds);
     }
+}
+
+void BulletWorld::searchTriggerIndex(const btVector3& low, const btVector3& high) {
+    // Inserts along a track chain the index too; balanced again whenever a quarter of it is
+    // new since the last time, a scene's load costs one rebuild.
+    if (triggerIndexInserts_ > std::max(8, triggerIndex_->m_leaves / 4)) {
+        triggerIndex_->optimizeTopDown();
+        triggerIndexInserts_ = 0;
+    }
+    // A few frames of a cube's travel each way.
+    const btVector3 margin(kFoundMargin, kFoundMargin, kFoundMargin);
+    btDbvtVolume volume = btDbvtVolume::FromMM(low - margin, high + margin);
+    found_.clear();
+    if (triggerIndex_->m_root != nullptr) {
+        walk_.clear();
+        walk_.push_back(triggerIndex_->m_root);
+        while (!walk_.empty()) {
+            const btDbvtNode* node = walk_.back();
+            walk_.pop_back();
+            if (!Intersect(node->volume, volume)) continue;
+            if (node->isinternal()) {
+                walk_.push_back(node->childs[0]);
+                walk_.push_back(node->childs[1]);
+            } else {
+                found_.push_back(static_cast<btCollisionObject*>(node->data));
+            }
+        }
+    }
+    // Both trees hold the same bounds, so they find the same triggers; only their order can
+    // differ, and it counts when two are met at the same moment. Bullet's own queries walk its
+    // tree depth first, second child first.
+    if (found_.size() > 1) {
+        if (triggerRankVersion_ != triggerTreeVersion_) {
+            triggerRank_.resize(records_.size());
+            std::uint32_t rank = 0;
+            walk_.clear();
+            if (triggerTree_->m_root != nullptr) walk_.push_back(triggerTree_->m_root);
+            while (!walk_.empty()) {
+                const btDbvtNode* node = walk_.back();
+                walk_.pop_back();
+                if (node->isinternal()) {
+                    walk_.push_back(node->childs[0]);
+                    walk_.push_back(node->childs[1]);
+                } else {
+                    triggerRank_[static_cast<btCollisionObject*>(node->data)->getUserIndex()] = rank++;
+                }
+            }
+            triggerRankVersion_ = triggerTreeVersion_;
+        }
+        std::sort(found_.begin(), found_.end(), [this](const btCollisionObject* l, const btCollisionObject* r) {
+            return triggerRank_[l->getUserIndex()] < triggerRank_[r->getUserIndex()];
+        });
+    }
+    foundLow_ = bullet::fromBt(volume.Mins());
+    foundHigh_ = bullet::fromBt(volume.Maxs());
+    foundVersion_ = triggerTreeVersion_;
 }
 
 void BulletWorld::triggersNear(std::uint32_t self, const btVector3& low, const btVector3& high) {
     nearTriggers_.clear();
     btDbvtVolume volume = btDbvtVolume::FromMM(low, high);
-    LeafCollector collector(nearTriggers_);
-    triggerTree_->collideTV(triggerTree_->m_root, volume, collector);
-    // Triggers on rigid bodies move every step and are few; they stay out of the tree.
+    bool inside = foundVersion_ == triggerTreeVersion_ && foundLow_.x <= low.x() && foundLow_.y <= low.y() &&
+                  foundLow_.z <= low.z() && high.x() <= foundHigh_.x && high.y() <= foundHigh_.y &&
+                  high.z() <= foundHigh_.z;
+    if (!inside) searchTriggerIndex(low, high);
+    for (btCollisionObject* other : found_) {
+        const btDbvtNode* leaf = records_[static_cast<std::uint32_t>(other->getUserIndex())].triggerLeaf;
+        if (Intersect(leaf->volume, volume)) nearTriggers_.push_back(other);
+    }
+    // Triggers on rigid bodies move every step and are few; they stay out of the trees.
     for (std::uint32_t slot : rigidSlots_) {
         const BodyRecord& record = records_[slot];
         if (slot == self || !record.inWorld || !record.desc.isTrigger) continue;
@@ -696,6 +775,20 @@ void BulletWorld::wakeNear(const btCollisionObject& object) {
     }
 }
 
+bool BulletWorld::pairSettled(std::uint32_t self, std::uint32_t other, const std::vector<Candidate>& earlier,
+                              int upToPhase) const {
+    if (containsKey(triggerPairs_, pairKey(self, other))) return true;
+    std::uint32_t selfGeneration = records_[self].generation;
+    std::uint32_t otherGeneration = records_[other].generation;
+    for (const Candidate& c : earlier) {
+        if (c.kind != ContactEvent::Kind::TriggerEnter || c.phase > upToPhase) continue;
+        if ((c.a == self && c.generationA == selfGeneration && c.b == other && c.generationB == otherGeneration) ||
+            (c.a == other && c.generationA == otherGeneration && c.b == self && c.generationB == selfGeneration))
+            return true;
+    }
+    return false;
+}
+
 void BulletWorld::sweep(std::uint32_t slot, const btTransform& from, const btTransform& to, int phase, double order,
                         std::vector<Candidate>& out) {
     if (from == to) return;
@@ -716,9 +809,26 @@ void BulletWorld::sweep(std::uint32_t slot, const btTransform& from, const btTra
         btVector3 swept0 = start, swept1 = start;
         swept0.setMin(end);
         swept1.setMax(end);
-        triggersNear(slot, swept0 + low, swept1 + high);
+        btVector3 sweptLow = swept0 + low, sweptHigh = swept1 + high;
+        if (from.getBasis() == to.getBasis()) {
+            // Those bounds reach a whole move past the end. A box that only slides stays
+            // within the bounds of where it starts and ends, and the cast meets nothing
+            // further off than its own tolerance, far under the reach.
+            btVector3 startLow, startHigh, endLow, endHigh;
+            record.shape->getAabb(from, startLow, startHigh);
+            record.shape->getAabb(to, endLow, endHigh);
+            startLow.setMin(endLow);
+            startHigh.setMax(endHigh);
+            btVector3 reach(kSweepReach, kSweepReach, kSweepReach);
+            sweptLow.setMax(startLow - reach);
+            sweptHigh.setMin(startHigh + reach);
+        }
+        triggersNear(slot, sweptLow, sweptHigh);
         for (btCollisionObject* other : nearTriggers_) {
             if (!collector.needsCollision(other->getBroadphaseHandle())) continue;
+            // A pair that already touched, or that an earlier move of this step entered,
+            // reports nothing new whatever the cast finds.
+            if (pairSettled(slot, static_cast<std::uint32_t>(other->getUserIndex()), out, 0)) continue;
             btCollisionWorld::objectQuerySingle(record.shape, from, to, other,
                                                 other->getCollisionShape(), other->getWorldTransform(), collector,
                                                 0);
@@ -784,7 +894,7 @@ void BulletWorld::collectCollisions() {
         if (!BodyFlags::collisionPair(flags0, flags1)) continue;
         auto slot0 = static_cast<std::uint32_t>(body0->getUserIndex());
         auto slot1 = static_cast<std::uint32_t>(body1->getUserIndex());
-        nextContactPairs_.insert(pairKey(slot0, slot1));
+        nextContactPairs_.push_back(pairKey(slot0, slot1));
 
         const btManifoldPoint& point = manifold->getContactPoint(deepest);
         bool firstIsA = BodyFlags::isDynamic(flags0);
@@ -816,11 +926,20 @@ void BulletWorld::collectTriggerTouches() {
             triggersNear(slot, low, high);
             for (btCollisionObject* other : nearTriggers_) {
                 if (!collector.needsCollision(other->getBroadphaseHandle())) continue;
+                BoxTouch touch = boxTouch(*record.object, *other, kTouchSlop);
+                if (touch == BoxTouch::No) continue;
+                // Where the pair's report is already decided, only whether it still touches
+                // matters, and plain cases need no contact points for that.
+                auto otherSlot = static_cast<std::uint32_t>(other->getUserIndex());
+                if (touch == BoxTouch::Yes && pairSettled(slot, otherSlot, candidates_, 3)) {
+                    nextTriggerPairs_.push_back(pairKey(slot, otherSlot));
+                    continue;
+                }
                 world_->contactPairTest(record.object, other, collector);
             }
         }
         for (const TouchHit& hit : hits_) {
-            nextTriggerPairs_.insert(pairKey(slot, hit.other));
+            nextTriggerPairs_.push_back(pairKey(slot, hit.other));
             candidates_.push_back(Candidate{ContactEvent::Kind::TriggerEnter, slot, hit.other, record.generation,
                                             records_[hit.other].generation, 3, static_cast<double>(k), hit.point,
                                             hit.normal});
@@ -829,9 +948,14 @@ void BulletWorld::collectTriggerTouches() {
 }
 
 void BulletWorld::emit() {
-    std::stable_sort(candidates_.begin(), candidates_.end(), [](const Candidate& l, const Candidate& r) {
+    auto before = [](const Candidate& l, const Candidate& r) {
         return l.phase != r.phase ? l.phase < r.phase : l.order < r.order;
-    });
+    };
+    // Mostly in order already: the phases are collected one after another.
+    if (!std::is_sorted(candidates_.begin(), candidates_.end(), before))
+        std::stable_sort(candidates_.begin(), candidates_.end(), before);
+    sortKeys(nextTriggerPairs_);
+    sortKeys(nextContactPairs_);
     seen_.clear();
     for (const Candidate& c : candidates_) {
         const BodyRecord* a = find(BodyId{c.a, c.generationA});
@@ -844,8 +968,10 @@ void BulletWorld::emit() {
         if (trigger ? !BodyFlags::triggerPair(flagsA, flagsB) : !BodyFlags::collisionPair(flagsA, flagsB)) continue;
         std::uint64_t key = pairKey(c.a, c.b);
         std::uint64_t seenKey = trigger ? key | (std::uint64_t{1} << 63) : key;
-        if (!seen_.insert(seenKey).second) continue;
-        if ((trigger ? triggerPairs_ : contactPairs_).contains(key)) continue;
+        auto at = std::lower_bound(seen_.begin(), seen_.end(), seenKey);
+        if (at != seen_.end() && *at == seenKey) continue;
+        seen_.insert(at, seenKey);
+        if (containsKey(trigger ? triggerPairs_ : contactPairs_, key)) continue;
         events_.push_back(ContactEvent{c.kind, BodyId{c.a, c.generationA}, BodyId{c.b, c.generationB}, a->desc.user,
                                        b->desc.user, c.point, c.normal,
                                        a->stepStartVelocity - b->stepStartVelocity});

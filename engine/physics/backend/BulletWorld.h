@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/math/Quaternion.h"
@@ -116,10 +115,17 @@ private:
     void rebalanceAfterInserts();
     void refreshShape(BodyRecord& record, Vector3 position, Quaternion rotation);
 
-    // Keeps the trigger tree in step with the body's pose, shape and flags.
+    // Keeps the trigger trees in step with the body's pose, shape and flags.
     void syncTriggerLeaf(BodyRecord& record);
+    void dropTriggerLeaves(BodyRecord& record);
     // The trigger bodies whose bounds meet low..high, for a mover that is no trigger itself.
     void triggersNear(std::uint32_t self, const btVector3& low, const btVector3& high);
+    void searchTriggerIndex(const btVector3& low, const btVector3& high);
+    // Whether the pair's report is already decided without a narrow-phase test: it touched at
+    // the end of the last step, so it reports nothing, or `earlier` holds a trigger report of
+    // the same two bodies from a phase up to `upToPhase`, which comes first.
+    bool pairSettled(std::uint32_t self, std::uint32_t other, const std::vector<Candidate>& earlier,
+                     int upToPhase) const;
     void forgetPairs(std::uint32_t slot);
     void wakeNear(const btCollisionObject& object);
     void sweep(std::uint32_t slot, const btTransform& from, const btTransform& to, int phase, double order,
@@ -135,8 +141,23 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<PairFilter> filter_;
     // Static triggers only: the sweep and overlap queries of a solid mover can only report
-    // triggers, and walking Bullet's tree would visit every ground box on the way.
+    // triggers, and walking Bullet's tree would visit every ground box on the way. Two trees of
+    // the same leaves: Bullet's tree as its inserts and updates shape it decides the order in
+    // which triggers met at the same moment are reported, but a level laid out along its track
+    // grows it into a chain, so only its walk order is taken from it, once per change; the
+    // index, kept balanced, answers the queries.
     std::unique_ptr<btDbvt> triggerTree_;
+    std::unique_ptr<btDbvt> triggerIndex_;
+    int triggerIndexInserts_ = 0;  // since the index was last balanced
+    std::uint64_t triggerTreeVersion_ = 0;  // counts changes of the trees' leaves
+    std::uint64_t triggerRankVersion_ = ~std::uint64_t{0};
+    std::vector<std::uint32_t> triggerRank_;  // by slot: place in the walk order of Bullet's tree
+    std::vector<const btDbvtNode*> walk_;
+    // The last index search, made over a margin around what was asked: a mover's next few
+    // queries fall inside it and only sift what it found, in walk order.
+    std::uint64_t foundVersion_ = ~std::uint64_t{0};
+    Vector3 foundLow_, foundHigh_;
+    std::vector<btCollisionObject*> found_;
     std::vector<btCollisionObject*> nearTriggers_;
 
     std::vector<BodyRecord> records_;
@@ -148,15 +169,16 @@ private:
 
     std::vector<Candidate> poseTouches_;  // from normal setPose moves since the last step
     std::uint32_t poseMoves_ = 0;
-    std::unordered_set<std::uint64_t> triggerPairs_;  // trigger pairs touching at the end of the last step
-    std::unordered_set<std::uint64_t> contactPairs_;  // solid pairs in contact after the last step
+    // Pair keys, sorted: a step touches few pairs, and flat lists cost no allocation per step.
+    std::vector<std::uint64_t> triggerPairs_;  // trigger pairs touching at the end of the last step
+    std::vector<std::uint64_t> contactPairs_;  // solid pairs in contact after the last step
 
     // Scratch kept between steps to spare allocations.
     std::vector<Candidate> candidates_;
     std::vector<std::uint32_t> moverSlots_;  // bodies that move this step, and where they started
     std::vector<btTransform> moverStarts_;
     std::vector<TouchHit> hits_;
-    std::unordered_set<std::uint64_t> nextTriggerPairs_, nextContactPairs_, seen_;
+    std::vector<std::uint64_t> nextTriggerPairs_, nextContactPairs_, seen_;
     std::vector<ContactEvent> events_;
 };
 

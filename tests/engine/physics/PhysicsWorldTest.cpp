@@ -441,6 +441,165 @@ TEST(PhysicsWorldTriggers, TriggersPassedInOneMoveAreReportedInTheOrderMet) {
     EXPECT_EQ(world.events()[2].b, far);
 }
 
+TEST(PhysicsWorldTriggers, AThinMarkerIsEnteredWhileTheBodyIsAlreadyInsideAnotherVolume) {
+    struct Case {
+        const char* name;
+        Motion motion;
+        float speed;
+    };
+    const Case cases[] = {
+        {"pose-driven at game speed", Motion::PoseDriven, 10},
+        {"pose-driven, over the marker in one step", Motion::PoseDriven, 120},
+        {"simulated, over the marker in one step", Motion::Simulated, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld world;
+        world.setGravity(Vector3::zero());
+        BodyId zone = world.create(trigger({0, 0, 10}, {6, 6, 20}));
+        BodyId marker = world.create(trigger({0, 0, 10}, {4, 4, 0.02f}));
+        BodyId body = world.create(dynamic({0, 0, 3}));
+        if (c.motion == Motion::Simulated) world.setVelocity(body, {0, 0, c.speed});
+        Recorder recorder;
+        int frames = static_cast<int>(std::ceil(12 / c.speed / kFrame));
+        runFrames(world, frames, recorder, [&] {
+            if (c.motion != Motion::Simulated) driveForward(world, body, c.speed, kFrame);
+        });
+        EXPECT_GT(world.position(body).z, 14);
+        EXPECT_EQ(recorder.count(Kind::TriggerEnter, body, zone), 1);
+        EXPECT_EQ(recorder.count(Kind::TriggerEnter, body, marker), 1);
+    }
+}
+
+TEST(PhysicsWorldTriggers, TwoMovesThroughOneMarkerInAFrameEnterItOnceWhereTheFirstMetIt) {
+    PhysicsWorld world;
+    world.setGravity(Vector3::zero());
+    BodyId marker = world.create(trigger({0, 0, 5}, {3, 3, 0.1f}));
+    BodyId body = world.create(dynamic({0, 0, 0}));
+    world.setPose(body, {0, 0, 10}, Quaternion::identity(), false);
+    world.setPose(body, {0, 0, 0}, Quaternion::identity(), false);
+    Recorder recorder;
+    runSteps(world, 1, recorder);
+    ASSERT_EQ(recorder.count(Kind::TriggerEnter, body, marker), 1);
+    EXPECT_NEAR(recorder.all[0].normal.z, -1, 1e-3f);  // met going forward, from its near face
+    EXPECT_NEAR(recorder.all[0].point.z, 4.95f, 1e-3f);
+}
+
+// Whether a body still touches a volume it entered decides whether coming back in enters again:
+// faces that meet count as touching, and so does the smallest overlap; any gap does not.
+TEST(PhysicsWorldTriggers, ABodyStillTouchesAVolumeUntilTheirFacesPartWays) {
+    struct Case {
+        const char* name;
+        float gap;  // from the volume's face to the body's, along z; below 0 the body is inside
+        float thickness;
+        float yaw;  // of the volume, degrees
+        bool touching;
+    };
+    const Case cases[] = {
+        {"deep inside", -0.5f, 2, 0, true},
+        {"2 cm inside", -0.02f, 2, 0, true},
+        {"3 mm inside", -0.003f, 2, 0, true},
+        {"0.2 mm inside", -0.0002f, 2, 0, true},
+        {"faces meeting", 0, 2, 0, true},
+        {"0.5 mm away", 0.0005f, 2, 0, false},
+        {"3 mm away", 0.003f, 2, 0, false},
+        {"2 cm away", 0.02f, 2, 0, false},
+        {"across a thin marker", -0.5f, 0.01f, 0, true},
+        {"half into a thin marker", -0.005f, 0.01f, 0, true},
+        {"turned volume, 2 cm inside", -0.02f, 2, 30, true},
+        {"turned volume, 2 cm away", 0.02f, 2, 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld world;
+        world.setGravity(Vector3::zero());
+        // The volume's near face crosses the body's path at z = 0; turned about y, it meets the
+        // body's front face first at its corner x = 0.5, and the gap is measured there.
+        float yaw = c.yaw * 3.14159265f / 180;
+        float depth = c.thickness / 2 / std::cos(yaw) + 0.5f * std::tan(yaw);
+        BodyDesc v = trigger({0, 0, 0}, {4, 4, c.thickness});
+        v.rotation = Quaternion::euler(0, c.yaw, 0);
+        v.position = {0, 0, depth};
+        BodyId volume = world.create(v);
+        BodyId body = world.create(dynamic({0, 0, -3}));
+        Recorder recorder;
+        auto moveTo = [&](float frontZ) {
+            world.setPose(body, {0, 0, frontZ - 0.5f}, Quaternion::identity(), false);
+            runSteps(world, 3, recorder);
+        };
+        moveTo(0.1f);  // in
+        ASSERT_EQ(recorder.count(Kind::TriggerEnter, body, volume), 1);
+        moveTo(-c.gap);
+        moveTo(0.1f);  // in again
+        EXPECT_EQ(recorder.count(Kind::TriggerEnter, body, volume), c.touching ? 1 : 2);
+    }
+}
+
+// Enough volumes along a track that their tree is rebuilt on the way, some sharing a spot, some
+// added, moved and removed while the body runs: each is entered once, in the order passed.
+TEST(PhysicsWorldTriggers, EveryMarkerAlongALongTrackIsEnteredOnceInOrder) {
+    PhysicsWorld world;
+    world.setGravity(Vector3::zero());
+    std::vector<BodyId> markers;
+    std::vector<float> at;
+    for (int i = 0; i < 300; ++i) {
+        float z = 2.0f + static_cast<float>(i);
+        markers.push_back(world.create(trigger({0, 0, z}, {3, 3, 0.05f})));
+        at.push_back(z);
+        if (i % 50 == 7) {  // a gem on the same spot
+            markers.push_back(world.create(trigger({0, 0, z}, {0.5f, 0.5f, 0.5f})));
+            at.push_back(z);
+        }
+    }
+    BodyId body = world.create(dynamic({0, 0, 0}));
+    Recorder recorder;
+    std::vector<BodyId> moved, removed;
+    FrameLoop loop(world, recorder);
+    loop.run(930, [&] {
+        driveForward(world, body, 20, kFrame);
+        float z = world.position(body).z;
+        // Ahead of the body: one added, one moved a little further, one taken away.
+        if (markers.size() < 400 && static_cast<int>(z) % 40 == 10) {
+            markers.push_back(world.create(trigger({0, 0, z + 20.5f}, {3, 3, 0.05f})));
+            at.push_back(z + 20.5f);
+        }
+        if (static_cast<int>(z) % 60 == 20 && moved.size() < 4) {
+            std::size_t k = static_cast<std::size_t>(z) + 10;
+            world.setPose(markers[k], {0, 0, at[k] + 0.25f}, Quaternion::identity(), false);
+            at[k] += 0.25f;
+            moved.push_back(markers[k]);
+        }
+        if (static_cast<int>(z) % 70 == 30 && removed.size() < 3) {
+            std::size_t k = static_cast<std::size_t>(z) + 15;
+            if (std::find(removed.begin(), removed.end(), markers[k]) == removed.end()) {
+                world.destroy(markers[k]);
+                removed.push_back(markers[k]);
+            }
+        }
+    });
+    ASSERT_GT(world.position(body).z, 302);
+    std::vector<std::pair<float, BodyId>> expected;
+    for (std::size_t k = 0; k < markers.size(); ++k) {
+        if (at[k] > world.position(body).z - 0.5f) continue;
+        if (std::find(removed.begin(), removed.end(), markers[k]) != removed.end()) continue;
+        expected.emplace_back(at[k], markers[k]);
+        EXPECT_EQ(recorder.count(Kind::TriggerEnter, body, markers[k]), 1) << "at z " << at[k];
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& l, const auto& r) { return l.first < r.first; });
+    ASSERT_EQ(recorder.all.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        // Two on one spot are met together; either may come first.
+        const BodyId met = recorder.all[k].b;
+        float z = 0;
+        for (std::size_t m = 0; m < markers.size(); ++m)
+            if (markers[m] == met) z = at[m];
+        EXPECT_EQ(z, expected[k].first) << "report " << k;
+    }
+    EXPECT_FALSE(moved.empty());
+    EXPECT_FALSE(removed.empty());
+}
+
 TEST(PhysicsWorldTriggers, EnablingAColliderInsideATriggerEntersAgain) {
     PhysicsWorld world;
     world.setGravity(Vector3::zero());
