@@ -44,6 +44,7 @@ void AudioEngine::useDevice(std::unique_ptr<AudioDevice> device) {
         v.deviceVoice = -1;
     }
     device_ = std::move(device);
+    timeline_ = Timeline{};
     for (auto& v : voices_) {
         if (!v.alive) continue;
         bindToDevice(v);
@@ -61,18 +62,47 @@ void AudioEngine::bindToDevice(Voice& v) {
     device_->setLoop(v.deviceVoice, v.loop);
 }
 
-void AudioEngine::startOnDevice(Voice& v) {
-    double at = v.time;
-    if (v.mainMusic && device_->reportsPosition()) {
-        // What the device mixes now is heard a latency later: start that much further in, so the
-        // first thing heard is the clip at `time`, now, and the game needs not wait for it.
-        double lead = device_->outputLatency() * double(v.pitch);
-        double length = v.clip ? v.clip->lengthSeconds() : 0.0;
-        at = v.time + lead;
-        if (at >= length) at = v.loop && length > 0.0 ? std::fmod(at, length) : v.time;
+double AudioEngine::devicePoint(const Voice& v) {
+    if (!v.mainMusic || !device_->reportsPosition()) return v.time;
+    // What the device mixes now is heard a latency later: start that much further in, so the
+    // first thing heard is the clip at `time`, now, and the game needs not wait for it.
+    double pitch = double(v.pitch);
+    double lead = device_->outputLatency() * pitch;
+    if (timeline_.inFrame) {
+        if (std::optional<DeviceClock> c = device_->clock()) {
+            timeline_.note(*c);
+            // The clock counts this whole frame for the voice, as the silent device does, while
+            // the device starts it at the block it mixes next, which begins at its clock now.
+            lead += (timeline_.frameWall - (timeline_.frameDevice() - c->device)) * pitch;
+        }
     }
-    device_->play(v.deviceVoice, at);
+    double length = v.clip ? v.clip->lengthSeconds() : 0.0;
+    double at = v.time + std::max(lead, 0.0);
+    if (at >= length) at = v.loop && length > 0.0 ? std::fmod(at, length) : v.time;
+    return at;
+}
+
+void AudioEngine::startOnDevice(Voice& v) {
+    device_->play(v.deviceVoice, devicePoint(v));
     v.clock.reset(v.time);
+}
+
+void AudioEngine::Timeline::note(const DeviceClock& c) {
+    double offset = c.device - c.host;
+    // Every reading is late, never early: the largest offset is the truest.
+    lead = known ? std::max(offset, lead - kDriftPerSecond * std::max(c.host - lastHost, 0.0)) : offset;
+    known = true;
+    lastHost = c.host;
+}
+
+void AudioEngine::beginFrame(double wallSeconds) {
+    timeline_.inFrame = false;
+    std::optional<DeviceClock> c = device_->clock();
+    if (!c) return;
+    timeline_.note(*c);
+    timeline_.inFrame = true;
+    timeline_.frameHost = c->host;
+    timeline_.frameWall = std::max(wallSeconds, 0.0);
 }
 
 void AudioEngine::endReached(Voice& v) {
@@ -84,15 +114,21 @@ void AudioEngine::endReached(Voice& v) {
 
 void AudioEngine::update(double unscaledDt) {
     for (auto& v : voices_) v.advanced = -1.0;
-    if (suspended_ || !(unscaledDt > 0.0)) return;
-    bool follow = device_->reportsPosition();
-    for (auto& v : voices_) {
-        if (!v.alive || !v.playing) continue;
-        if (follow)
-            followDevice(v, unscaledDt);
-        else
-            advanceSilently(v, unscaledDt);
+    if (!suspended_ && unscaledDt > 0.0) {
+        bool follow = device_->reportsPosition();
+        for (auto& v : voices_) {
+            if (!v.alive || !v.playing) continue;
+            if (follow)
+                followDevice(v, unscaledDt);
+            else
+                advanceSilently(v, unscaledDt);
+        }
     }
+    // One more look at the device's clock: the more readings, the sooner one lands just after a
+    // mix, which is the one that says where the device really is.
+    if (timeline_.inFrame)
+        if (std::optional<DeviceClock> c = device_->clock()) timeline_.note(*c);
+    timeline_.inFrame = false;
 }
 
 void AudioEngine::setMainMusic(AudioVoiceId id, bool on) {
@@ -129,6 +165,25 @@ void AudioEngine::advanceSilently(Voice& v, double dt) {
 }
 
 void AudioEngine::followDevice(Voice& v, double dt) {
+    if (timeline_.inFrame) {
+        if (std::optional<ClockedPosition> at = device_->clockedPosition(v.deviceVoice)) {
+            if (!at->playing) {
+                endReached(v);
+                return;
+            }
+            // Carried along the device's clock to the frame's start: the clock's time stands for
+            // that moment, and so no reading is stale or stepped.
+            double pitch = double(v.pitch);
+            double heard = at->seconds + (timeline_.frameDevice() - at->clock) * pitch -
+                           device_->outputLatency() * pitch;
+            double before = v.clock.unwrappedTime();
+            v.clock.follow(dt, pitch, heard);
+            v.advanced = std::max(0.0, v.clock.unwrappedTime() - before);
+            v.time = v.clock.time();
+            if (!v.loop && v.time >= v.clip->lengthSeconds()) endReached(v);
+            return;
+        }
+    }
     DevicePosition at = device_->position(v.deviceVoice);
     if (!at.playing) {
         // Only a clip that does not loop runs out on the device.
@@ -254,7 +309,7 @@ void AudioEngine::setTime(AudioVoiceId id, double seconds) {
     double length = v->clip ? v->clip->lengthSeconds() : 0.0;
     v->time = seconds > 0.0 ? std::min(seconds, length) : 0.0;
     v->clock.reset(v->time);
-    if (v->playing && !suspended_) device_->seek(v->deviceVoice, v->time);
+    if (v->playing && !suspended_) device_->seek(v->deviceVoice, devicePoint(*v));
 }
 
 float AudioEngine::pitch(AudioVoiceId id) const {

@@ -48,6 +48,11 @@ public:
     bool hasSoundDevice() const { return device_->reportsPosition(); }
     std::string deviceName() const { return device_->name(); }
 
+    // At the very start of a frame, with the wall seconds it will be given: places the frame on
+    // the device's clock, so this frame's readings, and any start or seek issued during it, are
+    // worked out for the moment the frame's time was taken rather than for whenever the call
+    // happens to run. Does nothing on a device without a clock (the silent one).
+    void beginFrame(double wallSeconds);
     // The audio clock, once per frame with the frame's wall seconds (unclamped: the device plays
     // on through a stall).
     void update(double unscaledDt);
@@ -55,8 +60,10 @@ public:
     // A scene's main music drives the game clock (see Engine::frame): musicAdvance() is how far
     // its smoothed clock moved in the last update, divided by its pitch, so the next frame built on it
     // stays with what is heard. Empty when no main music advanced (none, stopped, paused, pitch
-    // 0, suspended). A main music voice on a real device also starts the device's latency
-    // further into its clip, so what is heard matches its time from the first frame.
+    // 0, suspended). A main music voice on a real device also starts (and seeks) further into its
+    // clip by what the device will not have played by then: its latency and, where the device has
+    // a clock, the rest of the frame the clock counts for it, so what is heard matches its time
+    // from the first frame.
     void setMainMusic(AudioVoiceId voice, bool on);
     bool mainMusic(AudioVoiceId voice) const;
     std::optional<double> musicAdvance() const;
@@ -117,10 +124,26 @@ private:
         PlaybackClock clock;
     };
 
+    // The device's clock against the host's: the best (largest) device-minus-host offset seen,
+    // let go of slowly so a device that runs a little slow is still followed.
+    struct Timeline {
+        static constexpr double kDriftPerSecond = 50e-6;
+        bool known = false;
+        double lead = 0.0;
+        double lastHost = 0.0;
+        bool inFrame = false;  // between beginFrame() and update()
+        double frameHost = 0.0;
+        double frameWall = 0.0;
+        void note(const DeviceClock& c);
+        double frameDevice() const { return frameHost + lead; }
+    };
+
     Voice* find(AudioVoiceId id);
     const Voice* find(AudioVoiceId id) const;
     void bindToDevice(Voice& v);
     void startOnDevice(Voice& v);
+    // Where the device should start or seek a voice so that it is heard at v.time now.
+    double devicePoint(const Voice& v);
     void endReached(Voice& v);
     void advanceSilently(Voice& v, double dt);
     void followDevice(Voice& v, double dt);
@@ -129,6 +152,7 @@ private:
     std::vector<Voice> voices_;
     std::vector<std::uint32_t> free_;
     bool suspended_ = false;
+    Timeline timeline_;
 };
 
 }  // namespace engine
