@@ -1,6 +1,7 @@
 // How well the run stays with the music that is heard: a whole level played in the real loop
 // (wall-clock frames paced to 60 fps, sleeping between them) on the silent device and on OpenAL
-// Soft's null output, with no stalls, a 100 ms stall every 5 s, and one 400 ms stall, each in
+// Soft's null output, with no stalls, a 100 ms stall every 5 s, one 400 ms stall, and no stalls
+// but a 0.25 s start delay (a player's sync offset: the music's start is issued ahead), each in
 // wall-clock mode (the music does not drive the game, as before) and music-locked mode. As in the
 // game, the sound device is opened once and has run for a few seconds before the first level.
 //
@@ -41,18 +42,20 @@
 #include "game/authoring/LevelBeats.h"
 #include "game/level/CubeController.h"
 #include "game/level/GameManager.h"
+#include "game/progress/PlayerPrefKeys.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class Stalls { None, Every5s, Once400 };
+enum class Stalls { None, Every5s, Once400, StartDelay };
 
 const char* stallName(Stalls s) {
     switch (s) {
         case Stalls::None: return "no stalls";
         case Stalls::Every5s: return "100 ms / 5 s";
         case Stalls::Once400: return "one 400 ms";
+        case Stalls::StartDelay: return "0.25 s delay";
     }
     return "?";
 }
@@ -105,6 +108,8 @@ Figures runOnce(const std::string& level, bool openAl, bool locked, Stalls stall
         f.note = "no OpenAL device";
         return f;
     }
+    // A player's sync offset delays the music's start: the start issued ahead of time.
+    engine::PreferenceStore::current().setFloat(PlayerPrefKeys::SYNC, stalls == Stalls::StartDelay ? 0.25f : 0.0f);
     engine::SceneManager::instance().loadScene(level);
     engine::Engine::instance().frame(1.0 / 60);
     GameManager* gm = GameManager::instance.get();
@@ -270,7 +275,7 @@ int main(int argc, char** argv) {
                 "music-locked: start p50 p99 max  end");
     for (bool openAl : {false, true}) {
         if ((quick && openAl) || (openAlOnly && !openAl)) continue;
-        for (Stalls s : {Stalls::None, Stalls::Every5s, Stalls::Once400}) {
+        for (Stalls s : {Stalls::None, Stalls::Every5s, Stalls::Once400, Stalls::StartDelay}) {
             // A fresh store each run: every run spends a cube and may set records.
             store = engine::PreferenceStore::inMemory();
             engine::PreferenceStore::setCurrent(store.get());

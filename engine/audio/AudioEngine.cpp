@@ -5,6 +5,7 @@
 
 #include "engine/audio/SilentDevice.h"
 #include "engine/audio/backend/OpenAlDevice.h"
+#include "engine/core/Time.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -47,6 +48,7 @@ void AudioEngine::useDevice(std::unique_ptr<AudioDevice> device) {
     timeline_ = Timeline{};
     for (auto& v : voices_) {
         if (!v.alive) continue;
+        v.early = false;
         bindToDevice(v);
         if (v.playing && !suspended_) startOnDevice(v);
     }
@@ -124,6 +126,8 @@ void AudioEngine::update(double unscaledDt) {
                 advanceSilently(v, unscaledDt);
         }
     }
+    for (auto& v : voices_)
+        if (v.alive && !v.playing && v.expectedAt >= 0.0) startEarly(v);
     // One more look at the device's clock: the more readings, the sooner one lands just after a
     // mix, which is the one that says where the device really is.
     if (timeline_.inFrame)
@@ -197,10 +201,50 @@ void AudioEngine::followDevice(Voice& v, double dt) {
     if (!v.loop && v.time >= v.clip->lengthSeconds()) endReached(v);
 }
 
+void AudioEngine::expectPlay(AudioVoiceId id, double dueTime) {
+    Voice* v = find(id);
+    if (!v || v->playing) return;
+    if (v->early && std::abs(dueTime - v->expectedAt) > 1e-9) takeBackEarly(*v);
+    v->expectedAt = dueTime;
+}
+
+void AudioEngine::takeBackEarly(Voice& v) {
+    if (v.early) device_->stop(v.deviceVoice);
+    v.early = false;
+}
+
+void AudioEngine::startEarly(Voice& v) {
+    const double scale = double(Time::timeScale());
+    const double now = Time::timeAsDouble();
+    // Frozen time puts the start out of sight; a start that is well overdue is not coming.
+    if (scale <= 0.0 || now > v.expectedAt + 1.0) {
+        takeBackEarly(v);
+        if (scale > 0.0) v.expectedAt = -1.0;
+        return;
+    }
+    if (v.early || suspended_ || !v.mainMusic || !timeline_.inFrame || !v.clip || v.clip->frameCount() == 0) return;
+    std::optional<DeviceClock> c = device_->clock();
+    if (!c) return;
+    timeline_.note(*c);
+    // The frame play() comes in is the first whose time reaches the due time; like any start it
+    // counts that frame whole, so the clip is heard from `time` at the start of the frame before.
+    const double frame = timeline_.frameWall > 0.0 ? timeline_.frameWall : 1.0 / 60;
+    const double frames = std::ceil((v.expectedAt - now) / (frame * scale) - 1e-6);
+    if (frames < 1.0) return;
+    const double heardFrom = timeline_.frameDevice() + (frames - 1.0) * frame;  // device clock
+    const double pitch = double(v.pitch);
+    // The device starts the voice at the block it mixes next, which begins at its clock now.
+    const double at = v.time + (device_->outputLatency() - (heardFrom - c->device)) * pitch;
+    if (at < v.time) return;  // too soon: a later frame will be nearer
+    device_->play(v.deviceVoice, at);
+    v.early = true;
+}
+
 void AudioEngine::setSuspended(bool suspended) {
     if (suspended == suspended_) return;
     suspended_ = suspended;
     for (auto& v : voices_) {
+        if (suspended && v.alive) takeBackEarly(v);
         if (!v.alive || !v.playing) continue;
         if (suspended)
             device_->pause(v.deviceVoice);
@@ -257,6 +301,8 @@ void AudioEngine::setClip(AudioVoiceId id, std::shared_ptr<AudioClip> clip) {
     if (!v || v->clip == clip) return;
     v->clip = std::move(clip);
     v->playing = false;
+    v->early = false;  // the device stops the voice with its new clip
+    v->expectedAt = -1.0;
     v->time = 0.0;
     v->clock.setLoop(v->clip ? v->clip->lengthSeconds() : 0.0, v->loop);
     v->clock.reset(0.0);
@@ -274,11 +320,19 @@ void AudioEngine::play(AudioVoiceId id) {
     // Starting at the very end would be an instant stop; start over instead.
     if (v->time >= v->clip->lengthSeconds()) v->time = 0.0;
     v->playing = true;
+    v->expectedAt = -1.0;
+    if (v->early) {
+        // Already sounding, timed to be heard from here: the clock picks it up where it is.
+        v->early = false;
+        v->clock.reset(v->time);
+        return;
+    }
     if (!suspended_) startOnDevice(*v);
 }
 
 void AudioEngine::pause(AudioVoiceId id) {
     Voice* v = find(id);
+    if (v) takeBackEarly(*v);
     if (!v || !v->playing) return;
     v->playing = false;
     device_->pause(v->deviceVoice);
@@ -287,6 +341,8 @@ void AudioEngine::pause(AudioVoiceId id) {
 void AudioEngine::stop(AudioVoiceId id) {
     Voice* v = find(id);
     if (!v) return;
+    v->early = false;
+    v->expectedAt = -1.0;
     v->playing = false;
     v->time = 0.0;
     v->clock.reset(0.0);
@@ -308,6 +364,8 @@ void AudioEngine::setTime(AudioVoiceId id, double seconds) {
     if (!v) return;
     double length = v->clip ? v->clip->lengthSeconds() : 0.0;
     v->time = seconds > 0.0 ? std::min(seconds, length) : 0.0;
+    // An early start was timed for the old start point; it starts over from the new one.
+    takeBackEarly(*v);
     v->clock.reset(v->time);
     if (v->playing && !suspended_) device_->seek(v->deviceVoice, devicePoint(*v));
 }

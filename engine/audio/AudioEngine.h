@@ -86,6 +86,12 @@ public:
 
     // Does nothing without a clip (or with an empty one).
     void play(AudioVoiceId voice);
+    // The caller will play() the voice once the game's scaled time reaches `dueTime` (a start
+    // delay). Main music on a device with a clock then starts sounding early, by what the
+    // device will not have played by then, from `time`: the first sound is heard when the game
+    // starts it, with nothing cut from the clip. Until play() the voice reads as before (not
+    // playing, its time where it was); a play() that does not come is taken back.
+    void expectPlay(AudioVoiceId voice, double dueTime);
     void pause(AudioVoiceId voice);
     void stop(AudioVoiceId voice);
     bool isPlaying(AudioVoiceId voice) const;
@@ -121,6 +127,8 @@ private:
         bool playing = false;
         bool mainMusic = false;
         double advanced = -1.0;  // clip seconds the clock moved in the last update; -1 none
+        double expectedAt = -1.0;  // game time play() is due (expectPlay); -1 none
+        bool early = false;        // sounding on the device ahead of that play()
         PlaybackClock clock;
     };
 
@@ -147,6 +155,8 @@ private:
     void endReached(Voice& v);
     void advanceSilently(Voice& v, double dt);
     void followDevice(Voice& v, double dt);
+    void startEarly(Voice& v);
+    void takeBackEarly(Voice& v);
 
     std::unique_ptr<AudioDevice> device_;
     std::vector<Voice> voices_;
