@@ -1,7 +1,9 @@
 // How well the run stays with the music that is heard: a whole level played in the real loop
 // (wall-clock frames paced to 60 fps, sleeping between them) on the silent device and on OpenAL
-// Soft's null output, with no stalls, a 100 ms stall every 5 s, and one 400 ms stall, each in
-// wall-clock mode (the music does not drive the game, as before) and music-locked mode.
+// Soft's null output, with no stalls, a 100 ms stall every 5 s, one 400 ms stall, and no stalls
+// but a 0.25 s start delay (a player's sync offset: the music's start is issued ahead), each in
+// wall-clock mode (the music does not drive the game, as before) and music-locked mode. As in the
+// game, the sound device is opened once and has run for a few seconds before the first level.
 //
 // The error of a frame is where the run is (game time since the music started; the cube moves
 // its speed times that) minus where the heard music puts it ((heard - start) / pitch), in ms;
@@ -15,7 +17,8 @@
 // would lose the run whatever the clock does (the tap can only act after it), and the point is
 // what the clock does to the run after the hitch.
 //
-//   music_lock [--level TestLong] [--quick | --openal]   the silent device only / OpenAL only
+//   music_lock [--level TestLong] [--quick | --openal] [--locked]
+//   --quick: the silent device only; --openal: OpenAL only; --locked: skip the wall-clock runs
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -39,18 +42,20 @@
 #include "game/authoring/LevelBeats.h"
 #include "game/level/CubeController.h"
 #include "game/level/GameManager.h"
+#include "game/progress/PlayerPrefKeys.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class Stalls { None, Every5s, Once400 };
+enum class Stalls { None, Every5s, Once400, StartDelay };
 
 const char* stallName(Stalls s) {
     switch (s) {
         case Stalls::None: return "no stalls";
         case Stalls::Every5s: return "100 ms / 5 s";
         case Stalls::Once400: return "one 400 ms";
+        case Stalls::StartDelay: return "0.25 s delay";
     }
     return "?";
 }
@@ -67,6 +72,7 @@ struct Sample {
     double wall;    // seconds since the music started, at the frame's start
     double game;    // game (unscaled) seconds since the music started
     double reading; // the device's heard position, clip seconds
+    double readAt;  // seconds since the music started, just after the reading was taken
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -75,14 +81,35 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
 }
 
+// The game opens its sound device once, at start, and the boot scene and menu run before any
+// level: the runs share one device, opened and run idle for a few seconds first.
+void useDevice(bool openAl) {
+    auto& audio = engine::AudioEngine::instance();
+    if (audio.hasSoundDevice() == openAl) return;
+    audio.init(openAl);
+    if (!audio.hasSoundDevice()) return;
+    engine::Engine::instance().reset();
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
+    Clock::time_point last = Clock::now(), deadline = last, end = last + std::chrono::seconds(3);
+    while (Clock::now() < end) {
+        Clock::time_point now = Clock::now();
+        engine::Engine::instance().frame(std::chrono::duration<double>(now - last).count());
+        last = now;
+        deadline += period;
+        std::this_thread::sleep_until(deadline);
+    }
+}
+
 Figures runOnce(const std::string& level, bool openAl, bool locked, Stalls stalls) {
     Figures f;
     engine::Engine::instance().reset();
-    engine::AudioEngine::instance().init(openAl);
+    useDevice(openAl);
     if (openAl && !engine::AudioEngine::instance().hasSoundDevice()) {
         f.note = "no OpenAL device";
         return f;
     }
+    // A player's sync offset delays the music's start: the start issued ahead of time.
+    engine::PreferenceStore::current().setFloat(PlayerPrefKeys::SYNC, stalls == Stalls::StartDelay ? 0.25f : 0.0f);
     engine::SceneManager::instance().loadScene(level);
     engine::Engine::instance().frame(1.0 / 60);
     GameManager* gm = GameManager::instance.get();
@@ -130,6 +157,7 @@ Figures runOnce(const std::string& level, bool openAl, bool locked, Stalls stall
         GameManager* g = GameManager::instance.get();
         bool alive = g && !g->gameOver && g->player && g->player->isAlive;
         double reading = engine::AudioEngine::instance().devicePosition(voice).seconds;
+        Clock::time_point readAt = Clock::now();
         engine::Engine::instance().frame(wall);
         g = GameManager::instance.get();
         if (!g || !g->musicSource) return;
@@ -142,7 +170,8 @@ Figures runOnce(const std::string& level, bool openAl, bool locked, Stalls stall
             pitch = g->musicSource->pitch();
         } else if (started && alive && g->musicSource->isPlaying()) {
             samples.push_back({std::chrono::duration<double>(now - startWall).count(),
-                               engine::Time::unscaledTimeAsDouble() - startGame, reading});
+                               engine::Time::unscaledTimeAsDouble() - startGame, reading,
+                               std::chrono::duration<double>(readAt - startWall).count()});
         }
         deadline += period;
         Clock::time_point after = Clock::now();
@@ -159,17 +188,24 @@ Figures runOnce(const std::string& level, bool openAl, bool locked, Stalls stall
     }
 
     // Where the heard music is at each frame: a straight line at the pitch's rate through the
-    // freshest device reading (readings only ever come late).
-    double anchor = -1e9;
+    // freshest device reading. A reading only ever comes late, so it is held against the moment
+    // just after it was taken: a thread put off between the frame's timestamp and the read would
+    // otherwise make a reading look fresher than the device ever was.
+    double anchor = -1e9, early = -1e9;
     if (openAl) {
-        for (const Sample& s : samples) anchor = std::max(anchor, s.reading - pitch * s.wall);
+        for (const Sample& s : samples) {
+            if (std::getenv("MUSIC_LOCK_TRACE") && s.reading - pitch * s.readAt > anchor)
+                std::fprintf(stderr, "best so far at %.4f: %.5f\n", s.wall, s.reading - pitch * s.readAt - startClip);
+            anchor = std::max(anchor, s.reading - pitch * s.readAt);
+            early = std::max(early, s.reading - pitch * s.wall);
+        }
     } else {
         anchor = startClip;
     }
     std::vector<double> abs, first;
     if (std::getenv("MUSIC_LOCK_TRACE"))
-        std::fprintf(stderr, "latency %.4f anchor-start %.4f\n", engine::AudioEngine::instance().outputLatency(),
-                     anchor - startClip);
+        std::fprintf(stderr, "latency %.4f anchor-start %.4f (at the frame's timestamp %.4f)\n",
+                     engine::AudioEngine::instance().outputLatency(), anchor - startClip, early - startClip);
     for (const Sample& s : samples) {
         double heard = anchor + pitch * s.wall;
         double err = (s.game - (heard - startClip) / pitch) * 1000.0;
@@ -204,7 +240,7 @@ std::string cell(const Figures& f) {
 
 int main(int argc, char** argv) {
     std::string level = "TestLong";
-    bool quick = false, openAlOnly = false;
+    bool quick = false, openAlOnly = false, lockedOnly = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--level" && i + 1 < argc) {
@@ -213,8 +249,10 @@ int main(int argc, char** argv) {
             quick = true;
         } else if (a == "--openal") {
             openAlOnly = true;
+        } else if (a == "--locked") {
+            lockedOnly = true;
         } else {
-            std::fprintf(stderr, "usage: music_lock [--level NAME] [--quick | --openal]\n");
+            std::fprintf(stderr, "usage: music_lock [--level NAME] [--quick | --openal] [--locked]\n");
             return 2;
         }
     }
@@ -237,11 +275,15 @@ int main(int argc, char** argv) {
                 "music-locked: start p50 p99 max  end");
     for (bool openAl : {false, true}) {
         if ((quick && openAl) || (openAlOnly && !openAl)) continue;
-        for (Stalls s : {Stalls::None, Stalls::Every5s, Stalls::Once400}) {
+        for (Stalls s : {Stalls::None, Stalls::Every5s, Stalls::Once400, Stalls::StartDelay}) {
             // A fresh store each run: every run spends a cube and may set records.
             store = engine::PreferenceStore::inMemory();
             engine::PreferenceStore::setCurrent(store.get());
-            Figures wall = runOnce(level, openAl, false, s);
+            Figures wall;
+            if (lockedOnly)
+                wall.note = "-";
+            else
+                wall = runOnce(level, openAl, false, s);
             Figures music = runOnce(level, openAl, true, s);
             std::printf("%-8s %-13s | %s | %s\n", openAl ? "openal" : "silent", stallName(s), cell(wall).c_str(),
                         cell(music).c_str());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
@@ -13,6 +14,23 @@ namespace engine {
 struct DevicePosition {
     bool playing = false;
     double seconds = 0.0;
+};
+
+// The device's own clock (seconds of output it has mixed) read together with the host's steady
+// clock. It moves in mix-period steps and every reading is a little late, but it is one clock for
+// every voice, running from the moment the device opened.
+struct DeviceClock {
+    double device = 0.0;
+    double host = 0.0;
+};
+
+// Where a voice is on the device's clock: the clip second it reaches at device time `clock`, read
+// in one go. A voice just started reads its start point at the clock of the block it will start
+// in, so this holds from before its first sample is mixed.
+struct ClockedPosition {
+    bool playing = false;
+    double seconds = 0.0;
+    double clock = 0.0;
 };
 
 // A sound output as AudioEngine sees it. The engine keeps every voice's state and drives the
@@ -48,6 +66,11 @@ public:
     // Seconds between a sample being mixed and it being heard (the device's buffer), as the
     // device reports it now; 0 where it cannot say.
     virtual double outputLatency() { return 0.0; }
+
+    // Devices that keep a clock of their own let the engine place every reading in time instead
+    // of guessing how stale it is. Empty where the device has none.
+    virtual std::optional<DeviceClock> clock() { return std::nullopt; }
+    virtual std::optional<ClockedPosition> clockedPosition(int /*voice*/) { return std::nullopt; }
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/audio/SilentDevice.h"
 #include "engine/audio/backend/OpenAlDevice.h"
+#include "engine/core/Time.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -44,8 +45,10 @@ void AudioEngine::useDevice(std::unique_ptr<AudioDevice> device) {
         v.deviceVoice = -1;
     }
     device_ = std::move(device);
+    timeline_ = Timeline{};
     for (auto& v : voices_) {
         if (!v.alive) continue;
+        v.early = false;
         bindToDevice(v);
         if (v.playing && !suspended_) startOnDevice(v);
     }
@@ -61,18 +64,47 @@ void AudioEngine::bindToDevice(Voice& v) {
     device_->setLoop(v.deviceVoice, v.loop);
 }
 
-void AudioEngine::startOnDevice(Voice& v) {
-    double at = v.time;
-    if (v.mainMusic && device_->reportsPosition()) {
-        // What the device mixes now is heard a latency later: start that much further in, so the
-        // first thing heard is the clip at `time`, now, and the game needs not wait for it.
-        double lead = device_->outputLatency() * double(v.pitch);
-        double length = v.clip ? v.clip->lengthSeconds() : 0.0;
-        at = v.time + lead;
-        if (at >= length) at = v.loop && length > 0.0 ? std::fmod(at, length) : v.time;
+double AudioEngine::devicePoint(const Voice& v) {
+    if (!v.mainMusic || !device_->reportsPosition()) return v.time;
+    // What the device mixes now is heard a latency later: start that much further in, so the
+    // first thing heard is the clip at `time`, now, and the game needs not wait for it.
+    double pitch = double(v.pitch);
+    double lead = device_->outputLatency() * pitch;
+    if (timeline_.inFrame) {
+        if (std::optional<DeviceClock> c = device_->clock()) {
+            timeline_.note(*c);
+            // The clock counts this whole frame for the voice, as the silent device does, while
+            // the device starts it at the block it mixes next, which begins at its clock now.
+            lead += (timeline_.frameWall - (timeline_.frameDevice() - c->device)) * pitch;
+        }
     }
-    device_->play(v.deviceVoice, at);
+    double length = v.clip ? v.clip->lengthSeconds() : 0.0;
+    double at = v.time + std::max(lead, 0.0);
+    if (at >= length) at = v.loop && length > 0.0 ? std::fmod(at, length) : v.time;
+    return at;
+}
+
+void AudioEngine::startOnDevice(Voice& v) {
+    device_->play(v.deviceVoice, devicePoint(v));
     v.clock.reset(v.time);
+}
+
+void AudioEngine::Timeline::note(const DeviceClock& c) {
+    double offset = c.device - c.host;
+    // Every reading is late, never early: the largest offset is the truest.
+    lead = known ? std::max(offset, lead - kDriftPerSecond * std::max(c.host - lastHost, 0.0)) : offset;
+    known = true;
+    lastHost = c.host;
+}
+
+void AudioEngine::beginFrame(double wallSeconds) {
+    timeline_.inFrame = false;
+    std::optional<DeviceClock> c = device_->clock();
+    if (!c) return;
+    timeline_.note(*c);
+    timeline_.inFrame = true;
+    timeline_.frameHost = c->host;
+    timeline_.frameWall = std::max(wallSeconds, 0.0);
 }
 
 void AudioEngine::endReached(Voice& v) {
@@ -84,15 +116,23 @@ void AudioEngine::endReached(Voice& v) {
 
 void AudioEngine::update(double unscaledDt) {
     for (auto& v : voices_) v.advanced = -1.0;
-    if (suspended_ || !(unscaledDt > 0.0)) return;
-    bool follow = device_->reportsPosition();
-    for (auto& v : voices_) {
-        if (!v.alive || !v.playing) continue;
-        if (follow)
-            followDevice(v, unscaledDt);
-        else
-            advanceSilently(v, unscaledDt);
+    if (!suspended_ && unscaledDt > 0.0) {
+        bool follow = device_->reportsPosition();
+        for (auto& v : voices_) {
+            if (!v.alive || !v.playing) continue;
+            if (follow)
+                followDevice(v, unscaledDt);
+            else
+                advanceSilently(v, unscaledDt);
+        }
     }
+    for (auto& v : voices_)
+        if (v.alive && !v.playing && v.expectedAt >= 0.0) startEarly(v);
+    // One more look at the device's clock: the more readings, the sooner one lands just after a
+    // mix, which is the one that says where the device really is.
+    if (timeline_.inFrame)
+        if (std::optional<DeviceClock> c = device_->clock()) timeline_.note(*c);
+    timeline_.inFrame = false;
 }
 
 void AudioEngine::setMainMusic(AudioVoiceId id, bool on) {
@@ -129,6 +169,25 @@ void AudioEngine::advanceSilently(Voice& v, double dt) {
 }
 
 void AudioEngine::followDevice(Voice& v, double dt) {
+    if (timeline_.inFrame) {
+        if (std::optional<ClockedPosition> at = device_->clockedPosition(v.deviceVoice)) {
+            if (!at->playing) {
+                endReached(v);
+                return;
+            }
+            // Carried along the device's clock to the frame's start: the clock's time stands for
+            // that moment, and so no reading is stale or stepped.
+            double pitch = double(v.pitch);
+            double heard = at->seconds + (timeline_.frameDevice() - at->clock) * pitch -
+                           device_->outputLatency() * pitch;
+            double before = v.clock.unwrappedTime();
+            v.clock.follow(dt, pitch, heard);
+            v.advanced = std::max(0.0, v.clock.unwrappedTime() - before);
+            v.time = v.clock.time();
+            if (!v.loop && v.time >= v.clip->lengthSeconds()) endReached(v);
+            return;
+        }
+    }
     DevicePosition at = device_->position(v.deviceVoice);
     if (!at.playing) {
         // Only a clip that does not loop runs out on the device.
@@ -142,10 +201,50 @@ void AudioEngine::followDevice(Voice& v, double dt) {
     if (!v.loop && v.time >= v.clip->lengthSeconds()) endReached(v);
 }
 
+void AudioEngine::expectPlay(AudioVoiceId id, double dueTime) {
+    Voice* v = find(id);
+    if (!v || v->playing) return;
+    if (v->early && std::abs(dueTime - v->expectedAt) > 1e-9) takeBackEarly(*v);
+    v->expectedAt = dueTime;
+}
+
+void AudioEngine::takeBackEarly(Voice& v) {
+    if (v.early) device_->stop(v.deviceVoice);
+    v.early = false;
+}
+
+void AudioEngine::startEarly(Voice& v) {
+    const double scale = double(Time::timeScale());
+    const double now = Time::timeAsDouble();
+    // Frozen time puts the start out of sight; a start that is well overdue is not coming.
+    if (scale <= 0.0 || now > v.expectedAt + 1.0) {
+        takeBackEarly(v);
+        if (scale > 0.0) v.expectedAt = -1.0;
+        return;
+    }
+    if (v.early || suspended_ || !v.mainMusic || !timeline_.inFrame || !v.clip || v.clip->frameCount() == 0) return;
+    std::optional<DeviceClock> c = device_->clock();
+    if (!c) return;
+    timeline_.note(*c);
+    // The frame play() comes in is the first whose time reaches the due time; like any start it
+    // counts that frame whole, so the clip is heard from `time` at the start of the frame before.
+    const double frame = timeline_.frameWall > 0.0 ? timeline_.frameWall : 1.0 / 60;
+    const double frames = std::ceil((v.expectedAt - now) / (frame * scale) - 1e-6);
+    if (frames < 1.0) return;
+    const double heardFrom = timeline_.frameDevice() + (frames - 1.0) * frame;  // device clock
+    const double pitch = double(v.pitch);
+    // The device starts the voice at the block it mixes next, which begins at its clock now.
+    const double at = v.time + (device_->outputLatency() - (heardFrom - c->device)) * pitch;
+    if (at < v.time) return;  // too soon: a later frame will be nearer
+    device_->play(v.deviceVoice, at);
+    v.early = true;
+}
+
 void AudioEngine::setSuspended(bool suspended) {
     if (suspended == suspended_) return;
     suspended_ = suspended;
     for (auto& v : voices_) {
+        if (suspended && v.alive) takeBackEarly(v);
         if (!v.alive || !v.playing) continue;
         if (suspended)
             device_->pause(v.deviceVoice);
@@ -202,6 +301,8 @@ void AudioEngine::setClip(AudioVoiceId id, std::shared_ptr<AudioClip> clip) {
     if (!v || v->clip == clip) return;
     v->clip = std::move(clip);
     v->playing = false;
+    v->early = false;  // the device stops the voice with its new clip
+    v->expectedAt = -1.0;
     v->time = 0.0;
     v->clock.setLoop(v->clip ? v->clip->lengthSeconds() : 0.0, v->loop);
     v->clock.reset(0.0);
@@ -219,11 +320,19 @@ void AudioEngine::play(AudioVoiceId id) {
     // Starting at the very end would be an instant stop; start over instead.
     if (v->time >= v->clip->lengthSeconds()) v->time = 0.0;
     v->playing = true;
+    v->expectedAt = -1.0;
+    if (v->early) {
+        // Already sounding, timed to be heard from here: the clock picks it up where it is.
+        v->early = false;
+        v->clock.reset(v->time);
+        return;
+    }
     if (!suspended_) startOnDevice(*v);
 }
 
 void AudioEngine::pause(AudioVoiceId id) {
     Voice* v = find(id);
+    if (v) takeBackEarly(*v);
     if (!v || !v->playing) return;
     v->playing = false;
     device_->pause(v->deviceVoice);
@@ -232,6 +341,8 @@ void AudioEngine::pause(AudioVoiceId id) {
 void AudioEngine::stop(AudioVoiceId id) {
     Voice* v = find(id);
     if (!v) return;
+    v->early = false;
+    v->expectedAt = -1.0;
     v->playing = false;
     v->time = 0.0;
     v->clock.reset(0.0);
@@ -253,8 +364,10 @@ void AudioEngine::setTime(AudioVoiceId id, double seconds) {
     if (!v) return;
     double length = v->clip ? v->clip->lengthSeconds() : 0.0;
     v->time = seconds > 0.0 ? std::min(seconds, length) : 0.0;
+    // An early start was timed for the old start point; it starts over from the new one.
+    takeBackEarly(*v);
     v->clock.reset(v->time);
-    if (v->playing && !suspended_) device_->seek(v->deviceVoice, v->time);
+    if (v->playing && !suspended_) device_->seek(v->deviceVoice, devicePoint(*v));
 }
 
 float AudioEngine::pitch(AudioVoiceId id) const {

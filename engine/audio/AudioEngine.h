@@ -48,6 +48,11 @@ public:
     bool hasSoundDevice() const { return device_->reportsPosition(); }
     std::string deviceName() const { return device_->name(); }
 
+    // At the very start of a frame, with the wall seconds it will be given: places the frame on
+    // the device's clock, so this frame's readings, and any start or seek issued during it, are
+    // worked out for the moment the frame's time was taken rather than for whenever the call
+    // happens to run. Does nothing on a device without a clock (the silent one).
+    void beginFrame(double wallSeconds);
     // The audio clock, once per frame with the frame's wall seconds (unclamped: the device plays
     // on through a stall).
     void update(double unscaledDt);
@@ -55,8 +60,10 @@ public:
     // A scene's main music drives the game clock (see Engine::frame): musicAdvance() is how far
     // its smoothed clock moved in the last update, divided by its pitch, so the next frame built on it
     // stays with what is heard. Empty when no main music advanced (none, stopped, paused, pitch
-    // 0, suspended). A main music voice on a real device also starts the device's latency
-    // further into its clip, so what is heard matches its time from the first frame.
+    // 0, suspended). A main music voice on a real device also starts (and seeks) further into its
+    // clip by what the device will not have played by then: its latency and, where the device has
+    // a clock, the rest of the frame the clock counts for it, so what is heard matches its time
+    // from the first frame.
     void setMainMusic(AudioVoiceId voice, bool on);
     bool mainMusic(AudioVoiceId voice) const;
     std::optional<double> musicAdvance() const;
@@ -79,6 +86,12 @@ public:
 
     // Does nothing without a clip (or with an empty one).
     void play(AudioVoiceId voice);
+    // The caller will play() the voice once the game's scaled time reaches `dueTime` (a start
+    // delay). Main music on a device with a clock then starts sounding early, by what the
+    // device will not have played by then, from `time`: the first sound is heard when the game
+    // starts it, with nothing cut from the clip. Until play() the voice reads as before (not
+    // playing, its time where it was); a play() that does not come is taken back.
+    void expectPlay(AudioVoiceId voice, double dueTime);
     void pause(AudioVoiceId voice);
     void stop(AudioVoiceId voice);
     bool isPlaying(AudioVoiceId voice) const;
@@ -114,21 +127,42 @@ private:
         bool playing = false;
         bool mainMusic = false;
         double advanced = -1.0;  // clip seconds the clock moved in the last update; -1 none
+        double expectedAt = -1.0;  // game time play() is due (expectPlay); -1 none
+        bool early = false;        // sounding on the device ahead of that play()
         PlaybackClock clock;
+    };
+
+    // The device's clock against the host's: the best (largest) device-minus-host offset seen,
+    // let go of slowly so a device that runs a little slow is still followed.
+    struct Timeline {
+        static constexpr double kDriftPerSecond = 50e-6;
+        bool known = false;
+        double lead = 0.0;
+        double lastHost = 0.0;
+        bool inFrame = false;  // between beginFrame() and update()
+        double frameHost = 0.0;
+        double frameWall = 0.0;
+        void note(const DeviceClock& c);
+        double frameDevice() const { return frameHost + lead; }
     };
 
     Voice* find(AudioVoiceId id);
     const Voice* find(AudioVoiceId id) const;
     void bindToDevice(Voice& v);
     void startOnDevice(Voice& v);
+    // Where the device should start or seek a voice so that it is heard at v.time now.
+    double devicePoint(const Voice& v);
     void endReached(Voice& v);
     void advanceSilently(Voice& v, double dt);
     void followDevice(Voice& v, double dt);
+    void startEarly(Voice& v);
+    void takeBackEarly(Voice& v);
 
     std::unique_ptr<AudioDevice> device_;
     std::vector<Voice> voices_;
     std::vector<std::uint32_t> free_;
     bool suspended_ = false;
+    Timeline timeline_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSource.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace engine {
@@ -37,6 +38,10 @@ void AudioSource::setMainMusic(bool on) { AudioEngine::instance().setMainMusic(v
 void AudioSource::play() {
     pausedByDisable_ = false;
     AudioEngine::instance().play(voice_);
+}
+
+void AudioSource::expectPlay(float delay) {
+    AudioEngine::instance().expectPlay(voice_, Time::timeAsDouble() + double(delay));
 }
 
 void AudioSource::stop() {

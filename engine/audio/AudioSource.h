@@ -24,6 +24,9 @@ public:
     std::shared_ptr<AudioClip> clip() const { return clip_; }
     void setClip(std::shared_ptr<AudioClip> c);
     void play();
+    // play() will come in `delay` seconds of scaled time (a delayed start): main music on a
+    // sound device gets going early so that nothing of its start is lost to the device's delay.
+    void expectPlay(float delay);
     void stop();
     void pause();
     void unPause();

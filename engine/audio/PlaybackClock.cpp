@@ -49,6 +49,23 @@ void PlaybackClock::advance(double dt, double pitch, double deviceOffset) {
     }
 }
 
+void PlaybackClock::follow(double dt, double pitch, double heard) {
+    if (!(dt > 0.0)) return;
+    double step = dt * std::max(pitch, 0.0);
+    reckoned_ += step;
+    time_ += step;
+    elapsed_ += dt;
+    // Readings of the other kind say nothing about where a timed one puts us.
+    peaks_.clear();
+    double lag = unwrap(heard) - time_;
+    if (lag > kSnapSeconds)
+        time_ += lag;
+    else if (lag > 0.0)
+        time_ += lag * kTimedEaseRate;
+    else if (lag < 0.0)
+        time_ -= std::min(-lag * kTimedEaseRate, step * (1.0 - kMinAdvance));
+}
+
 double PlaybackClock::time() const {
     if (loop_) return std::fmod(time_, length_);
     return time_;

@@ -30,6 +30,9 @@ public:
     static constexpr double kSettleSeconds = 0.5;
     // When ahead, still advance at least this share of dt × pitch: the clock never stands still.
     static constexpr double kMinAdvance = 0.25;
+    // Share of the error closed each frame when the device placed its reading in time: such a
+    // reading is neither stale nor stepped, so it is followed closely, either way.
+    static constexpr double kTimedEaseRate = 0.5;
 
     // Starts over at `time` (play, seek, stop): whatever the device said before no longer holds.
     void reset(double time);
@@ -42,6 +45,9 @@ public:
     // position in clip seconds (may be a little negative right after a start, while the first
     // samples are still in the device's buffer).
     void advance(double dt, double pitch, double deviceOffset);
+    // One frame with where the voice is heard at the moment the frame's time was taken, worked
+    // out on the device's own clock: no window of readings, just ease toward it.
+    void follow(double dt, double pitch, double heard);
 
     // Clip seconds, wrapped into the clip when looping.
     double time() const;

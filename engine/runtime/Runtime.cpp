@@ -43,6 +43,8 @@ void Runtime::install() {
         double music = 0, gameAtLock = 0, base = 0;
     };
     hooks.frameClock = [lock = std::make_shared<MusicLock>()](double wall) {
+        // The frame's moment on the sound device's clock, before anything in it starts a voice.
+        AudioEngine::instance().beginFrame(wall);
         std::optional<double> moved = AudioEngine::instance().musicAdvance();
         if (!moved) {
             lock->on = false;

@@ -202,6 +202,8 @@ void GameManager::startLevel() {
 void GameManager::PlayLevelMusic(float musicStartTime) {
     if (!musicSource || musicSource->isPlaying() || isPlayed) return;
     if (musicStartTime > 0) {
+        // Lets the device get the music going early, so none of its start is lost to the delay.
+        musicSource->expectPlay(musicStartTime);
         engine::Ref<GameManager> self(this);
         KorvexUtils::MiscUtils::DoWithDelay(
             this,

@@ -5,6 +5,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -31,6 +32,7 @@ struct OpenAlDevice::Impl {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     LPALGETSOURCEDVSOFT getSourcedv = nullptr;
+    LPALCGETINTEGER64VSOFT getInteger64v = nullptr;  // the device clock
     bool floatBuffers = false;
     double latency = -1.0;  // last reported, -1 before any
     std::string name;
@@ -159,6 +161,9 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::open(std::string* error) {
     impl->floatBuffers = alIsExtensionPresent("AL_EXT_FLOAT32");
     if (alIsExtensionPresent("AL_SOFT_source_latency"))
         impl->getSourcedv = reinterpret_cast<LPALGETSOURCEDVSOFT>(alGetProcAddress("alGetSourcedvSOFT"));
+    if (impl->getSourcedv && alcIsExtensionPresent(device, "ALC_SOFT_device_clock"))
+        impl->getInteger64v =
+            reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
     const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
     impl->name = name ? name : "OpenAL";
     return std::unique_ptr<OpenAlDevice>(new OpenAlDevice(std::move(impl)));
@@ -179,6 +184,7 @@ OpenAlDevice::~OpenAlDevice() {
 
 std::string OpenAlDevice::name() const { return impl_->name; }
 bool OpenAlDevice::hasLatencyQuery() const { return impl_->getSourcedv != nullptr; }
+bool OpenAlDevice::hasDeviceClock() const { return impl_->getInteger64v != nullptr; }
 bool OpenAlDevice::hasFloatBuffers() const { return impl_->floatBuffers; }
 
 int OpenAlDevice::createVoice() {
@@ -295,6 +301,14 @@ DevicePosition OpenAlDevice::position(int voice) {
 }
 
 double OpenAlDevice::outputLatency() {
+    if (impl_->getInteger64v) {
+        // The device's own figure: the per-source query shaves off a mix that lands between its
+        // two reads, which only means something beside that read's offset.
+        impl_->makeCurrent();
+        ALCint64SOFT ns = 0;
+        impl_->getInteger64v(impl_->device, ALC_DEVICE_LATENCY_SOFT, 1, &ns);
+        if (alcGetError(impl_->device) == ALC_NO_ERROR && ns >= 0) return double(ns) * 1e-9;
+    }
     if (!impl_->getSourcedv) return 0.0;
     if (impl_->latency >= 0.0) return impl_->latency;
     // The latency is the device's, whatever the source's state: any live source can ask.
@@ -307,6 +321,30 @@ double OpenAlDevice::outputLatency() {
         break;
     }
     return std::max(impl_->latency, 0.0);
+}
+
+std::optional<DeviceClock> OpenAlDevice::clock() {
+    if (!impl_->getInteger64v) return std::nullopt;
+    impl_->makeCurrent();
+    ALCint64SOFT ns = 0;
+    impl_->getInteger64v(impl_->device, ALC_DEVICE_CLOCK_SOFT, 1, &ns);
+    // The host time is taken after the read, so a reading is never placed earlier than it was.
+    auto host = std::chrono::steady_clock::now().time_since_epoch();
+    if (alcGetError(impl_->device) != ALC_NO_ERROR) return std::nullopt;
+    return DeviceClock{double(ns) * 1e-9, std::chrono::duration<double>(host).count()};
+}
+
+std::optional<ClockedPosition> OpenAlDevice::clockedPosition(int voice) {
+    if (!impl_->getInteger64v) return std::nullopt;
+    Impl::Source* s = impl_->find(voice);
+    if (!s || s->clipId == 0) return std::nullopt;
+    alGetError();
+    ALint state = AL_STOPPED;
+    alGetSourcei(s->id, AL_SOURCE_STATE, &state);
+    ALdouble offsetAndClock[2] = {0.0, 0.0};
+    impl_->getSourcedv(s->id, AL_SEC_OFFSET_CLOCK_SOFT, offsetAndClock);
+    if (alGetError() != AL_NO_ERROR) return std::nullopt;
+    return ClockedPosition{state == AL_PLAYING, offsetAndClock[0], offsetAndClock[1]};
 }
 
 }  // namespace engine

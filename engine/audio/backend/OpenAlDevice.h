@@ -35,9 +35,12 @@ public:
 
     DevicePosition position(int voice) override;
     double outputLatency() override;
+    std::optional<DeviceClock> clock() override;
+    std::optional<ClockedPosition> clockedPosition(int voice) override;
 
     // What the library offers here, for tests and the log.
     bool hasLatencyQuery() const;
+    bool hasDeviceClock() const;
     bool hasFloatBuffers() const;
 
 private:

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "FakeAudioDevice.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/Time.h"
 #include "engine/log/Log.h"
 
 using namespace engine;
@@ -611,6 +613,244 @@ TEST_F(SilentAudio, mainMusicAdvancesByTheFrameWhateverItsPitch) {
     audio.setPitch(voice, 0.0f);
     audio.update(kFrame);
     EXPECT_FALSE(audio.musicAdvance().has_value());  // standing music cannot drive time
+}
+
+}  // namespace
+
+namespace {
+
+// A device with a clock of its own, driven as the loop drives it: time passes to the frame's
+// start, the frame is placed on the device's clock, the game works `busy` seconds (and may start
+// or move the music), then the audio update. After each update the clock stands for the frame's
+// start, so that is where it is held against what the device plays.
+struct ClockedCase {
+    const char* name;
+    float pitch = 1.0f;
+    double latency = 0.040;
+    double mixPeriod = 0.025;
+    double busy = 0.0;
+    bool seek = false;  // moved while playing, later in the run
+};
+
+class ClockedDeviceAudio : public ::testing::TestWithParam<ClockedCase> {
+protected:
+    void SetUp() override {
+        device->latency = GetParam().latency;
+        device->mixPeriod = GetParam().mixPeriod;
+        audio.init(true, [this](std::string*) { return std::make_unique<FakeAudioDevice>(device); });
+        voice = audio.createVoice();
+    }
+    // Returns what the device has the voice heard at the frame's start (on the line it plays
+    // along now, so a voice started or moved during the frame reads where that line puts it).
+    double frame(const std::function<void()>& during = {}) {
+        device->advance(kFrame - spent_);
+        audio.beginFrame(kFrame);
+        device->advance(GetParam().busy);
+        spent_ = GetParam().busy;
+        if (during) during();
+        audio.update(kFrame);
+        return heardNow() - spent_ * double(device->voices.at(0).pitch);
+    }
+    double heardNow() {
+        const auto& v = device->voices.at(0);
+        return v.seconds - device->latency * double(v.pitch);
+    }
+
+    std::shared_ptr<FakeAudioDevice::State> device = std::make_shared<FakeAudioDevice::State>();
+    AudioEngine audio;
+    AudioVoiceId voice;
+    double spent_ = 0.0;
+};
+
+TEST_P(ClockedDeviceAudio, mainMusicIsHeardAtItsTimeFromTheFrameItStartsIn) {
+    const ClockedCase& c = GetParam();
+    audio.setClip(voice, silentClip(20.0));
+    audio.setPitch(voice, c.pitch);
+    audio.setMainMusic(voice, true);
+    audio.setTime(voice, 2.0);
+    for (int i = 0; i < 60; ++i) frame();  // the device runs before any level does
+
+    // A mix period that never lines up with the frames leaves the device's clock read a little
+    // late for a while; half a millisecond is well inside what a player can tell.
+    const double tolerance = 0.0005;
+    double previous = 0.0;
+    for (int i = 0; i < 180; ++i) {
+        bool seekNow = c.seek && i == 90;
+        double heard = frame([&] {
+            if (i == 0) audio.play(voice);
+            if (seekNow) audio.setTime(voice, 9.0);
+        });
+        // The frame a voice starts (or moves) in counts whole, as on the silent device.
+        if (i == 0) {
+            EXPECT_NEAR(audio.time(voice), 2.0 + kFrame * c.pitch, 1e-9);
+        }
+        if (seekNow) {
+            EXPECT_NEAR(audio.time(voice), 9.0 + kFrame * c.pitch, 1e-9);
+        }
+        ASSERT_NEAR(audio.time(voice), heard, tolerance) << "frame " << i;
+        ASSERT_TRUE(audio.musicAdvance().has_value());
+        // No wait for the latency to pass, and no jump once it has.
+        if (i > 0 && !seekNow) {
+            EXPECT_NEAR(*audio.musicAdvance(), kFrame, tolerance) << "frame " << i;
+            EXPECT_GT(audio.time(voice), previous);
+        }
+        previous = audio.time(voice);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, ClockedDeviceAudio,
+    ::testing::Values(ClockedCase{.name = "plain"}, ClockedCase{.name = "fastPitch", .pitch = 1.25f},
+                      ClockedCase{.name = "slowPitch", .pitch = 0.8f}, ClockedCase{.name = "noLatency", .latency = 0.0},
+                      ClockedCase{.name = "mixPeriodAcrossFrames", .mixPeriod = 1024.0 / 44100.0},
+                      ClockedCase{.name = "startedLateInTheFrame", .busy = 0.004},
+                      ClockedCase{.name = "seekedWhilePlaying", .pitch = 1.1f, .seek = true},
+                      ClockedCase{.name = "seekedLateInTheFrame", .busy = 0.009, .seek = true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Effects are not the music: they start where they are told, whatever the device's clock says.
+TEST(ClockedDeviceAudioPlain, otherVoicesStartWhereTheyAreTold) {
+    auto device = std::make_shared<FakeAudioDevice::State>();
+    device->latency = 0.040;
+    device->mixPeriod = 0.025;
+    AudioEngine audio;
+    audio.init(true, [&](std::string*) { return std::make_unique<FakeAudioDevice>(device); });
+    AudioVoiceId beep = audio.createVoice();
+    audio.setClip(beep, silentClip(1.0));
+    device->advance(0.01);
+    audio.beginFrame(kFrame);
+    audio.play(beep);
+    EXPECT_DOUBLE_EQ(device->voices.at(0).playedFrom.at(0), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// A delayed start of the music (a player's sync offset): the game says when it will play, and
+// plays then, in the first frame whose time reaches it, as a routine's wait does.
+struct DelayedCase {
+    const char* name;
+    float pitch = 1.0f;
+    double delay = 0.25;
+    double mixPeriod = 0.025;
+    double busy = 0.0;
+    bool issuedAhead = true;  // the delay leaves room to get going before play()
+};
+
+class DelayedStart : public ::testing::TestWithParam<DelayedCase> {
+protected:
+    void SetUp() override {
+        Time::reset();
+        device->latency = 0.040;
+        device->mixPeriod = GetParam().mixPeriod;
+        audio.init(true, [this](std::string*) { return std::make_unique<FakeAudioDevice>(device); });
+        voice = audio.createVoice();
+        audio.setClip(voice, silentClip(20.0));
+        audio.setPitch(voice, GetParam().pitch);
+        audio.setMainMusic(voice, true);
+        audio.setTime(voice, 2.0);
+    }
+    void TearDown() override { Time::reset(); }
+    double frame(const std::function<void()>& during = {}) {
+        device->advance(kFrame - spent_);
+        audio.beginFrame(kFrame);
+        Time::beginFrame(kFrame);
+        device->advance(GetParam().busy);
+        spent_ = GetParam().busy;
+        if (during) during();
+        audio.update(kFrame);
+        const auto& v = device->voices.at(0);
+        return v.seconds - device->latency * double(v.pitch) - spent_ * double(v.pitch);
+    }
+
+    std::shared_ptr<FakeAudioDevice::State> device = std::make_shared<FakeAudioDevice::State>();
+    AudioEngine audio;
+    AudioVoiceId voice;
+    double spent_ = 0.0;
+};
+
+TEST_P(DelayedStart, isHeardFromItsStartWhenTheGameStartsIt) {
+    const DelayedCase& c = GetParam();
+    for (int i = 0; i < 60; ++i) frame();
+    double due = 0.0;
+    frame([&] {
+        due = Time::timeAsDouble() + c.delay;
+        audio.expectPlay(voice, due);
+    });
+    bool played = false;
+    int sincePlay = -1;
+    for (int i = 0; i < 120; ++i) {
+        double heard = frame([&] {
+            if (!played && Time::timeAsDouble() + 1e-9 >= due) {
+                ASSERT_FALSE(audio.isPlaying(voice));
+                EXPECT_DOUBLE_EQ(audio.time(voice), 2.0) << "nothing moves before the game starts it";
+                audio.play(voice);
+                played = true;
+            }
+        });
+        if (!played) continue;
+        ++sincePlay;
+        const auto& from = device->voices.at(0).playedFrom;
+        ASSERT_EQ(from.size(), 1u) << "started on the device once";
+        if (c.issuedAhead) {
+            // Nothing before the start point, and at most a frame of it cut.
+            EXPECT_GE(from[0], 2.0);
+            EXPECT_LT(from[0], 2.0 + (kFrame + c.mixPeriod) * c.pitch);
+        }
+        // Heard at its time from the first frame, as a start without a delay is.
+        ASSERT_NEAR(audio.time(voice), heard, 0.0005) << "frame " << sincePlay;
+        if (sincePlay > 0) {
+            EXPECT_NEAR(*audio.musicAdvance(), kFrame, 0.0005) << "frame " << sincePlay;
+        }
+    }
+    EXPECT_TRUE(played);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, DelayedStart,
+    ::testing::Values(DelayedCase{.name = "plain"}, DelayedCase{.name = "fastPitch", .pitch = 1.25f},
+                      DelayedCase{.name = "slowPitch", .pitch = 0.8f, .delay = 1.0},
+                      DelayedCase{.name = "mixPeriodAcrossFrames", .mixPeriod = 1024.0 / 44100.0},
+                      DelayedCase{.name = "busyFrames", .busy = 0.006},
+                      // Shorter than the device's delay: started further in at play(), as without one.
+                      DelayedCase{.name = "shorterThanTheLatency", .delay = 0.02, .issuedAhead = false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DeviceAudio, anEarlyStartIsTakenBackWhenThePlayDoesNotCome) {
+    struct Case {
+        const char* name;
+        std::function<void(AudioEngine&, AudioVoiceId)> instead;
+    };
+    const Case cases[] = {
+        {"stopped", [](AudioEngine& a, AudioVoiceId v) { a.stop(v); }},
+        {"paused", [](AudioEngine& a, AudioVoiceId v) { a.pause(v); }},
+        {"window lost focus", [](AudioEngine& a, AudioVoiceId) { a.setSuspended(true); }},
+        {"never played", [](AudioEngine&, AudioVoiceId) {}},
+    };
+    device->latency = 0.040;
+    device->mixPeriod = 0.025;
+    audio.setClip(voice, silentClip(20.0));
+    audio.setMainMusic(voice, true);
+    for (const Case& c : cases) {
+        Time::reset();
+        audio.setSuspended(false);
+        audio.expectPlay(voice, 0.1);
+        auto step = [&] {
+            device->advance(kFrame);
+            audio.beginFrame(kFrame);
+            Time::beginFrame(kFrame);
+            audio.update(kFrame);
+        };
+        for (int i = 0; i < 4 && !device->only().playing; ++i) step();
+        ASSERT_TRUE(device->only().playing) << c.name << ": started ahead of the play";
+        EXPECT_FALSE(audio.isPlaying(voice)) << c.name;
+        c.instead(audio, voice);
+        for (int i = 0; i < 120; ++i) step();
+        EXPECT_FALSE(device->only().playing) << c.name;
+        EXPECT_FALSE(audio.isPlaying(voice)) << c.name;
+    }
+    Time::reset();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 namespace engine {
 
 void FakeAudioDevice::State::advance(double dt) {
+    now += dt;
     for (auto& v : voices) {
         if (!v.alive || !v.playing || !v.clip) continue;
         double length = v.clip->lengthSeconds();
@@ -55,8 +56,10 @@ void FakeAudioDevice::setClip(int voice, const std::shared_ptr<AudioClip>& clip)
 void FakeAudioDevice::play(int voice, double seconds) {
     Voice& v = state_->voices.at(size_t(voice));
     v.playing = v.clip != nullptr;
-    v.seconds = seconds;
     v.playedFrom.push_back(seconds);
+    // Started at the block that began at the last mix: already that far in.
+    if (state_->mixPeriod > 0.0) seconds += (state_->now - state_->lastMix()) * v.pitch;
+    v.seconds = seconds;
 }
 
 void FakeAudioDevice::stop(int voice) {
@@ -67,13 +70,26 @@ void FakeAudioDevice::stop(int voice) {
 
 void FakeAudioDevice::seek(int voice, double seconds) {
     Voice& v = state_->voices.at(size_t(voice));
-    v.seconds = seconds;
     v.seekedTo.push_back(seconds);
+    if (state_->mixPeriod > 0.0) seconds += (state_->now - state_->lastMix()) * v.pitch;
+    v.seconds = seconds;
 }
 
 DevicePosition FakeAudioDevice::position(int voice) {
     const Voice& v = state_->voices.at(size_t(voice));
     return {v.playing, v.seconds - state_->latency * double(v.pitch)};
+}
+
+std::optional<DeviceClock> FakeAudioDevice::clock() {
+    if (state_->mixPeriod <= 0.0) return std::nullopt;
+    return DeviceClock{state_->lastMix(), state_->now};
+}
+
+std::optional<ClockedPosition> FakeAudioDevice::clockedPosition(int voice) {
+    if (state_->mixPeriod <= 0.0) return std::nullopt;
+    const Voice& v = state_->voices.at(size_t(voice));
+    double mix = state_->lastMix();
+    return ClockedPosition{v.playing, v.seconds - (state_->now - mix) * v.pitch, mix};
 }
 
 }  // namespace engine

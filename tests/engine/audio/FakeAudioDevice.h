@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,12 @@ public:
         std::vector<Voice> voices;
         // Output buffer: what is mixed is heard this much later, and positions say what is heard.
         double latency = 0.0;
+        // With a mix period the device keeps a clock as a mixer does: it reads in steps of the
+        // period, and a voice starts (or lands after a seek) at the block being mixed next,
+        // which began at the last step. 0: no clock.
+        double mixPeriod = 0.0;
+        double now = 0.0;  // host seconds
+        double lastMix() const { return std::floor(now / mixPeriod + 1e-9) * mixPeriod; }
         // Plays every playing voice on by dt × pitch; a clip that does not loop runs out.
         void advance(double dt);
         int liveVoices() const;
@@ -50,6 +57,8 @@ public:
     void seek(int voice, double seconds) override;
     DevicePosition position(int voice) override;
     double outputLatency() override { return state_->latency; }
+    std::optional<DeviceClock> clock() override;
+    std::optional<ClockedPosition> clockedPosition(int voice) override;
 
 private:
     std::shared_ptr<State> state_;

@@ -152,6 +152,30 @@ TEST(OpenAlDevice, aVoiceWithoutAClipReportsNothing) {
     EXPECT_FALSE(device->position(99).playing);
 }
 
+// The device's clock is what places every reading in time: a voice reads where it is on that
+// clock, from the block it starts in on, and moves along it at its pitch.
+TEST(OpenAlDevice, voicesAreReadOnTheDevicesClock) {
+    OPEN_OR_SKIP(device);
+    if (!device->hasDeviceClock()) GTEST_SKIP() << "this OpenAL has no device clock";
+    int voice = device->createVoice();
+    device->setClip(voice, tone(3.0));
+    device->setPitch(voice, 1.25f);
+    auto before = device->clock();
+    ASSERT_TRUE(before.has_value());
+    device->play(voice, 1.0);
+    auto start = device->clockedPosition(voice);
+    ASSERT_TRUE(start.has_value());
+    EXPECT_TRUE(start->playing);
+    EXPECT_NEAR(start->seconds, 1.0, 1e-3) << "not yet mixed: it reads its start point";
+    EXPECT_GE(start->clock, before->device);
+    ASSERT_TRUE(eventually([&] { return device->clock()->device > start->clock + 0.2; }));
+    auto later = device->clockedPosition(voice);
+    ASSERT_TRUE(later.has_value());
+    EXPECT_NEAR(later->seconds - start->seconds, (later->clock - start->clock) * 1.25, 1e-3);
+    auto host = device->clock();
+    EXPECT_GE(host->device, later->clock);
+}
+
 TEST(OpenAlDevice, drivesTheEnginesClockSmoothly) {
     wantNullDriver();
     AudioEngine audio;
@@ -168,7 +192,9 @@ TEST(OpenAlDevice, drivesTheEnginesClockSmoothly) {
     bool reached = eventually([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
         auto now = std::chrono::steady_clock::now();
-        audio.update(std::chrono::duration<double>(now - last).count());
+        double wall = std::chrono::duration<double>(now - last).count();
+        audio.beginFrame(wall);
+        audio.update(wall);
         last = now;
         ++frames;
         if (!(audio.time(voice) > previous)) ++notForward;

@@ -180,3 +180,60 @@ TEST(PlaybackClock, standsStillWithoutFrameTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reading placed in time on the device's clock is neither stale nor stepped: the clock follows
+// it closely either way, jumps only when far behind, and never stands still or steps back.
+TEST(PlaybackClock, followsATimedReadingEitherWay) {
+    struct Case {
+        const char* name;
+        double offset;     // where the reading is against our own start, seconds
+        double settledTo;  // how near it must be after a second
+        bool jumps;        // caught up at the first frame
+    };
+    const Case cases[] = {
+        {"ahead a little", 0.010, 1e-6, false},
+        {"far ahead", 0.200, 1e-9, true},
+        {"behind a little", -0.010, 1e-6, false},
+        {"far behind", -0.200, 0.0, false},
+        {"with us", 0.0, 1e-12, false},
+    };
+    for (const Case& c : cases) {
+        PlaybackClock clock;
+        clock.reset(1.0);
+        double wall = 0.0;
+        double previous = clock.time();
+        for (int i = 0; i < 60; ++i) {
+            wall += 1.0 / 60;
+            clock.follow(1.0 / 60, 1.0, 1.0 + wall + c.offset);
+            double step = clock.time() - previous;
+            previous = clock.time();
+            if (i == 0 && c.jumps) {
+                EXPECT_NEAR(clock.time(), 1.0 + wall + c.offset, 1e-9) << c.name;
+            } else if (i == 0 && c.offset > 0.0) {
+                EXPECT_LT(clock.time(), 1.0 + wall + c.offset) << c.name;
+            }
+            ASSERT_GE(step, PlaybackClock::kMinAdvance / 60 - 1e-12) << c.name << " frame " << i;
+        }
+        double error = std::abs(clock.time() - (1.0 + wall + c.offset));
+        if (c.settledTo > 0.0)
+            EXPECT_LT(error, c.settledTo) << c.name;
+        else
+            EXPECT_LT(clock.time(), 1.0 + wall) << c.name << ": held back, not stepped back";
+    }
+}
+
+TEST(PlaybackClock, followsATimedReadingAcrossALoopSeam) {
+    PlaybackClock clock;
+    clock.setLoop(2.0, true);
+    clock.reset(1.95);
+    double heard = 1.95;
+    for (int i = 0; i < 12; ++i) {
+        heard = std::fmod(heard + 1.0 / 60, 2.0);
+        clock.follow(1.0 / 60, 1.0, heard);
+    }
+    EXPECT_NEAR(clock.time(), heard, 1e-9);
+}
+
+}  // namespace
