@@ -276,11 +276,12 @@ void BulletWorld::applyFlags(BodyRecord& record) {
 }
 
 void BulletWorld::dropTriggerLeaves(BodyRecord& record) {
-    if (record.triggerLeaf != nullptr) ++triggerTreeVersion_;
-    if (record.triggerLeaf != nullptr) triggerTree_->remove(record.triggerLeaf);
-    if (record.triggerIndexLeaf != nullptr) triggerIndex_->remove(record.triggerIndexLeaf);
+    if (record.triggerLeaf == nullptr) return;
+    triggerTree_->remove(record.triggerLeaf);
+    triggerIndex_->remove(record.triggerIndexLeaf);
     record.triggerLeaf = nullptr;
     record.triggerIndexLeaf = nullptr;
+    ++triggerTreeVersion_;
 }
 
 void BulletWorld::unlink(BodyRecord& record) {
