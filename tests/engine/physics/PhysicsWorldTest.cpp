@@ -497,7 +497,8 @@ TEST(PhysicsWorldTriggers, APoseMoveEntersWhatItsBoxMeetsAndNothingBeyond) {
         PhysicsWorld world;
         world.setGravity(Vector3::zero());
         // Other markers further along, so that the move is not alone with its one.
-        for (int i = 3; i < 20; ++i) world.create(trigger({0, 0, 2.0f * static_cast<float>(i)}, {2, 2, 0.02f}));
+        for (int i = 3; i < 20; ++i)
+            world.create(trigger({0, 0, 2.0f * static_cast<float>(i)}, {2, 2, 0.02f}));
         BodyId marker = world.create(trigger(c.marker, {2, 2, 0.02f}));
         BodyId body = world.create(dynamic({0, 0, 0}));
         Recorder recorder;
