@@ -97,7 +97,12 @@ BENCHMARK(BM_PhysicsWorldStep);
 BENCHMARK(BM_PhysicsWorldStep)->Name("BM_PhysicsWorldLap")->Iterations(kLap);
 
 // The same level straight on Bullet, written the way one would without our layer: triggers are
-// objects without contact response, reports come from the manifolds after the step.
+// objects without contact response, reports come from the manifolds after the step. It counts
+// the same enters here, but only because the cube is longer than a step: it has no sweep, so a
+// faster body or a pose jump passes thin triggers unseen (Bullet's own continuous collision
+// skips objects without contact response, and pose writes are never swept), and it keeps no
+// contact order, points or normals. Those are what our layer pays for on top; its trigger
+// pairs never reach Bullet's narrow phase, which pays some of it back.
 class RawWorld {
 public:
     explicit RawWorld(bool tuned)

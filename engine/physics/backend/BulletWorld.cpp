@@ -276,11 +276,12 @@ void BulletWorld::applyFlags(BodyRecord& record) {
 }
 
 void BulletWorld::dropTriggerLeaves(BodyRecord& record) {
-    if (record.triggerLeaf != nullptr) ++triggerTreeVersion_;
-    if (record.triggerLeaf != nullptr) triggerTree_->remove(record.triggerLeaf);
-    if (record.triggerIndexLeaf != nullptr) triggerIndex_->remove(record.triggerIndexLeaf);
+    if (record.triggerLeaf == nullptr) return;
+    triggerTree_->remove(record.triggerLeaf);
+    triggerIndex_->remove(record.triggerIndexLeaf);
     record.triggerLeaf = nullptr;
     record.triggerIndexLeaf = nullptr;
+    ++triggerTreeVersion_;
 }
 
 void BulletWorld::unlink(BodyRecord& record) {
@@ -395,13 +396,30 @@ void BulletWorld::searchTriggerIndex(const btVector3& low, const btVector3& high
     foundVersion_ = triggerTreeVersion_;
 }
 
+bool BulletWorld::foundCovers(const btVector3& low, const btVector3& high) const {
+    return foundVersion_ == triggerTreeVersion_ && foundLow_.x <= low.x() && foundLow_.y <= low.y() &&
+           foundLow_.z <= low.z() && high.x() <= foundHigh_.x && high.y() <= foundHigh_.y && high.z() <= foundHigh_.z;
+}
+
+bool BulletWorld::anyTriggerNear(std::uint32_t self, const btVector3& low, const btVector3& high) {
+    if (!foundCovers(low, high)) searchTriggerIndex(low, high);
+    btDbvtVolume volume = btDbvtVolume::FromMM(low, high);
+    for (const btCollisionObject* other : found_) {
+        if (Intersect(records_[static_cast<std::uint32_t>(other->getUserIndex())].triggerLeaf->volume, volume))
+            return true;
+    }
+    for (std::uint32_t slot : rigidSlots_) {
+        const BodyRecord& record = records_[slot];
+        if (slot == self || !record.inWorld || !record.desc.isTrigger) continue;
+        if (Intersect(broadphaseBounds(*record.object), volume)) return true;
+    }
+    return false;
+}
+
 void BulletWorld::triggersNear(std::uint32_t self, const btVector3& low, const btVector3& high) {
     nearTriggers_.clear();
     btDbvtVolume volume = btDbvtVolume::FromMM(low, high);
-    bool inside = foundVersion_ == triggerTreeVersion_ && foundLow_.x <= low.x() && foundLow_.y <= low.y() &&
-                  foundLow_.z <= low.z() && high.x() <= foundHigh_.x && high.y() <= foundHigh_.y &&
-                  high.z() <= foundHigh_.z;
-    if (!inside) searchTriggerIndex(low, high);
+    if (!foundCovers(low, high)) searchTriggerIndex(low, high);
     for (btCollisionObject* other : found_) {
         const btDbvtNode* leaf = records_[static_cast<std::uint32_t>(other->getUserIndex())].triggerLeaf;
         if (Intersect(leaf->volume, volume)) nearTriggers_.push_back(other);
@@ -800,6 +818,22 @@ void BulletWorld::sweep(std::uint32_t slot, const btTransform& from, const btTra
     } else {
         // A solid mover only reports triggers, so only the trigger tree is searched, over the
         // bounds of the whole motion.
+        bool slides = from.getBasis() == to.getBasis();
+        btVector3 slideLow, slideHigh;
+        if (slides) {
+            // A box that only slides stays within the bounds of where it starts and ends, and
+            // the cast meets nothing further off than its own tolerance, far under the reach.
+            btVector3 endLow, endHigh;
+            record.shape->getAabb(from, slideLow, slideHigh);
+            record.shape->getAabb(to, endLow, endHigh);
+            btVector3 reach(kSweepReach, kSweepReach, kSweepReach);
+            slideLow.setMin(endLow);
+            slideLow -= reach;
+            slideHigh.setMax(endHigh);
+            slideHigh += reach;
+            // Most moves have no trigger anywhere near.
+            if (!anyTriggerNear(slot, slideLow, slideHigh)) return;
+        }
         btVector3 linear, angular;
         btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
         btTransform turn(from.getBasis());
@@ -810,18 +844,10 @@ void BulletWorld::sweep(std::uint32_t slot, const btTransform& from, const btTra
         swept0.setMin(end);
         swept1.setMax(end);
         btVector3 sweptLow = swept0 + low, sweptHigh = swept1 + high;
-        if (from.getBasis() == to.getBasis()) {
-            // Those bounds reach a whole move past the end. A box that only slides stays
-            // within the bounds of where it starts and ends, and the cast meets nothing
-            // further off than its own tolerance, far under the reach.
-            btVector3 startLow, startHigh, endLow, endHigh;
-            record.shape->getAabb(from, startLow, startHigh);
-            record.shape->getAabb(to, endLow, endHigh);
-            startLow.setMin(endLow);
-            startHigh.setMax(endHigh);
-            btVector3 reach(kSweepReach, kSweepReach, kSweepReach);
-            sweptLow.setMax(startLow - reach);
-            sweptHigh.setMin(startHigh + reach);
+        // Those bounds reach a whole move past the end.
+        if (slides) {
+            sweptLow.setMax(slideLow);
+            sweptHigh.setMin(slideHigh);
         }
         triggersNear(slot, sweptLow, sweptHigh);
         for (btCollisionObject* other : nearTriggers_) {
@@ -894,7 +920,10 @@ void BulletWorld::collectCollisions() {
         if (!BodyFlags::collisionPair(flags0, flags1)) continue;
         auto slot0 = static_cast<std::uint32_t>(body0->getUserIndex());
         auto slot1 = static_cast<std::uint32_t>(body1->getUserIndex());
-        nextContactPairs_.push_back(pairKey(slot0, slot1));
+        std::uint64_t key = pairKey(slot0, slot1);
+        nextContactPairs_.push_back(key);
+        // In contact since the last step: nothing to report.
+        if (containsKey(contactPairs_, key)) continue;
 
         const btManifoldPoint& point = manifold->getContactPoint(deepest);
         bool firstIsA = BodyFlags::isDynamic(flags0);

@@ -120,6 +120,9 @@ private:
     void dropTriggerLeaves(BodyRecord& record);
     // The trigger bodies whose bounds meet low..high, for a mover that is no trigger itself.
     void triggersNear(std::uint32_t self, const btVector3& low, const btVector3& high);
+    // Whether triggersNear would find anything, without listing it.
+    bool anyTriggerNear(std::uint32_t self, const btVector3& low, const btVector3& high);
+    bool foundCovers(const btVector3& low, const btVector3& high) const;
     void searchTriggerIndex(const btVector3& low, const btVector3& high);
     // Whether the pair's report is already decided without a narrow-phase test: it touched at
     // the end of the last step, so it reports nothing, or `earlier` holds a trigger report of

@@ -471,6 +471,44 @@ TEST(PhysicsWorldTriggers, AThinMarkerIsEnteredWhileTheBodyIsAlreadyInsideAnothe
     }
 }
 
+// A pose move enters what its box meets on the way, up to the last millimetre, and nothing
+// beside or beyond it.
+TEST(PhysicsWorldTriggers, APoseMoveEntersWhatItsBoxMeetsAndNothingBeyond) {
+    struct Case {
+        const char* name;
+        float endZ;      // the unit body moves from z = 0 to here
+        Vector3 marker;  // centre of a 2 x 2 x 0.02 marker
+        float yawAtEnd;
+        bool entered;
+    };
+    const Case cases[] = {
+        {"crossed in one long move", 3, {0, 0, 1.5f}, 0, true},
+        {"met face to face at the end", 0.3f, {0, 0, 0.81f}, 0, true},
+        {"1 mm short at the end", 0.3f, {0, 0, 0.811f}, 0, false},
+        {"grazed along its side", 3, {1.5f, 0, 1.5f}, 0, true},
+        {"passed 1 mm beside", 3, {1.501f, 0, 1.5f}, 0, false},
+        {"1 mm behind the start", 0.3f, {0, 0, -0.511f}, 0, false},
+        {"crossed while turning", 3, {0, 0, 1.5f}, 90, true},
+        {"reached by the corners of a turn", 0.3f, {0, 0, 0.811f}, 90, true},
+        {"out of a turn's reach", 0.3f, {0, 0, 1.2f}, 90, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld world;
+        world.setGravity(Vector3::zero());
+        // Other markers further along, so that the move is not alone with its one.
+        for (int i = 3; i < 20; ++i)
+            world.create(trigger({0, 0, 2.0f * static_cast<float>(i)}, {2, 2, 0.02f}));
+        BodyId marker = world.create(trigger(c.marker, {2, 2, 0.02f}));
+        BodyId body = world.create(dynamic({0, 0, 0}));
+        Recorder recorder;
+        runSteps(world, 1, recorder);
+        world.setPose(body, {0, 0, c.endZ}, Quaternion::euler(0, c.yawAtEnd, 0), false);
+        runSteps(world, 2, recorder);
+        EXPECT_EQ(recorder.count(Kind::TriggerEnter, body, marker), c.entered ? 1 : 0);
+    }
+}
+
 TEST(PhysicsWorldTriggers, TwoMovesThroughOneMarkerInAFrameEnterItOnceWhereTheFirstMetIt) {
     PhysicsWorld world;
     world.setGravity(Vector3::zero());
