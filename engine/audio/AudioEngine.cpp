@@ -332,8 +332,11 @@ void AudioEngine::play(AudioVoiceId id) {
 
 void AudioEngine::pause(AudioVoiceId id) {
     Voice* v = find(id);
-    if (v) takeBackEarly(*v);
-    if (!v || !v->playing) return;
+    if (!v) return;
+    // Held before it began: the start that was coming is off.
+    takeBackEarly(*v);
+    v->expectedAt = -1.0;
+    if (!v->playing) return;
     v->playing = false;
     device_->pause(v->deviceVoice);
 }

@@ -90,7 +90,8 @@ public:
     // delay). Main music on a device with a clock then starts sounding early, by what the
     // device will not have played by then, from `time`: the first sound is heard when the game
     // starts it, with nothing cut from the clip. Until play() the voice reads as before (not
-    // playing, its time where it was); a play() that does not come is taken back.
+    // playing, its time where it was); a play() that does not come, a pause() or a stop() takes
+    // it back.
     void expectPlay(AudioVoiceId voice, double dueTime);
     void pause(AudioVoiceId voice);
     void stop(AudioVoiceId voice);
