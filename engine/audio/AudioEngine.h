@@ -127,7 +127,7 @@ private:
         bool loop = false;
         bool playing = false;
         bool mainMusic = false;
-        double advanced = -1.0;  // clip seconds the clock moved in the last update; -1 none
+        double advanced = -1.0;    // clip seconds the clock moved in the last update; -1 none
         double expectedAt = -1.0;  // game time play() is due (expectPlay); -1 none
         bool early = false;        // sounding on the device ahead of that play()
         PlaybackClock clock;

@@ -701,7 +701,8 @@ TEST_P(ClockedDeviceAudio, mainMusicIsHeardAtItsTimeFromTheFrameItStartsIn) {
 INSTANTIATE_TEST_SUITE_P(
     Devices, ClockedDeviceAudio,
     ::testing::Values(ClockedCase{.name = "plain"}, ClockedCase{.name = "fastPitch", .pitch = 1.25f},
-                      ClockedCase{.name = "slowPitch", .pitch = 0.8f}, ClockedCase{.name = "noLatency", .latency = 0.0},
+                      ClockedCase{.name = "slowPitch", .pitch = 0.8f},
+                      ClockedCase{.name = "noLatency", .latency = 0.0},
                       ClockedCase{.name = "mixPeriodAcrossFrames", .mixPeriod = 1024.0 / 44100.0},
                       ClockedCase{.name = "startedLateInTheFrame", .busy = 0.004},
                       ClockedCase{.name = "seekedWhilePlaying", .pitch = 1.1f, .seek = true},
