@@ -146,7 +146,8 @@ bool AudioEngine::mainMusic(AudioVoiceId id) const {
 
 std::optional<double> AudioEngine::musicAdvance() const {
     for (const auto& v : voices_)
-        if (v.alive && v.mainMusic && v.advanced >= 0.0 && v.pitch > 0.0f) return v.advanced / double(v.pitch);
+        if (v.alive && v.mainMusic && v.advanced >= 0.0 && v.pitch > 0.0f)
+            return v.advanced / double(v.pitch);
     return std::nullopt;
 }
 
@@ -222,7 +223,8 @@ void AudioEngine::startEarly(Voice& v) {
         if (scale > 0.0) v.expectedAt = -1.0;
         return;
     }
-    if (v.early || suspended_ || !v.mainMusic || !timeline_.inFrame || !v.clip || v.clip->frameCount() == 0) return;
+    if (v.early || suspended_ || !v.mainMusic || !timeline_.inFrame || !v.clip || v.clip->frameCount() == 0)
+        return;
     std::optional<DeviceClock> c = device_->clock();
     if (!c) return;
     timeline_.note(*c);
@@ -332,8 +334,11 @@ void AudioEngine::play(AudioVoiceId id) {
 
 void AudioEngine::pause(AudioVoiceId id) {
     Voice* v = find(id);
-    if (v) takeBackEarly(*v);
-    if (!v || !v->playing) return;
+    if (!v) return;
+    // Held before it began: the start that was coming is off.
+    takeBackEarly(*v);
+    v->expectedAt = -1.0;
+    if (!v->playing) return;
     v->playing = false;
     device_->pause(v->deviceVoice);
 }

@@ -90,7 +90,8 @@ public:
     // delay). Main music on a device with a clock then starts sounding early, by what the
     // device will not have played by then, from `time`: the first sound is heard when the game
     // starts it, with nothing cut from the clip. Until play() the voice reads as before (not
-    // playing, its time where it was); a play() that does not come is taken back.
+    // playing, its time where it was); a play() that does not come, a pause() or a stop() takes
+    // it back.
     void expectPlay(AudioVoiceId voice, double dueTime);
     void pause(AudioVoiceId voice);
     void stop(AudioVoiceId voice);
@@ -126,7 +127,7 @@ private:
         bool loop = false;
         bool playing = false;
         bool mainMusic = false;
-        double advanced = -1.0;  // clip seconds the clock moved in the last update; -1 none
+        double advanced = -1.0;    // clip seconds the clock moved in the last update; -1 none
         double expectedAt = -1.0;  // game time play() is due (expectPlay); -1 none
         bool early = false;        // sounding on the device ahead of that play()
         PlaybackClock clock;

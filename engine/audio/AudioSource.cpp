@@ -90,6 +90,10 @@ void AudioSource::onDisable() {
     if (isPlaying()) {
         AudioEngine::instance().pause(voice_);
         pausedByDisable_ = true;
+    } else {
+        // Nor does a delayed start go on sounding ahead of a play that its routine, stopped
+        // with the object, will not make.
+        AudioEngine::instance().pause(voice_);
     }
 }
 

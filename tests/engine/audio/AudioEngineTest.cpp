@@ -701,7 +701,8 @@ TEST_P(ClockedDeviceAudio, mainMusicIsHeardAtItsTimeFromTheFrameItStartsIn) {
 INSTANTIATE_TEST_SUITE_P(
     Devices, ClockedDeviceAudio,
     ::testing::Values(ClockedCase{.name = "plain"}, ClockedCase{.name = "fastPitch", .pitch = 1.25f},
-                      ClockedCase{.name = "slowPitch", .pitch = 0.8f}, ClockedCase{.name = "noLatency", .latency = 0.0},
+                      ClockedCase{.name = "slowPitch", .pitch = 0.8f},
+                      ClockedCase{.name = "noLatency", .latency = 0.0},
                       ClockedCase{.name = "mixPeriodAcrossFrames", .mixPeriod = 1024.0 / 44100.0},
                       ClockedCase{.name = "startedLateInTheFrame", .busy = 0.004},
                       ClockedCase{.name = "seekedWhilePlaying", .pitch = 1.1f, .seek = true},
@@ -821,12 +822,13 @@ TEST_F(DeviceAudio, anEarlyStartIsTakenBackWhenThePlayDoesNotCome) {
     struct Case {
         const char* name;
         std::function<void(AudioEngine&, AudioVoiceId)> instead;
+        int framesAfter;  // until it must be quiet
     };
     const Case cases[] = {
-        {"stopped", [](AudioEngine& a, AudioVoiceId v) { a.stop(v); }},
-        {"paused", [](AudioEngine& a, AudioVoiceId v) { a.pause(v); }},
-        {"window lost focus", [](AudioEngine& a, AudioVoiceId) { a.setSuspended(true); }},
-        {"never played", [](AudioEngine&, AudioVoiceId) {}},
+        {"stopped", [](AudioEngine& a, AudioVoiceId v) { a.stop(v); }, 1},
+        {"paused (its object switched off)", [](AudioEngine& a, AudioVoiceId v) { a.pause(v); }, 1},
+        {"window lost focus", [](AudioEngine& a, AudioVoiceId) { a.setSuspended(true); }, 1},
+        {"never played", [](AudioEngine&, AudioVoiceId) {}, 120},
     };
     device->latency = 0.040;
     device->mixPeriod = 0.025;
@@ -846,7 +848,7 @@ TEST_F(DeviceAudio, anEarlyStartIsTakenBackWhenThePlayDoesNotCome) {
         ASSERT_TRUE(device->only().playing) << c.name << ": started ahead of the play";
         EXPECT_FALSE(audio.isPlaying(voice)) << c.name;
         c.instead(audio, voice);
-        for (int i = 0; i < 120; ++i) step();
+        for (int i = 0; i < c.framesAfter; ++i) step();
         EXPECT_FALSE(device->only().playing) << c.name;
         EXPECT_FALSE(audio.isPlaying(voice)) << c.name;
     }

@@ -193,10 +193,8 @@ TEST(PlaybackClock, followsATimedReadingEitherWay) {
         bool jumps;        // caught up at the first frame
     };
     const Case cases[] = {
-        {"ahead a little", 0.010, 1e-6, false},
-        {"far ahead", 0.200, 1e-9, true},
-        {"behind a little", -0.010, 1e-6, false},
-        {"far behind", -0.200, 0.0, false},
+        {"ahead a little", 0.010, 1e-6, false},   {"far ahead", 0.200, 1e-9, true},
+        {"behind a little", -0.010, 1e-6, false}, {"far behind", -0.200, 0.0, false},
         {"with us", 0.0, 1e-12, false},
     };
     for (const Case& c : cases) {
