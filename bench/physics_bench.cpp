@@ -6,6 +6,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -69,8 +70,8 @@ std::vector<Box> level() {
     return world.events().size();
 }
 
-void BM_PhysicsWorldStep(benchmark::State& state) {
-    PhysicsWorld world;
+// The level and its cube, settled on the ground.
+BodyId buildLevel(PhysicsWorld& world) {
     for (const Box& b : level()) {
         BodyDesc d;
         d.position = b.position;
@@ -84,6 +85,12 @@ void BM_PhysicsWorldStep(benchmark::State& state) {
     cube.freezeRotation = true;
     BodyId id = world.create(cube);
     for (int i = 0; i < 10; ++i) world.step(kStep);
+    return id;
+}
+
+void BM_PhysicsWorldStep(benchmark::State& state) {
+    PhysicsWorld world;
+    BodyId id = buildLevel(world);
 
     std::size_t enters = 0;
     for (auto _ : state) {
@@ -185,6 +192,35 @@ void rawStep(benchmark::State& state, bool tuned) {
 void BM_RawBulletStep(benchmark::State& state) { rawStep(state, true); }
 BENCHMARK(BM_RawBulletStep);
 BENCHMARK(BM_RawBulletStep)->Name("BM_RawBulletLap")->Iterations(kLap);
+
+// Both worlds in one process, in turns of a few hundred frames each, each turn timed: a burst of
+// load on a shared machine falls on both sides, so the ratio holds where two runs one after the
+// other drift apart. Counters: our time over raw Bullet's, and each side's time per frame.
+void BM_PhysicsWorldVsRaw(benchmark::State& state) {
+    constexpr int kTurn = 200;
+    PhysicsWorld world;
+    BodyId id = buildLevel(world);
+    RawWorld raw(true);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ours{}, theirs{};
+    std::size_t enters = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (int side = 0; side < 2; ++side) {
+            bool runOurs = (side == 0) == oursFirst;
+            Clock::time_point start = Clock::now();
+            for (int i = 0; i < kTurn; ++i) enters += runOurs ? ourFrame(world, id) : raw.frame();
+            (runOurs ? ours : theirs) += Clock::now() - start;
+        }
+        oursFirst = !oursFirst;
+        benchmark::DoNotOptimize(enters);
+    }
+    double frames = static_cast<double>(state.iterations()) * kTurn;
+    state.counters["ours/raw"] = std::chrono::duration<double>(ours) / std::chrono::duration<double>(theirs);
+    state.counters["ours_us"] = std::chrono::duration<double, std::micro>(ours).count() / frames;
+    state.counters["raw_us"] = std::chrono::duration<double, std::micro>(theirs).count() / frames;
+}
+BENCHMARK(BM_PhysicsWorldVsRaw)->Unit(benchmark::kMillisecond);
 
 // Bullet's defaults: every box's bounds recomputed every step.
 void BM_RawBulletStepDefaults(benchmark::State& state) { rawStep(state, false); }

@@ -45,7 +45,13 @@ bool containsKey(const std::vector<std::uint64_t>& sorted, std::uint64_t key) {
 }
 
 void sortKeys(std::vector<std::uint64_t>& keys) {
-    std::sort(keys.begin(), keys.end());
+    // A step's few keys: an insertion sort is all the code a usual step runs.
+    if (keys.size() > 16) {
+        std::sort(keys.begin(), keys.end());
+    } else {
+        for (std::size_t i = 1; i < keys.size(); ++i)
+            for (std::size_t j = i; j > 0 && keys[j] < keys[j - 1]; --j) std::swap(keys[j], keys[j - 1]);
+    }
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
 }
 
@@ -811,6 +817,30 @@ void BulletWorld::sweep(std::uint32_t slot, const btTransform& from, const btTra
                         std::vector<Candidate>& out) {
     if (from == to) return;
     const BodyRecord& record = records_[slot];
+    bool slides = !record.desc.isTrigger && from.getBasis() == to.getBasis();
+    btVector3 slideLow, slideHigh;
+    if (slides) {
+        // A box that only slides stays within the bounds of where it starts and ends, and the
+        // cast meets nothing further off than its own tolerance, far under the reach.
+        btVector3 endLow, endHigh;
+        record.shape->getAabb(from, slideLow, slideHigh);
+        record.shape->getAabb(to, endLow, endHigh);
+        btVector3 reach(kSweepReach, kSweepReach, kSweepReach);
+        slideLow.setMin(endLow);
+        slideLow -= reach;
+        slideHigh.setMax(endHigh);
+        slideHigh += reach;
+        // Most moves have no trigger anywhere near.
+        if (!anyTriggerNear(slot, slideLow, slideHigh)) return;
+    }
+    sweepNear(slot, from, to, slides ? &slideLow : nullptr, slides ? &slideHigh : nullptr, phase, order, out);
+}
+
+// Out of line: most steps never get here, and a short path stays in the instruction cache.
+[[gnu::noinline]] void BulletWorld::sweepNear(std::uint32_t slot, const btTransform& from, const btTransform& to,
+                                              const btVector3* slideLow, const btVector3* slideHigh, int phase,
+                                              double order, std::vector<Candidate>& out) {
+    const BodyRecord& record = records_[slot];
     hits_.clear();
     SweepCollector collector(record.object, hits_);
     if (record.desc.isTrigger) {
@@ -818,22 +848,6 @@ void BulletWorld::sweep(std::uint32_t slot, const btTransform& from, const btTra
     } else {
         // A solid mover only reports triggers, so only the trigger tree is searched, over the
         // bounds of the whole motion.
-        bool slides = from.getBasis() == to.getBasis();
-        btVector3 slideLow, slideHigh;
-        if (slides) {
-            // A box that only slides stays within the bounds of where it starts and ends, and
-            // the cast meets nothing further off than its own tolerance, far under the reach.
-            btVector3 endLow, endHigh;
-            record.shape->getAabb(from, slideLow, slideHigh);
-            record.shape->getAabb(to, endLow, endHigh);
-            btVector3 reach(kSweepReach, kSweepReach, kSweepReach);
-            slideLow.setMin(endLow);
-            slideLow -= reach;
-            slideHigh.setMax(endHigh);
-            slideHigh += reach;
-            // Most moves have no trigger anywhere near.
-            if (!anyTriggerNear(slot, slideLow, slideHigh)) return;
-        }
         btVector3 linear, angular;
         btTransformUtil::calculateVelocity(from, to, 1, linear, angular);
         btTransform turn(from.getBasis());
@@ -845,9 +859,9 @@ void BulletWorld::sweep(std::uint32_t slot, const btTransform& from, const btTra
         swept1.setMax(end);
         btVector3 sweptLow = swept0 + low, sweptHigh = swept1 + high;
         // Those bounds reach a whole move past the end.
-        if (slides) {
-            sweptLow.setMax(slideLow);
-            sweptHigh.setMin(slideHigh);
+        if (slideLow != nullptr) {
+            sweptLow.setMax(*slideLow);
+            sweptHigh.setMin(*slideHigh);
         }
         triggersNear(slot, sweptLow, sweptHigh);
         for (btCollisionObject* other : nearTriggers_) {

@@ -133,6 +133,9 @@ private:
     void wakeNear(const btCollisionObject& object);
     void sweep(std::uint32_t slot, const btTransform& from, const btTransform& to, int phase, double order,
                std::vector<Candidate>& out);
+    // The part of a sweep with triggers near; a slide passes its bounds, a turn nothing.
+    void sweepNear(std::uint32_t slot, const btTransform& from, const btTransform& to, const btVector3* slideLow,
+                   const btVector3* slideHigh, int phase, double order, std::vector<Candidate>& out);
     void collectCollisions();
     void collectTriggerTouches();
     void emit();
