@@ -7,6 +7,10 @@
 //                                     CPU time)
 //   speed_report play CONTENT SCENE   the autoplay run's play loop alone, against its music
 #include <time.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define SPEED_REPORT_CALLGRIND 1
+#endif
 
 #include <algorithm>
 #include <array>
@@ -75,6 +79,22 @@ std::string phasesJson(const LoadFigures& f) {
     return out + "}";
 }
 
+// Under callgrind (--fair-sched=yes, or the worker starves), every frame counts from zero and
+// the activation frame and the one after it are dumped on their own: callgrind.out.PID.1 and .2
+// for a cold load.
+void dumpFrame(bool keep) {
+#ifdef SPEED_REPORT_CALLGRIND
+    if (!RUNNING_ON_VALGRIND) return;
+    if (keep) {
+        CALLGRIND_DUMP_STATS;
+    } else {
+        CALLGRIND_ZERO_STATS;
+    }
+#else
+    (void)keep;
+#endif
+}
+
 // As the game loads a level: frames go on while the worker parses; the load lands at a frame's
 // activation point, and the figure ends with the first frame that ran the new scene.
 LoadFigures loadAsync(const std::string& scene) {
@@ -84,8 +104,10 @@ LoadFigures loadAsync(const std::string& scene) {
     for (int i = 0; i < 100000 && !load->isDone(); ++i) {
         timeFrame(f);
         ++f.frames;
+        dumpFrame(load->isDone());
     }
     timeFrame(f);  // the new scene's second frame
+    dumpFrame(true);
     f.toFirstFrameMs = msSince(t0);
     f.ok = load->isDone() && !load->failed();
     return f;

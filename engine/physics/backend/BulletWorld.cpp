@@ -7,6 +7,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/backend/BatchBroadphase.h"
 #include "engine/physics/backend/BodyFlags.h"
 #include "engine/physics/backend/BoxTouch.h"
 #include "engine/physics/backend/BulletCommon.h"
@@ -118,7 +119,7 @@ btDefaultCollisionConstructionInfo poolSizes() {
 BulletWorld::BulletWorld()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      broadphase_(std::make_unique<BatchBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                         configuration_.get())),
@@ -134,6 +135,7 @@ BulletWorld::BulletWorld()
 }
 
 BulletWorld::~BulletWorld() {
+    flushStatics();
     for (BodyRecord& record : records_) {
         if (!record.alive) continue;
         unlink(record);
@@ -144,7 +146,13 @@ BulletWorld::~BulletWorld() {
     filter_.reset();
 }
 
+void BulletWorld::flushStatics() {
+    auto* broadphase = static_cast<BatchBroadphase*>(broadphase_.get());
+    if (broadphase->batching()) broadphase->endBatch();
+}
+
 BodyRecord* BulletWorld::find(BodyId id) {
+    flushStatics();
     if (id.generation == 0 || id.index >= records_.size()) return nullptr;
     BodyRecord& record = records_[id.index];
     return record.alive && record.generation == id.generation ? &record : nullptr;
@@ -186,6 +194,15 @@ BodyId BulletWorld::create(const BodyDesc& desc) {
         // A plain collider's mass only matters once it is given a rigid body.
         if (d.hasRigidBody) warn("a rigid body's mass must be above 0, not " + std::to_string(d.mass) + "; it weighs 1");
         d.mass = 1;
+    }
+
+    // A run of static boxes (a scene's wake) goes into the broadphase in one batch, linked in
+    // before anything else touches the world; anything else keeps Bullet's own order.
+    auto* broadphase = static_cast<BatchBroadphase*>(broadphase_.get());
+    if (d.hasRigidBody) {
+        flushStatics();
+    } else if (d.enabled && !broadphase->batching()) {
+        broadphase->beginBatch();
     }
 
     std::uint32_t slot;
@@ -321,7 +338,8 @@ void BulletWorld::relink(BodyRecord& record) {
         world_->addCollisionObject(record.object);
         // Asleep, a static box costs nothing per step.
         record.object->forceActivationState(ISLAND_SLEEPING);
-        rebalanceAfterInserts();
+        // A batch's leaves go in spread out and need no rebuild.
+        if (!static_cast<BatchBroadphase*>(broadphase_.get())->batching()) rebalanceAfterInserts();
     }
     record.inWorld = true;
     syncTriggerLeaf(record);
@@ -350,7 +368,10 @@ void BulletWorld::searchTriggerIndex(const btVector3& low, const btVector3& high
     // Inserts along a track chain the index too; balanced again whenever a quarter of it is
     // new since the last time, a scene's load costs one rebuild.
     if (triggerIndexInserts_ > std::max(8, triggerIndex_->m_leaves / 4)) {
-        triggerIndex_->optimizeTopDown();
+        // Split all the way down: Bullet's default merges the last 128 leaves of each branch
+        // pair by pair, which costs a level's first step more than the rest of its wake. The
+        // index's shape decides nothing; what it finds is put in walk order below.
+        triggerIndex_->optimizeTopDown(4);
         triggerIndexInserts_ = 0;
     }
     // A few frames of a cube's travel each way.
@@ -882,6 +903,7 @@ void BulletWorld::sweep(std::uint32_t slot, const btTransform& from, const btTra
 }
 
 void BulletWorld::step(float dt) {
+    flushStatics();
     events_.clear();
     if (!(dt > 0) || !std::isfinite(dt)) return;
 
@@ -1025,6 +1047,7 @@ void BulletWorld::emit() {
 
 std::vector<RayHit> BulletWorld::raycast(Vector3 origin, Vector3 direction, float length, LayerMask mask,
                                          bool hitTriggers, bool all) const {
+    const_cast<BulletWorld*>(this)->flushStatics();
     std::vector<RayHit> hits;
     if (!isFinite(origin) || !isFinite(direction) || !std::isfinite(length) || !(length > 0)) return hits;
     float magnitude = direction.magnitude();

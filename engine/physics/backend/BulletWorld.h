@@ -113,6 +113,8 @@ private:
     void relink(BodyRecord& record);
     void unlink(BodyRecord& record);
     void rebalanceAfterInserts();
+    // Links in the static boxes made since the last other call.
+    void flushStatics();
     void refreshShape(BodyRecord& record, Vector3 position, Quaternion rotation);
 
     // Keeps the trigger trees in step with the body's pose, shape and flags.

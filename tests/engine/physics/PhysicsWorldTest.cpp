@@ -1280,5 +1280,72 @@ TEST(PhysicsWorldRigidBody, AColliderGivenARigidBodyFallsAndStopsWhenItIsTakenAw
     EXPECT_EQ(world.velocity(box), Vector3::zero());
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// A scene's wake makes its static boxes in one run; the broadphase takes such a run at once. It
+// must end exactly as the same boxes made one at a time (here by a call between every two).
+
+struct Track {
+    PhysicsWorld world;
+    std::vector<BodyId> ids;
+};
+
+// Cubes on seams of a track of ground tiles with markers on it; some cubes come before the
+// tiles, some after them, as a scene's order puts them.
+void buildTrack(Track& t, bool oneAtATime) {
+    auto add = [&](const BodyDesc& d) {
+        t.ids.push_back(t.world.create(d));
+        if (oneAtATime) (void)t.world.valid(t.ids.back());
+    };
+    // Resting on the tiles from the start: their pairs come from the tiles' inserts alone.
+    add(dynamic({0.3f, 0.4f, 2.0f}, {0.8f, 0.8f, 0.8f}));
+    BodyDesc floating = dynamic({-0.2f, 0.49f, 6.0f}, {1, 1, 1});
+    floating.useGravity = false;  // still until pushed out: only the insert finds its pair
+    add(floating);
+    for (int i = 0; i < 300; ++i) {
+        add(solid({0, -0.5f, float(i)}, {3, 1, 1}));
+        if (i % 7 == 3) add(trigger({0, 0.5f, i + 0.5f}, {3, 1, 0.05f}));
+    }
+    add(dynamic({0.1f, 0.5f, 11.0f}, {0.9f, 0.9f, 0.9f}));
+    for (int i = 0; i < 40; ++i) add(solid({2.5f, -0.5f, float(i) * 2}, {2, 1, 2}));
+}
+
+TEST(PhysicsWorldBatch, StaticBoxesMadeInOneRunEndAsWhenMadeOneAtATime) {
+    Track batched, single;
+    buildTrack(batched, false);
+    buildTrack(single, true);
+    ASSERT_EQ(batched.ids.size(), single.ids.size());
+    std::vector<std::size_t> cubes{0, 1, batched.ids.size() - 41};
+    Recorder a, b;
+    for (int step = 0; step < 150; ++step) {
+        for (std::size_t c : {cubes[0], cubes[2]}) {
+            driveForward(batched.world, batched.ids[c], 6, kStep);
+            driveForward(single.world, single.ids[c], 6, kStep);
+        }
+        batched.world.step(kStep);
+        single.world.step(kStep);
+        a.take(batched.world);
+        b.take(single.world);
+    }
+    ASSERT_GT(a.count(Kind::TriggerEnter), 0);
+    ASSERT_GT(a.count(Kind::CollisionEnter), 0);
+    ASSERT_EQ(a.all.size(), b.all.size());
+    for (std::size_t i = 0; i < a.all.size(); ++i) {
+        SCOPED_TRACE("report " + std::to_string(i));
+        EXPECT_EQ(a.all[i].kind, b.all[i].kind);
+        EXPECT_EQ(a.all[i].a, b.all[i].a);
+        EXPECT_EQ(a.all[i].b, b.all[i].b);
+        EXPECT_EQ(a.all[i].point, b.all[i].point);
+        EXPECT_EQ(a.all[i].normal, b.all[i].normal);
+        EXPECT_EQ(a.all[i].relativeVelocity, b.all[i].relativeVelocity);
+    }
+    for (std::size_t c : cubes) {
+        EXPECT_EQ(batched.world.position(batched.ids[c]), single.world.position(single.ids[c]));
+        EXPECT_EQ(batched.world.rotation(batched.ids[c]), single.world.rotation(single.ids[c]));
+    }
+    auto hit = batched.world.raycast({0, 5, 150.5f}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit.has_value());
+}
+
 }  // namespace
 }  // namespace engine

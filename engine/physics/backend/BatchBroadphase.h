@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/physics/backend/BulletCommon.h"
+
+namespace engine {
+
+// Bullet's two-tree broadphase, able to take a run of new proxies at once. Added one by one, a
+// level's boxes, laid out along its track, grow the tree into a chain that every insert walks
+// down. A batch links its leaves in a spread order instead, then looks for each proxy's pairs in
+// the order the proxies were made, against what existed before it, as single inserts do: the
+// pair cache, ids and stage lists come out the same.
+class BatchBroadphase : public btDbvtBroadphase {
+public:
+    void beginBatch() { batching_ = true; }
+    // Links the batch in; a no-op outside one.
+    void endBatch();
+    bool batching() const { return batching_; }
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int collisionFilterGroup, int collisionFilterMask,
+                                   btDispatcher* dispatcher) override;
+
+private:
+    bool batching_ = false;
+    std::vector<btDbvtProxy*> pending_;  // in the order they were made
+};
+
+}  // namespace engine
