@@ -19,6 +19,8 @@ std::atomic<bool>& decodeWholeFlag() {
 }
 }  // namespace
 
+void AudioClip::prepareDecoder() { SndfileCodec::warmUp(); }
+
 void AudioClip::setDecodeWhole(bool whole) { decodeWholeFlag().store(whole); }
 bool AudioClip::decodeWhole() { return decodeWholeFlag().load(); }
 

@@ -23,8 +23,9 @@ class AudioClip : public Asset {
 public:
     static constexpr const char* kAssetKind = "clip";
 
-    // Reads an OGG Vorbis, WAV or FLAC file: its header and first piece now, the rest on demand. A file that cannot be read is refused with one
-    // error naming it: logged once, also handed back through `error` when given. Returns null.
+    // Reads an OGG Vorbis, WAV or FLAC file: its header and first piece now, the rest on demand. A file that
+    // cannot be read is refused with one error naming it: logged once, also handed back through `error` when
+    // given. Returns null.
     static std::shared_ptr<AudioClip> load(const std::string& path, std::string* error = nullptr);
     // The same without logging: for callers that report the failure themselves (the scene loader).
     static std::shared_ptr<AudioClip> loadQuietly(const std::string& path, std::string& error);
@@ -38,6 +39,8 @@ public:
     // On: a clip that a background scene load reads decodes whole there (prepare), for a sound
     // device that needs every sample before it plays. Off (the default): pieces are decoded
     // when first read.
+    // Gets the decoder library ready ahead of the first clip (a few ms on a cold start).
+    static void prepareDecoder();
     static void setDecodeWhole(bool whole);
     static bool decodeWhole();
 
@@ -80,7 +83,7 @@ private:
     mutable std::int64_t nextPiece_ = 0;  // the first piece not decoded yet
     mutable std::mutex mutex_;
     mutable std::unique_ptr<SndfileStream> stream_;  // null once every piece is in
-    mutable std::string readError_;                 // the first read that failed
+    mutable std::string readError_;                  // the first read that failed
     int channels_;
     int frequency_;
     std::int64_t frames_;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <set>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeRegistry.h"
@@ -114,7 +115,8 @@ const std::string& SceneManager::nameAt(int index) {
         // Only the name is read here; the full parse waits for a load.
         std::filesystem::path real;
         std::string why;
-        if (ContentPath::resolve(contentRoot(), buildScenes_[index], real, why)) cached = SceneFile::peekName(real);
+        if (ContentPath::resolve(contentRoot(), buildScenes_[index], real, why))
+            cached = SceneFile::peekName(real);
         if (!cached) cached = ContentPath::stem(buildScenes_[index]);
     }
     return *cached;
@@ -320,6 +322,8 @@ std::shared_ptr<AsyncLoad> SceneManager::startAsync(std::string request, const s
     TypeRegistry::all();
     AsyncLoad* raw = load.get();
     load->parse_ = std::async(std::launch::async, [raw, path] {
+        // The clips' headers need the decoder library; opening it overlaps the parse.
+        auto decoder = std::async(std::launch::async, [] { AudioClip::prepareDecoder(); });
         AsyncLoad::Parsed out;
         out.data = SceneFile::parse(path, out.error, [raw](float f) { raw->progress_.store(0.9f * f); });
         if (out.data) preloadAssets(*out.data);

@@ -70,6 +70,11 @@ std::string SndfileStream::error() const {
     return sf_error(f) != SF_ERR_NO_ERROR ? std::string(sf_strerror(f)) : std::string();
 }
 
+void SndfileCodec::warmUp() {
+    SF_INFO info{};
+    (void)sf_format_check(&info);
+}
+
 std::optional<DecodedAudio> SndfileCodec::decode(const std::string& path, std::string* error) {
     SF_INFO info{};
     SndfilePtr file(sf_open(path.c_str(), SFM_READ, &info));

@@ -52,6 +52,9 @@ enum class AudioFileFormat { Wav16, WavFloat, Flac16, OggVorbis };
 // synthesiser, tests and benchmarks that need real files on disk.
 class SndfileCodec {
 public:
+    // Opens the library now, so that the first decode does not pay for it.
+    static void warmUp();
+
     // Whole file into memory. On failure returns nothing and puts libsndfile's reason in `error`.
     static std::optional<DecodedAudio> decode(const std::string& path, std::string* error);
 
