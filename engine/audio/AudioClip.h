@@ -36,11 +36,11 @@ public:
     static std::shared_ptr<AudioClip> fromSamples(std::vector<float> samples, int channels, int frequency,
                                                   std::string name = {});
 
+    // Gets the decoder library ready ahead of the first clip (a few ms on a cold start).
+    static void prepareDecoder();
     // On: a clip that a background scene load reads decodes whole there (prepare), for a sound
     // device that needs every sample before it plays. Off (the default): pieces are decoded
     // when first read.
-    // Gets the decoder library ready ahead of the first clip (a few ms on a cold start).
-    static void prepareDecoder();
     static void setDecodeWhole(bool whole);
     static bool decodeWhole();
 
