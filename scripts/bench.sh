@@ -99,15 +99,15 @@ row("longest main-thread frame, TestLong async load", [r["cold_longest_frame_ms"
 row("longest main-thread frame, 10x async load", [r["cold_longest_frame_ms"] for r in loads10], ms, "<= 4 ms",
     lambda v: v <= 4, frame_ref(loads10))
 
-# Physics: our layer and raw Bullet on the same world, repetitions paired.
-p = subprocess.run([os.path.join(b, "bench", "physics_bench"), "--benchmark_filter=^BM_(PhysicsWorldStep|RawBulletStep)$",
+# Physics: our layer and raw Bullet on the same world, in turns within one process, so that a
+# burst of load on a shared machine falls on both sides alike.
+p = subprocess.run([os.path.join(b, "bench", "physics_bench"), "--benchmark_filter=^BM_PhysicsWorldVsRaw$",
                     "--benchmark_repetitions=%d" % runs, "--benchmark_format=json", "--benchmark_min_time=0.2"],
                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True)
 bm = [x for x in json.loads(p.stdout)["benchmarks"] if x.get("run_type") == "iteration"]
-us = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
-ours = [x["real_time"] * us[x["time_unit"]] for x in bm if x["name"].startswith("BM_PhysicsWorldStep")]
-raw = [x["real_time"] * us[x["time_unit"]] for x in bm if x["name"].startswith("BM_RawBulletStep")]
-row("physics step, our layer vs raw Bullet", [o / r for o, r in zip(ours, raw)], lambda v: "%.2fx" % v, "<= 1.05x",
+ours = [x["ours_us"] for x in bm]
+raw = [x["raw_us"] for x in bm]
+row("physics step, our layer vs raw Bullet", [x["ours/raw"] for x in bm], lambda v: "%.2fx" % v, "<= 1.05x",
     lambda v: v <= 1.05, "raw Bullet %.2f us/step, ours %.2f us" % (statistics.median(raw), statistics.median(ours)))
 
 bare = timed([sim])
