@@ -27,12 +27,17 @@ double PlaybackClock::unwrap(double deviceOffset) const {
     return deviceOffset + laps * length_;
 }
 
-void PlaybackClock::advance(double dt, double pitch, double deviceOffset) {
-    if (!(dt > 0.0)) return;
+double PlaybackClock::reckon(double dt, double pitch) {
     double step = dt * std::max(pitch, 0.0);
     reckoned_ += step;
     time_ += step;
     elapsed_ += dt;
+    return step;
+}
+
+void PlaybackClock::advance(double dt, double pitch, double deviceOffset) {
+    if (!(dt > 0.0)) return;
+    double step = reckon(dt, pitch);
 
     Reading reading{elapsed_, unwrap(deviceOffset) - reckoned_};
     while (!peaks_.empty() && peaks_.back().offset <= reading.offset) peaks_.pop_back();
@@ -51,10 +56,7 @@ void PlaybackClock::advance(double dt, double pitch, double deviceOffset) {
 
 void PlaybackClock::follow(double dt, double pitch, double heard) {
     if (!(dt > 0.0)) return;
-    double step = dt * std::max(pitch, 0.0);
-    reckoned_ += step;
-    time_ += step;
-    elapsed_ += dt;
+    double step = reckon(dt, pitch);
     // Readings of the other kind say nothing about where a timed one puts us.
     peaks_.clear();
     double lag = unwrap(heard) - time_;

@@ -58,6 +58,8 @@ public:
     double estimatedLag() const;
 
 private:
+    // Dead reckoning: dt × pitch onto both clocks; the step it made.
+    double reckon(double dt, double pitch);
     struct Reading {
         double at;      // elapsed_ when taken
         double offset;  // device position minus dead-reckoned time
