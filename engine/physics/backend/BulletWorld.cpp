@@ -1,6 +1,7 @@
 #include "engine/physics/backend/BulletWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -71,12 +72,6 @@ Vector3 halfExtents(const BodyDesc& desc) {
                    std::max(std::fabs(s.z) * 0.5f, kMinHalfExtent));
 }
 
-// Bullet keeps the collision margin inside the extents it is given, so the box is exact.
-btBoxShape* makeShape(BodyRecord& record) {
-    record.halfExtents = halfExtents(record.desc);
-    return new btBoxShape(bullet::toBt(record.halfExtents));
-}
-
 btVector3 centerOffset(const BodyDesc& desc) { return bullet::toBt(Vector3::scale(desc.center, desc.scale)); }
 
 // Bullet moves the box's own frame; the owner's pose sits back from it by the scaled centre,
@@ -140,10 +135,34 @@ BulletWorld::~BulletWorld() {
         if (!record.alive) continue;
         unlink(record);
         delete record.object;
-        delete record.shape;
     }
+    for (auto& [key, shared] : shapes_) delete shared.shape;
+    shapes_.clear();
     world_.reset();
     filter_.reset();
+}
+
+namespace {
+std::array<std::uint32_t, 3> shapeKey(Vector3 half) {
+    return {std::bit_cast<std::uint32_t>(half.x), std::bit_cast<std::uint32_t>(half.y),
+            std::bit_cast<std::uint32_t>(half.z)};
+}
+}  // namespace
+
+// Bullet keeps the collision margin inside the extents it is given, so the box is exact.
+btBoxShape* BulletWorld::acquireShape(BodyRecord& record) {
+    record.halfExtents = halfExtents(record.desc);
+    SharedShape& shared = shapes_[shapeKey(record.halfExtents)];
+    if (shared.shape == nullptr) shared.shape = new btBoxShape(bullet::toBt(record.halfExtents));
+    ++shared.users;
+    return shared.shape;
+}
+
+void BulletWorld::releaseShape(Vector3 half) {
+    auto it = shapes_.find(shapeKey(half));
+    if (it == shapes_.end() || --it->second.users > 0) return;
+    delete it->second.shape;
+    shapes_.erase(it);
 }
 
 void BulletWorld::flushStatics() {
@@ -218,7 +237,7 @@ BodyId BulletWorld::create(const BodyDesc& desc) {
     record.alive = true;
     record.inWorld = false;
     record.stepStartVelocity = Vector3::zero();
-    record.shape = makeShape(record);
+    record.shape = acquireShape(record);
     buildObject(slot, boxFrame(d.position, d.rotation, d));
     relink(record);
     if (d.hasRigidBody) rigidSlots_.push_back(slot);
@@ -477,7 +496,7 @@ void BulletWorld::destroy(BodyId id) {
     if (record->inWorld) wakeNear(*record->object);
     unlink(*record);
     delete record->object;
-    delete record->shape;
+    releaseShape(record->halfExtents);
     record->object = nullptr;
     record->shape = nullptr;
     record->alive = false;
@@ -543,8 +562,8 @@ Quaternion BulletWorld::rotation(BodyId id) const {
 
 void BulletWorld::refreshShape(BodyRecord& record, Vector3 position, Quaternion rotation) {
     if (record.inWorld) wakeNear(*record.object);
-    btBoxShape* old = record.shape;
-    record.shape = makeShape(record);
+    Vector3 oldHalf = record.halfExtents;
+    record.shape = acquireShape(record);
     record.object->setCollisionShape(record.shape);
     btTransform frame = boxFrame(position, rotation, record.desc);
     record.object->setWorldTransform(frame);
@@ -559,7 +578,7 @@ void BulletWorld::refreshShape(BodyRecord& record, Vector3 position, Quaternion 
         if (btRigidBody* body = rigidBody(record)) body->activate(true);
     }
     syncTriggerLeaf(record);
-    delete old;
+    releaseShape(oldHalf);
 }
 
 void BulletWorld::setScale(BodyId id, Vector3 scale) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -167,6 +169,17 @@ private:
     Vector3 foundLow_, foundHigh_;
     std::vector<btCollisionObject*> found_;
     std::vector<btCollisionObject*> nearTriggers_;
+
+    // Boxes of one size share one Bullet shape (a level is mostly unit boxes); nothing here
+    // scales or re-margins a shape once made, so sharing changes no result.
+    struct SharedShape {
+        btBoxShape* shape = nullptr;
+        std::uint32_t users = 0;
+    };
+    using ShapeKey = std::array<std::uint32_t, 3>;  // the half extents' bits
+    btBoxShape* acquireShape(BodyRecord& record);
+    void releaseShape(Vector3 halfExtents);
+    std::map<ShapeKey, SharedShape> shapes_;
 
     std::vector<BodyRecord> records_;
     std::vector<std::uint32_t> freeSlots_;

@@ -14,6 +14,11 @@ struct FoundMarker : Behaviour {
 };
 TONVIA_COMPONENT(FoundMarker);
 
+struct RareMarker : FoundMarker {
+    static void describe(TypeBuilder<RareMarker>&) {}
+};
+TONVIA_COMPONENT(RareMarker);
+
 FoundMarker* mark(SceneObject* o, std::string label) {
     auto* m = o->addComponent<FoundMarker>();
     m->label = std::move(label);
@@ -68,6 +73,30 @@ TEST_F(Finding, SceneWideSearchesSeeActiveObjectsUnlessAskedForInactiveOnes) {
     shown->setActive(false);
     EXPECT_EQ(w.findObjectOfType<FoundMarker>(), nullptr);
     EXPECT_EQ(w.findWithTag("Coin"), nullptr);
+}
+
+// A search remembers the types that were not what it looked for; later searches still find
+// a newcomer, a subtype, the first match in creation order, and skip one being destroyed.
+TEST_F(Finding, ASceneWideSearchThatFoundNothingStillFindsWhatComesLater) {
+    World& w = World::current();
+    SceneObject* first = SceneObject::create("First");
+    mark(first, "plain");
+    EXPECT_EQ(w.findObjectOfType<RareMarker>(), nullptr);
+    EXPECT_EQ(w.findObjectOfType<RareMarker>(), nullptr);
+
+    SceneObject* second = SceneObject::create("Second");
+    auto* rare = second->addComponent<RareMarker>();
+    rare->label = "rare";
+    EXPECT_EQ(w.findObjectOfType<RareMarker>(), rare);
+    EXPECT_EQ(labelOf(w.findObjectOfType<FoundMarker>()), "plain");
+
+    SceneObject* third = SceneObject::create("Third");
+    auto* later = third->addComponent<RareMarker>();
+    later->label = "later";
+    w.destroy(*rare);
+    EXPECT_EQ(w.findObjectOfType<RareMarker>(), later);
+    first->setActive(false);
+    EXPECT_EQ(labelOf(w.findObjectOfType<FoundMarker>()), "later");
 }
 
 TEST_F(Finding, OnAnObjectOrItsChildrenLooksAtTheObjectFirstThenActiveChildrenDepthFirst) {

@@ -240,6 +240,29 @@ TEST(PhysicsWorldBodies, CentreAndScaleOffsetTheBoxFromThePose) {
     EXPECT_NEAR(unit->distance, 9.5f, 1e-4f);
 }
 
+// Boxes of one size may share their shape underneath; each still keeps its own size.
+TEST(PhysicsWorldBodies, ResizingOrDestroyingOneOfTwoEqualBoxesLeavesTheOtherAsItWas) {
+    PhysicsWorld world;
+    BodyId near = world.create(solid({0, 0, 0}));
+    BodyId far = world.create(solid({0, 0, 5}));
+    auto distanceTo = [&](float z) {
+        auto hit = world.raycast({10, 0, z}, Vector3::left(), 20);
+        return hit ? hit->distance : -1.0f;
+    };
+    world.setScale(near, {4, 1, 1});
+    EXPECT_NEAR(distanceTo(0), 8, 1e-4f);
+    EXPECT_NEAR(distanceTo(5), 9.5f, 1e-4f);
+    world.setScale(near, {1, 1, 1});
+    EXPECT_NEAR(distanceTo(0), 9.5f, 1e-4f);
+    world.destroy(near);
+    EXPECT_FLOAT_EQ(distanceTo(0), -1);
+    EXPECT_NEAR(distanceTo(5), 9.5f, 1e-4f);
+    BodyId again = world.create(solid({0, 0, 0}));
+    EXPECT_TRUE(world.valid(again));
+    EXPECT_TRUE(world.valid(far));
+    EXPECT_NEAR(distanceTo(0), 9.5f, 1e-4f);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Triggers
 
