@@ -1,6 +1,8 @@
 #include "engine/data/SceneManager.h"
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <set>
 
 #include "engine/audio/AudioClip.h"
@@ -322,8 +324,11 @@ std::shared_ptr<AsyncLoad> SceneManager::startAsync(std::string request, const s
     TypeRegistry::all();
     AsyncLoad* raw = load.get();
     load->parse_ = std::async(std::launch::async, [raw, path] {
-        // The clips' headers need the decoder library; opening it overlaps the parse.
-        auto decoder = std::async(std::launch::async, [] { AudioClip::prepareDecoder(); });
+        // The clips' headers need the decoder library; the first load opens it alongside the parse.
+        static std::atomic<bool> decoderAsked{false};
+        std::future<void> decoder;
+        if (!decoderAsked.exchange(true))
+            decoder = std::async(std::launch::async, [] { AudioClip::prepareDecoder(); });
         AsyncLoad::Parsed out;
         out.data = SceneFile::parse(path, out.error, [raw](float f) { raw->progress_.store(0.9f * f); });
         if (out.data) preloadAssets(*out.data);
