@@ -3,6 +3,8 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/data/JsonReader.h"
+
 namespace engine {
 
 namespace {
@@ -122,6 +124,9 @@ private:
 
 template <class Json>
 bool parseText(std::string_view text, const std::string& label, Json& out, std::string& error) {
+    // Well-formed text (the usual case) takes the quick reader. It accepts nothing beyond the
+    // depth bound and no NUL byte, so the checks below only matter on the way to a refusal.
+    if (JsonReader::read(text, out)) return true;
     if (std::size_t at = tooDeepAt(text); at != std::string_view::npos) {
         error = label + ": nested deeper than " + std::to_string(JsonFile::kMaxDepth) + " levels at " +
                 lineColumn(text, at);
