@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/data/JsonFile.h"
 
@@ -45,6 +46,10 @@ std::size_t utf8Length(const unsigned char* p, const unsigned char* end) {
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
+// Powers of ten a double holds exactly.
+constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 template <class Json>
 class Reader {
 public:
@@ -60,9 +65,11 @@ public:
         // The library skips a byte order mark at the very start.
         if (end_ - p_ >= 3 && p_[0] == 0xEF && p_[1] == 0xBB && p_[2] == 0xBF) p_ += 3;
         skipSpace();
-        if (!value(out)) return false;
+        if (!value()) return false;
         skipSpace();
-        return p_ == end_;
+        if (p_ != end_) return false;
+        out = std::move(values_.back());
+        return true;
     }
 
 private:
@@ -70,28 +77,32 @@ private:
         while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
     }
 
-    bool value(Json& out) {
+    // Each value lands on top of `values_`; a container takes its members from there once it
+    // is closed, so a list is allocated once at its final size.
+    bool value() {
         if (p_ == end_) return false;
         switch (*p_) {
             case '{':
-                return object(out);
+                return object();
             case '[':
-                return array(out);
+                return array();
             case '"':
                 ++p_;
-                out = Json::value_t::string;
-                return string(*out.template get_ptr<String*>());
+                text_.clear();
+                if (!string(text_)) return false;
+                values_.emplace_back(text_);
+                return true;
             case 't':
-                out = true;
+                values_.emplace_back(true);
                 return literal("true", 4);
             case 'f':
-                out = false;
+                values_.emplace_back(false);
                 return literal("false", 5);
             case 'n':
-                out = nullptr;
+                values_.emplace_back(nullptr);
                 return literal("null", 4);
             default:
-                return number(out);
+                return number();
         }
     }
 
@@ -101,36 +112,40 @@ private:
         return true;
     }
 
-    bool object(Json& out) {
+    bool object() {
         if (++depth_ > JsonFile::kMaxDepth) return false;
         ++p_;
-        out = Json::value_t::object;
+        Json out(Json::value_t::object);
         Object& obj = *out.template get_ptr<Object*>();
         skipSpace();
         if (p_ < end_ && *p_ == '}') {
             ++p_;
             --depth_;
+            values_.push_back(std::move(out));
             return true;
         }
+        String key;  // its own: members may have keys of their own
         for (;;) {
             if (p_ == end_ || *p_ != '"') return false;
             ++p_;
-            key_.clear();
-            if (!string(key_)) return false;
+            key.clear();
+            if (!string(key)) return false;
             skipSpace();
             if (p_ == end_ || *p_ != ':') return false;
             ++p_;
             skipSpace();
+            if (!value()) return false;
             // A repeated key keeps its place and takes the later value, as in the library.
-            Json* slot;
             if constexpr (kOrdered) {
-                slot = &obj[key_];
+                obj[key] = std::move(values_.back());
             } else {
                 // Files written by the library come with their keys sorted: the hint makes that
-                // case cheap and costs a normal lookup otherwise.
-                slot = &obj.try_emplace(obj.end(), key_)->second;
+                // case cheap and costs one comparison otherwise.
+                const std::size_t before = obj.size();
+                auto it = obj.try_emplace(obj.end(), key, std::move(values_.back()));
+                if (obj.size() == before) it->second = std::move(values_.back());
             }
-            if (!value(*slot)) return false;
+            values_.pop_back();
             skipSpace();
             if (p_ == end_) return false;
             if (*p_ == ',') {
@@ -141,36 +156,41 @@ private:
             if (*p_ != '}') return false;
             ++p_;
             --depth_;
+            values_.push_back(std::move(out));
             return true;
         }
     }
 
-    bool array(Json& out) {
+    bool array() {
         if (++depth_ > JsonFile::kMaxDepth) return false;
         ++p_;
-        out = Json::value_t::array;
-        Array& arr = *out.template get_ptr<Array*>();
+        const std::size_t base = values_.size();
         skipSpace();
         if (p_ < end_ && *p_ == ']') {
             ++p_;
-            --depth_;
-            return true;
-        }
-        for (;;) {
-            arr.emplace_back();
-            if (!value(arr.back())) return false;
-            skipSpace();
-            if (p_ == end_) return false;
-            if (*p_ == ',') {
-                ++p_;
+        } else {
+            for (;;) {
+                if (!value()) return false;
                 skipSpace();
-                continue;
+                if (p_ == end_) return false;
+                if (*p_ == ',') {
+                    ++p_;
+                    skipSpace();
+                    continue;
+                }
+                if (*p_ != ']') return false;
+                ++p_;
+                break;
             }
-            if (*p_ != ']') return false;
-            ++p_;
-            --depth_;
-            return true;
         }
+        --depth_;
+        Json out(Json::value_t::array);
+        Array& arr = *out.template get_ptr<Array*>();
+        arr.reserve(values_.size() - base);
+        for (std::size_t i = base; i < values_.size(); ++i) arr.push_back(std::move(values_[i]));
+        values_.resize(base);
+        values_.push_back(std::move(out));
+        return true;
     }
 
     // After the opening quote. Plain runs are appended whole.
@@ -282,11 +302,23 @@ private:
 
     // The library's kinds: digits alone are unsigned, or signed with a minus, while they fit;
     // a fraction, an exponent or too many digits make a double, rounded as strtod rounds.
-    bool number(Json& out) {
+    bool number() {
         const unsigned char* start = p_;
         const bool negative = *p_ == '-';
         if (negative) ++p_;
         if (p_ == end_) return false;
+        // The digits as one integer while it stays below 10^19, for the exact cases below.
+        std::uint64_t mantissa = 0;
+        int digits = 0;
+        bool truncated = false;
+        int scale = 0;
+        auto take = [&](unsigned d) {
+            if (digits >= 19) return false;
+            mantissa = mantissa * 10 + d;
+            if (mantissa != 0) ++digits;
+            return true;
+        };
+        // The integer part also on its own, checked against the library's integer types.
         std::uint64_t magnitude = 0;
         bool overflow = false;
         if (*p_ == '0') {
@@ -294,9 +326,10 @@ private:
         } else if (*p_ >= '1' && *p_ <= '9') {
             while (p_ < end_ && isDigit(*p_)) {
                 const unsigned d = unsigned(*p_ - '0');
-                if (magnitude > (UINT64_MAX - d) / 10)
+                if (!take(d)) truncated = true;
+                if (overflow || magnitude > (UINT64_MAX - d) / 10)
                     overflow = true;
-                else if (!overflow)
+                else
                     magnitude = magnitude * 10 + d;
                 ++p_;
             }
@@ -307,25 +340,51 @@ private:
         if (p_ < end_ && *p_ == '.') {
             ++p_;
             if (p_ == end_ || !isDigit(*p_)) return false;
-            while (p_ < end_ && isDigit(*p_)) ++p_;
+            while (p_ < end_ && isDigit(*p_)) {
+                if (take(unsigned(*p_ - '0')))
+                    --scale;
+                else
+                    truncated = true;
+                ++p_;
+            }
             fraction = true;
         }
+        int exponent = 0;
         if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
             ++p_;
-            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            bool minus = false;
+            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) minus = *p_++ == '-';
             if (p_ == end_ || !isDigit(*p_)) return false;
-            while (p_ < end_ && isDigit(*p_)) ++p_;
+            while (p_ < end_ && isDigit(*p_)) {
+                if (exponent < 100000) exponent = exponent * 10 + (*p_ - '0');
+                ++p_;
+            }
+            if (minus) exponent = -exponent;
             fraction = true;
         }
         if (!fraction && !overflow) {
+            // Integer text: strtoull or strtoll in the library, a double where they overflow.
             if (!negative) {
-                out = typename Json::number_unsigned_t(magnitude);
+                values_.emplace_back(typename Json::number_unsigned_t(magnitude));
                 return true;
             }
             constexpr std::uint64_t kMinMagnitude = std::uint64_t(1) << 63;
             if (magnitude <= kMinMagnitude) {
-                out = typename Json::number_integer_t(magnitude == kMinMagnitude ? INT64_MIN
-                                                                                  : -std::int64_t(magnitude));
+                values_.emplace_back(typename Json::number_integer_t(
+                    magnitude == kMinMagnitude ? INT64_MIN : -std::int64_t(magnitude)));
+                return true;
+            }
+        }
+        if (fraction && !truncated) {
+            // Both factors exact and one rounding: the correctly rounded result, as strtod.
+            const int e = scale + exponent;
+            if (mantissa == 0 || (mantissa <= (std::uint64_t(1) << 53) && e >= -22 && e <= 22)) {
+                double d = double(mantissa);
+                if (e < 0)
+                    d /= kExactPow10[-e];
+                else
+                    d *= kExactPow10[e];
+                values_.emplace_back(typename Json::number_float_t(negative ? -d : d));
                 return true;
             }
         }
@@ -334,22 +393,20 @@ private:
         double d = 0;
         const auto r = std::from_chars(reinterpret_cast<const char*>(start), reinterpret_cast<const char*>(p_), d);
         if (r.ec != std::errc() || r.ptr != reinterpret_cast<const char*>(p_) || !std::isfinite(d)) return false;
-        out = typename Json::number_float_t(d);
+        values_.emplace_back(typename Json::number_float_t(d));
         return true;
     }
 
     const unsigned char* p_;
     const unsigned char* end_;
     int depth_ = 0;
-    String key_;
+    String text_;
+    std::vector<Json> values_;
 };
 
 template <class Json>
 bool readAs(std::string_view text, Json& out) {
-    Json j;
-    if (!Reader<Json>(text).document(j)) return false;
-    out = std::move(j);
-    return true;
+    return Reader<Json>(text).document(out);
 }
 
 }  // namespace

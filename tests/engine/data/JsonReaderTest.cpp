@@ -18,21 +18,21 @@ namespace {
 
 // `==` calls 1 and 1.0 and 1u equal; the library's parser does not make them alike.
 template <class Json>
-::testing::AssertionResult sameDocument(const Json& a, const Json& b) {
+::testing::AssertionResult sameKinds(const Json& a, const Json& b) {
     if (a.type() != b.type())
         return ::testing::AssertionFailure() << a.type_name() << " " << a.dump() << " vs " << b.type_name() << " "
                                              << b.dump();
     if (a.is_array()) {
         if (a.size() != b.size()) return ::testing::AssertionFailure() << "array sizes differ";
         for (std::size_t i = 0; i < a.size(); ++i)
-            if (auto r = sameDocument(a[i], b[i]); !r) return r << " at [" << i << "]";
+            if (auto r = sameKinds(a[i], b[i]); !r) return r << " at [" << i << "]";
     } else if (a.is_object()) {
         if (a.size() != b.size()) return ::testing::AssertionFailure() << "object sizes differ";
         auto ia = a.begin();
         auto ib = b.begin();
         for (; ia != a.end(); ++ia, ++ib) {
             if (ia.key() != ib.key()) return ::testing::AssertionFailure() << ia.key() << " vs " << ib.key();
-            if (auto r = sameDocument(ia.value(), ib.value()); !r) return r << " at ." << ia.key();
+            if (auto r = sameKinds(ia.value(), ib.value()); !r) return r << " at ." << ia.key();
         }
     } else if (a.is_number_float()) {
         const double x = a.template get<double>(), y = b.template get<double>();
@@ -40,6 +40,12 @@ template <class Json>
     } else if (a != b) {
         return ::testing::AssertionFailure() << a.dump() << " vs " << b.dump();
     }
+    return ::testing::AssertionSuccess();
+}
+
+template <class Json>
+::testing::AssertionResult sameDocument(const Json& a, const Json& b) {
+    if (auto r = sameKinds(a, b); !r) return r;
     if (a.dump() != b.dump()) return ::testing::AssertionFailure() << "text " << a.dump() << " vs " << b.dump();
     return ::testing::AssertionSuccess();
 }
@@ -234,6 +240,38 @@ TEST(JsonReader, EdgeCasesGiveTheLibrarysValueOrGoBackToIt) {
         SCOPED_TRACE(c.text.size() > 80 ? c.text.substr(0, 80) + "..." : c.text);
         EXPECT_EQ(agrees<nlohmann::json>(c.text), c.quick);
         EXPECT_EQ(agrees<nlohmann::ordered_json>(c.text), c.quick);
+    }
+}
+
+// Numbers of every shape, many near the edges of the exact cases: the same doubles as strtod.
+TEST(JsonReader, RandomNumbersRoundAsTheLibraryRoundsThem) {
+    std::mt19937_64 rng(15);
+    for (int batch = 0; batch < 8; ++batch) {
+        std::string text = "[";
+        for (int i = 0; i < 2000; ++i) {
+            std::string n = rng() % 4 == 0 ? "-" : "";
+            const int intDigits = 1 + int(rng() % 21);
+            for (int k = 0; k < intDigits; ++k) n += char('0' + (k == 0 && intDigits > 1 ? 1 + rng() % 9 : rng() % 10));
+            if (rng() % 3 != 0) {
+                n += '.';
+                const int fracDigits = 1 + int(rng() % 20);
+                for (int k = 0; k < fracDigits; ++k) n += char('0' + rng() % 10);
+            }
+            if (rng() % 3 == 0) {
+                n += "eE"[rng() % 2];
+                // The last batches go near the ends of the double range.
+                const bool minus = rng() % 2;
+                n += minus ? "-" : rng() % 2 ? "+" : "";
+                n += std::to_string(batch < 6 ? rng() % 30 : minus ? 280 + rng() % 50 : 250 + rng() % 30);
+            }
+            text += (i ? "," : "") + n;
+        }
+        text += "]";
+        SCOPED_TRACE(batch);
+        const bool quick = agrees<nlohmann::json>(text);
+        if (batch < 6) {
+            EXPECT_TRUE(quick);
+        }
     }
 }
 
