@@ -19,12 +19,28 @@ namespace {
 
 using json = nlohmann::json;
 
+// Each element's kind looked at once; the conversions are the library's own (a cast from the
+// stored type), so the floats are the same as through get<float>().
+template <class T>
+bool toFloat(T v, float& out) {
+    if (std::fabs(double(v)) > double(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
 bool numbers(const json& j, std::size_t n, float* out) {
-    if (!j.is_array() || j.size() != n) return false;
+    const json::array_t* a = j.get_ptr<const json::array_t*>();
+    if (!a || a->size() != n) return false;
     for (std::size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number() || std::fabs(j[i].get<double>()) > double(std::numeric_limits<float>::max()))
-            return false;
-        out[i] = j[i].get<float>();
+        const json& e = (*a)[i];
+        bool ok = false;
+        if (const double* f = e.get_ptr<const double*>())
+            ok = toFloat(*f, out[i]);
+        else if (const std::int64_t* k = e.get_ptr<const std::int64_t*>())
+            ok = toFloat(*k, out[i]);
+        else if (const std::uint64_t* u = e.get_ptr<const std::uint64_t*>())
+            ok = toFloat(*u, out[i]);
+        if (!ok) return false;
     }
     return true;
 }
@@ -34,14 +50,14 @@ bool isColor(const json& j) {
     return numbers(j, 4, f) || numbers(j, 3, f);
 }
 
-constexpr std::array kObjectKeys = {"id",         "name",     "tag",      "layer", "active",
+constexpr std::array<std::string_view, 13> kObjectKeys = {"id",         "name",     "tag",      "layer", "active",
                                     "parent",     "position", "rotation", "scale", "rect",
                                     "components", "template", "set"};
-constexpr std::array kRectKeys = {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta"};
+constexpr std::array<std::string_view, 5> kRectKeys = {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta"};
 
 template <std::size_t N>
-bool oneOf(const std::array<const char*, N>& keys, std::string_view k) {
-    for (const char* key : keys)
+bool oneOf(const std::array<std::string_view, N>& keys, std::string_view k) {
+    for (std::string_view key : keys)
         if (k == key) return true;
     return false;
 }
@@ -98,9 +114,16 @@ public:
     std::string error;
 
 private:
-    bool fail(const std::string& object, std::string_view field, std::string_view what) {
+    // Which object a refusal names; the text is only made for a refusal.
+    struct Where {
+        std::size_t index = 0;
+        const std::string* id = nullptr;  // once the object's id is known
+        std::string text() const { return id ? "object '" + *id + "'" : "object #" + std::to_string(index); }
+    };
+
+    bool fail(const Where& object, std::string_view field, std::string_view what) {
         if (error.empty())
-            error = file_ + ": " + object + ", field '" + std::string(field) + "': " + std::string(what);
+            error = file_ + ": " + object.text() + ", field '" + std::string(field) + "': " + std::string(what);
         return false;
     }
     bool failTop(std::string_view field, std::string_view what) {
@@ -109,7 +132,6 @@ private:
                                   : file_ + ": field '" + std::string(field) + "': " + std::string(what);
         return false;
     }
-    static std::string label(const std::string& id) { return "object '" + id + "'"; }
 
     bool render(const json& r, json& out) {
         if (!r.is_object()) return failTop("render", "expected an object");
@@ -130,7 +152,7 @@ private:
         return true;
     }
 
-    bool vec3(const std::string& obj, const json& j, std::string_view field, std::optional<Vector3>& out) {
+    bool vec3(const Where& obj, const json& j, std::string_view field, std::optional<Vector3>& out) {
         float f[3];
         if (!numbers(j, 3, f)) return fail(obj, field, "expected [x, y, z]");
         out = Vector3{f[0], f[1], f[2]};
@@ -157,7 +179,7 @@ private:
     static_assert(kObjectKeys.size() == kKeyCount, "one slot per object key, in the same order");
 
     bool object(json& j, std::size_t index, SceneData& scene, std::string& parentId) {
-        std::string obj = "object #" + std::to_string(index);
+        Where obj{index};
         if (!j.is_object()) return fail(obj, "id", "expected an object with an \"id\"");
         std::array<json*, kKeyCount> slot{};
         const std::string* unknown = nullptr;
@@ -173,7 +195,7 @@ private:
             return fail(obj, "id", "every object needs a non-empty string \"id\"");
         SceneData::ObjectDesc& d = scene.objects[index];
         d.id = slot[kId]->get<std::string>();
-        obj = label(d.id);
+        obj.id = &d.id;
         if (!scene.ids.emplace(d.id, int(index)).second)
             return fail(obj, "id", "duplicate id '" + d.id + "'");
         if (unknown) return fail(obj, *unknown, "unknown key");
@@ -218,7 +240,7 @@ private:
         return true;
     }
 
-    bool rect(const std::string& obj, const json& r, SceneData::ObjectDesc& d) {
+    bool rect(const Where& obj, const json& r, SceneData::ObjectDesc& d) {
         if (!r.is_object()) return fail(obj, "rect", "expected an object {anchorMin, anchorMax, pivot, ...}");
         SceneData::RectDesc out;
         for (auto& [key, value] : r.items()) {
@@ -240,7 +262,7 @@ private:
         return true;
     }
 
-    std::shared_ptr<Template> loadTemplate(const std::string& obj, std::string_view field,
+    std::shared_ptr<Template> loadTemplate(const Where& obj, std::string_view field,
                                            const std::string& path) {
         std::string why;
         auto t = AssetCache::instance().load<Template>(path, why);
@@ -248,7 +270,7 @@ private:
         return t;
     }
 
-    bool copy(const std::string& obj, const json& path, json* setList, SceneData::ObjectDesc& d) {
+    bool copy(const Where& obj, const json& path, json* setList, SceneData::ObjectDesc& d) {
         if (!path.is_string()) return fail(obj, "template", "expected a template path string");
         auto t = loadTemplate(obj, "template", path.get<std::string>());
         if (!t) return false;
@@ -291,10 +313,13 @@ private:
     }
 
     // Templates named in field values are loaded now, off the main thread, and refused early.
-    bool prefetch(const std::string& obj, const std::string& field, const FieldInfo& f, const json& v) {
+    bool prefetch(const Where& obj, const std::string& field, const FieldInfo& f, const json& v) {
         auto one = [&](const json& e) {
-            if (!e.is_object() || !e.contains("template") || !e["template"].is_string()) return true;
-            return loadTemplate(obj, field, e["template"].get<std::string>()) != nullptr;
+            const json::object_t* entry = e.get_ptr<const json::object_t*>();
+            if (!entry) return true;
+            auto t = entry->find("template");
+            if (t == entry->end() || !t->second.is_string()) return true;
+            return loadTemplate(obj, field, t->second.get_ref<const std::string&>()) != nullptr;
         };
         if (f.kind == std::string_view("template")) return one(v);
         if (f.kind == std::string_view("list") && v.is_array())
@@ -303,13 +328,15 @@ private:
         return true;
     }
 
-    bool components(const std::string& obj, json& list, SceneData::ObjectDesc& d) {
+    bool components(const Where& obj, json& list, SceneData::ObjectDesc& d) {
         if (!list.is_array()) return fail(obj, "components", "expected a list of components");
         d.components.reserve(list.size());
         for (json& c : list) {
-            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            json::object_t* entry = c.get_ptr<json::object_t*>();
+            const auto typeAt = entry ? entry->find("type") : json::object_t::iterator();
+            if (!entry || typeAt == entry->end() || !typeAt->second.is_string())
                 return fail(obj, "type", "every component needs a \"type\" string");
-            const std::string& typeName = c["type"].get_ref<const std::string&>();
+            const std::string& typeName = typeAt->second.get_ref<const std::string&>();
             const TypeInfo* type = TypeRegistry::find(typeName);
             if (!type) return fail(obj, "type", "unknown component type '" + typeName + "'");
             if (type->isA("Transform"))
@@ -319,11 +346,15 @@ private:
             if (!type->create) return fail(obj, "type", "'" + typeName + "' cannot be added to an object");
             SceneData::ComponentDesc desc;
             desc.type = type;
-            for (auto& [key, value] : c.items()) {
-                if (key == "type") continue;
+            auto enabledAt = entry->end();
+            for (auto at = entry->begin(); at != entry->end(); ++at) {
+                if (at == typeAt) continue;
+                const std::string& key = at->first;
+                const json& value = at->second;
                 if (key == "enabled") {
                     if (!value.is_boolean()) return fail(obj, key, "expected true or false");
                     desc.enabled = value.get<bool>();
+                    enabledAt = at;
                     continue;
                 }
                 const FieldInfo* f = type->field(key);
@@ -332,9 +363,9 @@ private:
                 if (!prefetch(obj, key, *f, value)) return false;
             }
             // The entry itself becomes the field table: cheaper than copying it key by key.
+            if (enabledAt != entry->end()) entry->erase(enabledAt);
+            entry->erase(typeAt);
             desc.fields = std::move(c);
-            desc.fields.erase("type");
-            desc.fields.erase("enabled");
             d.components.push_back(std::move(desc));
         }
         return true;
@@ -346,7 +377,7 @@ private:
             if (parentIds[i].empty()) continue;
             auto it = scene.ids.find(parentIds[i]);
             if (it == scene.ids.end())
-                return fail(label(scene.objects[i].id), "parent", "unknown id '" + parentIds[i] + "'");
+                return fail(Where{std::size_t(i), &scene.objects[i].id}, "parent", "unknown id '" + parentIds[i] + "'");
             scene.objects[i].parent = it->second;
         }
         // 0 unseen, 1 on the walk in hand, 2 known to reach a root.
@@ -365,7 +396,7 @@ private:
                 for (int k = scene.objects[at].parent; k != at; k = scene.objects[k].parent)
                     cycle += " -> " + scene.objects[k].id;
                 cycle += " -> " + scene.objects[at].id;
-                return fail(label(scene.objects[at].id), "parent", "parent cycle " + cycle);
+                return fail(Where{std::size_t(at), &scene.objects[at].id}, "parent", "parent cycle " + cycle);
             }
             for (int w : walk) state[w] = 2;
         }
@@ -389,6 +420,19 @@ private:
     std::string file_;
     SceneFile::Kind kind_;
 };
+
+// The library frees a list or table through a heap-allocated stack of its members; what a parse
+// leaves of a scene is thousands of small ones. Emptied from the leaves up, each goes without.
+void release(json& j, int depth = 0) {
+    if (depth > JsonFile::kMaxDepth) return;  // the library's own way from here down
+    if (json::array_t* a = j.get_ptr<json::array_t*>()) {
+        for (json& e : *a) release(e, depth + 1);
+        a->clear();
+    } else if (json::object_t* o = j.get_ptr<json::object_t*>()) {
+        for (auto& [key, value] : *o) release(value, depth + 1);
+        o->clear();
+    }
+}
 
 // Stops at the top-level "name" without building the document.
 class NameFinder : public json::json_sax_t {
@@ -482,6 +526,8 @@ std::shared_ptr<const SceneData> SceneFile::parseJson(nlohmann::json j, const st
         if (!out) error = p.error;
         return out != nullptr;
     });
+    // What is left once the parser took the component tables.
+    release(j);
     if (!ok) return nullptr;
     return out;
 }
