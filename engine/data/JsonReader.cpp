@@ -36,7 +36,8 @@ std::size_t utf8Length(const unsigned char* p, const unsigned char* end) {
     const unsigned c = p[0];
     if (c >= 0xC2 && c <= 0xDF) return in(1, 0x80, 0xBF) ? 2 : 0;
     if (c == 0xE0) return in(1, 0xA0, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
-    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
+    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF)
+        return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
     if (c == 0xED) return in(1, 0x80, 0x9F) && in(2, 0x80, 0xBF) ? 3 : 0;
     if (c == 0xF0) return in(1, 0x90, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
     if (c >= 0xF1 && c <= 0xF3) return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
@@ -64,6 +65,7 @@ public:
     bool document(Json& out) {
         // The library skips a byte order mark at the very start.
         if (end_ - p_ >= 3 && p_[0] == 0xEF && p_[1] == 0xBB && p_[2] == 0xBF) p_ += 3;
+        values_.reserve(256);
         skipSpace();
         if (!value()) return false;
         skipSpace();
@@ -391,8 +393,10 @@ private:
         // Underflow and overflow report an error here, where strtod gives 0 or infinity: both
         // go back to the library, which treats them its own way.
         double d = 0;
-        const auto r = std::from_chars(reinterpret_cast<const char*>(start), reinterpret_cast<const char*>(p_), d);
-        if (r.ec != std::errc() || r.ptr != reinterpret_cast<const char*>(p_) || !std::isfinite(d)) return false;
+        const auto r =
+            std::from_chars(reinterpret_cast<const char*>(start), reinterpret_cast<const char*>(p_), d);
+        if (r.ec != std::errc() || r.ptr != reinterpret_cast<const char*>(p_) || !std::isfinite(d))
+            return false;
         values_.emplace_back(typename Json::number_float_t(d));
         return true;
     }

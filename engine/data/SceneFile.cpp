@@ -50,10 +50,11 @@ bool isColor(const json& j) {
     return numbers(j, 4, f) || numbers(j, 3, f);
 }
 
-constexpr std::array<std::string_view, 13> kObjectKeys = {"id",         "name",     "tag",      "layer", "active",
-                                    "parent",     "position", "rotation", "scale", "rect",
-                                    "components", "template", "set"};
-constexpr std::array<std::string_view, 5> kRectKeys = {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta"};
+constexpr std::array<std::string_view, 13> kObjectKeys = {
+    "id",       "name",  "tag",  "layer",      "active",   "parent", "position",
+    "rotation", "scale", "rect", "components", "template", "set"};
+constexpr std::array<std::string_view, 5> kRectKeys = {"anchorMin", "anchorMax", "pivot", "anchoredPosition",
+                                                       "sizeDelta"};
 
 template <std::size_t N>
 bool oneOf(const std::array<std::string_view, N>& keys, std::string_view k) {
@@ -123,7 +124,8 @@ private:
 
     bool fail(const Where& object, std::string_view field, std::string_view what) {
         if (error.empty())
-            error = file_ + ": " + object.text() + ", field '" + std::string(field) + "': " + std::string(what);
+            error =
+                file_ + ": " + object.text() + ", field '" + std::string(field) + "': " + std::string(what);
         return false;
     }
     bool failTop(std::string_view field, std::string_view what) {
@@ -377,7 +379,8 @@ private:
             if (parentIds[i].empty()) continue;
             auto it = scene.ids.find(parentIds[i]);
             if (it == scene.ids.end())
-                return fail(Where{std::size_t(i), &scene.objects[i].id}, "parent", "unknown id '" + parentIds[i] + "'");
+                return fail(Where{std::size_t(i), &scene.objects[i].id}, "parent",
+                            "unknown id '" + parentIds[i] + "'");
             scene.objects[i].parent = it->second;
         }
         // 0 unseen, 1 on the walk in hand, 2 known to reach a root.

@@ -20,8 +20,8 @@ namespace {
 template <class Json>
 ::testing::AssertionResult sameKinds(const Json& a, const Json& b) {
     if (a.type() != b.type())
-        return ::testing::AssertionFailure() << a.type_name() << " " << a.dump() << " vs " << b.type_name() << " "
-                                             << b.dump();
+        return ::testing::AssertionFailure()
+               << a.type_name() << " " << a.dump() << " vs " << b.type_name() << " " << b.dump();
     if (a.is_array()) {
         if (a.size() != b.size()) return ::testing::AssertionFailure() << "array sizes differ";
         for (std::size_t i = 0; i < a.size(); ++i)
@@ -46,7 +46,8 @@ template <class Json>
 template <class Json>
 ::testing::AssertionResult sameDocument(const Json& a, const Json& b) {
     if (auto r = sameKinds(a, b); !r) return r;
-    if (a.dump() != b.dump()) return ::testing::AssertionFailure() << "text " << a.dump() << " vs " << b.dump();
+    if (a.dump() != b.dump())
+        return ::testing::AssertionFailure() << "text " << a.dump() << " vs " << b.dump();
     return ::testing::AssertionSuccess();
 }
 
@@ -251,7 +252,8 @@ TEST(JsonReader, RandomNumbersRoundAsTheLibraryRoundsThem) {
         for (int i = 0; i < 2000; ++i) {
             std::string n = rng() % 4 == 0 ? "-" : "";
             const int intDigits = 1 + int(rng() % 21);
-            for (int k = 0; k < intDigits; ++k) n += char('0' + (k == 0 && intDigits > 1 ? 1 + rng() % 9 : rng() % 10));
+            for (int k = 0; k < intDigits; ++k)
+                n += char('0' + (k == 0 && intDigits > 1 ? 1 + rng() % 9 : rng() % 10));
             if (rng() % 3 != 0) {
                 n += '.';
                 const int fracDigits = 1 + int(rng() % 20);
@@ -277,7 +279,8 @@ TEST(JsonReader, RandomNumbersRoundAsTheLibraryRoundsThem) {
 
 // Bytes changed at random in a real level: whatever the library makes of each, so does JsonFile.
 TEST(JsonReader, DamagedTextStillAgreesWithTheLibrary) {
-    const std::string text = readAll(std::filesystem::path(TONVIA_CONTENT_DIR) / "scenes/test/TestScene.json");
+    const std::string text =
+        readAll(std::filesystem::path(TONVIA_CONTENT_DIR) / "scenes/test/TestScene.json");
     ASSERT_FALSE(text.empty());
     const char pool[] = "{}[]\",:.-+eE0123456789\\u tfn\x80\xc3\xff\xed";
     std::mt19937 rng(15);
