@@ -86,11 +86,7 @@ void World::commitStage(int id) {
         o->stage_ = 0;
         objects_.push_back(std::move(o));
     }
-    frameComponents_.reserve(frameComponents_.size() + s->frameComponents.size());
-    for (Component* c : s->frameComponents) {
-        c->frameIndex_ = frameComponents_.size();
-        frameComponents_.push_back(c);
-    }
+    for (Component* c : s->frameComponents) enlist(*c);
     if (buildStage_ == id) buildStage_ = 0;
     std::erase_if(stages_, [id](auto& st) { return st->id == id; });
 }
@@ -118,8 +114,21 @@ void World::registerComponent(Component& c) {
         if (Stage* s = stage(c.object_->stage_)) s->frameComponents.push_back(&c);
         return;
     }
-    c.frameIndex_ = frameComponents_.size();
-    frameComponents_.push_back(&c);
+    enlist(c);
+}
+
+void World::enlist(Component& c) {
+    c.frameIndex_ = nextFrameIndex_++;
+    for (std::size_t w = 0; w < kWalks; ++w) {
+        c.walkSlot_[w] = static_cast<std::uint32_t>(walks_[w].size());
+        walks_[w].push_back(&c);
+    }
+}
+
+void World::drop(std::size_t w, std::size_t slot) {
+    walks_[w][slot]->walkSlot_[w] = Component::kNotWalked;
+    walks_[w][slot] = nullptr;
+    walkHoles_[w] = true;
 }
 
 void World::destroy(SceneObject& obj, float delaySeconds) {
@@ -144,9 +153,9 @@ void World::destroySubtree(SceneObject& obj, std::vector<SceneObject*>& order) {
 
 void World::releaseComponent(Component& c) {
     RoutineScheduler::current().stopAll(c);
-    if (c.frameIndex_ < frameComponents_.size() && frameComponents_[c.frameIndex_] == &c) {
-        frameComponents_[c.frameIndex_] = nullptr;
-        dirty_ = true;
+    for (std::size_t w = 0; w < kWalks; ++w) {
+        std::uint32_t slot = c.walkSlot_[w];
+        if (slot < walks_[w].size() && walks_[w][slot] == &c) drop(w, slot);
     }
 }
 
@@ -199,7 +208,12 @@ void World::destroyAll() {
     // Hooks may make new objects while the old ones go; those go too.
     for (int round = 0; round < 8 && !objects_.empty(); ++round) destroyNow(allRoots());
     pending_.clear();
-    frameComponents_.clear();
+    for (std::size_t w = 0; w < kWalks; ++w) {
+        for (Component* c : walks_[w])
+            if (c) c->walkSlot_[w] = Component::kNotWalked;
+        walks_[w].clear();
+        walkHoles_[w] = false;
+    }
     activeSceneId_ = 0;
 }
 
@@ -212,31 +226,34 @@ void World::dontDestroyOnLoad(SceneObject& obj) {
 }
 
 void World::startPhase() {
-    const std::size_t n = frameComponents_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = frameComponents_[i];
+    auto& list = walks_[kWalkStart];
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
+        Component* c = list[i];
         if (!c || c->started_ || !c->awoken_ || c->destroyQueued_ || !c->enabled_ ||
             !c->object_->activeInHierarchy_ || !c->object_->constructed_)
             continue;
         c->started_ = true;
+        drop(kWalkStart, i);
         c->start();
     }
 }
 
-#define TONVIA_WALK(call)                                                                           \
-    const std::size_t n = frameComponents_.size();                                                  \
-    for (std::size_t i = 0; i < n; ++i) {                                                           \
-        Component* c = frameComponents_[i];                                                         \
-        if (!c || !c->started_ || !c->enabled_ || c->destroyQueued_ || !c->object_->activeInHierarchy_) \
-            continue;                                                                               \
-        c->call();                                                                                  \
+void World::walk(std::size_t w, void (Component::*call)(), std::uint8_t idleBit) {
+    auto& list = walks_[w];
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c || !c->started_ || !c->enabled_ || c->destroyQueued_ || !c->object_->activeInHierarchy_) continue;
+        (c->*call)();
+        // Still in its slot means still alive; the base class's empty body says never again.
+        if (list[i] == c && (c->idlePhases_ & idleBit)) drop(w, i);
     }
+}
 
-void World::fixedUpdatePhase() { TONVIA_WALK(fixedUpdate) }
-void World::updatePhase() { TONVIA_WALK(update) }
-void World::lateUpdatePhase() { TONVIA_WALK(lateUpdate) }
-
-#undef TONVIA_WALK
+void World::fixedUpdatePhase() { walk(kWalkFixed, &Component::fixedUpdate, Component::kIdleFixedUpdate); }
+void World::updatePhase() { walk(kWalkUpdate, &Component::update, Component::kIdleUpdate); }
+void World::lateUpdatePhase() { walk(kWalkLate, &Component::lateUpdate, Component::kIdleLateUpdate); }
 
 void World::flushDestroyed() {
     double now = Time::timeAsDouble();
@@ -259,10 +276,12 @@ void World::flushDestroyed() {
             destroyNow(*o);
         }
     }
-    if (dirty_) {
-        std::erase(frameComponents_, nullptr);
-        for (std::size_t i = 0; i < frameComponents_.size(); ++i) frameComponents_[i]->frameIndex_ = i;
-        dirty_ = false;
+    for (std::size_t w = 0; w < kWalks; ++w) {
+        if (!walkHoles_[w]) continue;
+        auto& list = walks_[w];
+        std::erase(list, nullptr);
+        for (std::size_t i = 0; i < list.size(); ++i) list[i]->walkSlot_[w] = static_cast<std::uint32_t>(i);
+        walkHoles_[w] = false;
     }
 }
 

@@ -16,6 +16,9 @@ namespace engine {
 // Every live scene object, in creation order, and the per-frame walks over their components.
 // Each walk takes a snapshot: what is made during a phase runs from the next phase that takes
 // new objects. Destruction is queued and done in one flush at the end of the frame.
+// Each phase walks its own list in creation order: start only what has not started yet, the
+// update phases only components whose type does something there, so a frame costs what runs in
+// it rather than what the level holds.
 class World {
 public:
     World();
@@ -116,11 +119,18 @@ private:
     void registerComponent(Component& c);
     void destroySubtree(SceneObject& obj, std::vector<SceneObject*>& order);
     void releaseComponent(Component& c);
+    // The frame walks' lists, in the order of Component::walkSlot_.
+    enum Walk : std::size_t { kWalkStart, kWalkFixed, kWalkUpdate, kWalkLate, kWalks };
+    void enlist(Component& c);
+    void drop(std::size_t walk, std::size_t slot);
+    void walk(std::size_t walk, void (Component::*call)(), std::uint8_t idleBit);
     struct Stage;
     Stage* stage(int id) const;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
-    std::vector<Component*> frameComponents_;
+    std::vector<Component*> walks_[kWalks];
+    bool walkHoles_[kWalks] = {};
+    std::size_t nextFrameIndex_ = 0;
     struct Pending {
         Ref<SceneObject> object;
         Ref<Component> component;
@@ -128,7 +138,6 @@ private:
     };
     std::vector<Pending> pending_;
     int activeSceneId_ = 0;
-    bool dirty_ = false;
     std::vector<std::unique_ptr<Stage>> stages_;
     int buildStage_ = 0;
     int nextStage_ = 1;
