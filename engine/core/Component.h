@@ -79,6 +79,7 @@ private:
     std::size_t frameIndex_ = static_cast<std::size_t>(-1);
     static constexpr std::uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
     std::uint8_t idlePhases_ = 0;
+    bool updateAsleep_ = false;  // left the update walk by World::sleepUpdate, may come back
     // Where this component sits in each of the world's walk lists (start, fixedUpdate, update,
     // lateUpdate), or kNotWalked.
     static constexpr std::uint32_t kNotWalked = 0xffffffffu;

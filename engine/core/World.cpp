@@ -152,6 +152,7 @@ void World::destroySubtree(SceneObject& obj, std::vector<SceneObject*>& order) {
 }
 
 void World::releaseComponent(Component& c) {
+    c.updateAsleep_ = false;
     RoutineScheduler::current().stopAll(c);
     for (std::size_t w = 0; w < kWalks; ++w) {
         std::uint32_t slot = c.walkSlot_[w];
@@ -239,21 +240,66 @@ void World::startPhase() {
     }
 }
 
-void World::walk(std::size_t w, void (Component::*call)(), std::uint8_t idleBit) {
+template <class Call>
+void World::walk(std::size_t w, std::uint8_t idleBit, Call call) {
     auto& list = walks_[w];
-    const std::size_t n = list.size();
-    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
-        Component* c = list[i];
+    walking_ = w;
+    walkEnd_ = list.size();
+    walkNewFrom_ = nextFrameIndex_;
+    for (walkPos_ = 0; walkPos_ < walkEnd_; ++walkPos_) {
+        Component* c = list[walkPos_];
         if (!c || !c->started_ || !c->enabled_ || c->destroyQueued_ || !c->object_->activeInHierarchy_) continue;
-        (c->*call)();
+        walkAt_ = c->frameIndex_;
+        call(c);
         // Still in its slot means still alive; the base class's empty body says never again.
-        if (list[i] == c && (c->idlePhases_ & idleBit)) drop(w, i);
+        if (list[walkPos_] == c && (c->idlePhases_ & idleBit)) drop(w, walkPos_);
+    }
+    walking_ = kWalks;
+}
+
+void World::sleepUpdate(Component& c) {
+    std::uint32_t slot = c.walkSlot_[kWalkUpdate];
+    if (slot >= walks_[kWalkUpdate].size() || walks_[kWalkUpdate][slot] != &c) return;
+    drop(kWalkUpdate, slot);
+    c.updateAsleep_ = true;
+}
+
+void World::wakeUpdate(Component& c) {
+    if (!c.updateAsleep_) return;
+    c.updateAsleep_ = false;
+    auto& list = walks_[kWalkUpdate];
+    // After the last live component older than it: its place in creation order.
+    std::size_t at = list.size();
+    while (at > 0 && (!list[at - 1] || list[at - 1]->frameIndex_ > c.frameIndex_)) --at;
+    bool ahead = false;
+    if (walking_ == kWalkUpdate) {
+        // Older than the one being called: passed over this frame, as if walked doing nothing.
+        // Younger: reached this frame, unless made during this walk.
+        ahead = c.frameIndex_ > walkAt_;
+        if (ahead && at <= walkPos_) at = walkPos_ + 1;  // only holes lie between
+    }
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), &c);
+    for (std::size_t i = at; i < list.size(); ++i)
+        if (list[i]) list[i]->walkSlot_[kWalkUpdate] = static_cast<std::uint32_t>(i);
+    if (walking_ == kWalkUpdate) {
+        if (!ahead) {
+            ++walkPos_;
+            ++walkEnd_;
+        } else if (c.frameIndex_ < walkNewFrom_) {
+            ++walkEnd_;
+        }
     }
 }
 
-void World::fixedUpdatePhase() { walk(kWalkFixed, &Component::fixedUpdate, Component::kIdleFixedUpdate); }
-void World::updatePhase() { walk(kWalkUpdate, &Component::update, Component::kIdleUpdate); }
-void World::lateUpdatePhase() { walk(kWalkLate, &Component::lateUpdate, Component::kIdleLateUpdate); }
+void World::fixedUpdatePhase() {
+    walk(kWalkFixed, Component::kIdleFixedUpdate, [](Component* c) { c->fixedUpdate(); });
+}
+void World::updatePhase() {
+    walk(kWalkUpdate, Component::kIdleUpdate, [](Component* c) { c->update(); });
+}
+void World::lateUpdatePhase() {
+    walk(kWalkLate, Component::kIdleLateUpdate, [](Component* c) { c->lateUpdate(); });
+}
 
 void World::flushDestroyed() {
     double now = Time::timeAsDouble();

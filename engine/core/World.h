@@ -59,6 +59,11 @@ public:
     int activeSceneId() const { return activeSceneId_; }
     void setActiveSceneId(int id) { activeSceneId_ = id; }
 
+    // A component with nothing to do in update until something happens leaves the update walk,
+    // and comes back in its place, as if it had been walked all along doing nothing.
+    void sleepUpdate(Component& c);
+    void wakeUpdate(Component& c);
+
     // Frame phases.
     void startPhase();
     void fixedUpdatePhase();
@@ -123,13 +128,18 @@ private:
     enum Walk : std::size_t { kWalkStart, kWalkFixed, kWalkUpdate, kWalkLate, kWalks };
     void enlist(Component& c);
     void drop(std::size_t walk, std::size_t slot);
-    void walk(std::size_t walk, void (Component::*call)(), std::uint8_t idleBit);
+    template <class Call>
+    void walk(std::size_t walk, std::uint8_t idleBit, Call call);
     struct Stage;
     Stage* stage(int id) const;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> walks_[kWalks];
     bool walkHoles_[kWalks] = {};
+    // The walk under way (kWalks: none): its position and end, the frame order of the component
+    // it is calling and of the first one made during it. A wake moves them with the list.
+    std::size_t walking_ = kWalks;
+    std::size_t walkPos_ = 0, walkEnd_ = 0, walkAt_ = 0, walkNewFrom_ = 0;
     std::size_t nextFrameIndex_ = 0;
     struct Pending {
         Ref<SceneObject> object;

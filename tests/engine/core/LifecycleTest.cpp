@@ -437,3 +437,63 @@ TEST_F(Lifecycle, AComponentRemovedAtOnceDuringAPhaseIsNotCalledAgain) {
     frame();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "a.lateUpdate"}));
 }
+
+namespace {
+// Updates once after each enable, then sleeps, as an effect waiting to be shown again does.
+class Sleeper : public Behaviour {
+public:
+    static void describe(TypeBuilder<Sleeper>&) {}
+    std::string label;
+    void onEnable() override { World::current().wakeUpdate(*this); }
+    void update() override {
+        g_calls.push_back(label + ".update");
+        World::current().sleepUpdate(*this);
+    }
+};
+TONVIA_COMPONENT(Sleeper);
+}  // namespace
+
+TEST_F(Lifecycle, AWokenComponentUpdatesInItsPlaceAsIfWalkedAllAlong) {
+    Recorder* ra = addRecorder(SceneObject::create("A"), "a");
+    Sleeper* s = SceneObject::create("S")->addComponent<Sleeper>();
+    s->label = "s";
+    Recorder* rb = addRecorder(SceneObject::create("B"), "b");
+    Sleeper* t = SceneObject::create("T")->addComponent<Sleeper>();
+    t->label = "t";
+    frame();
+    g_calls.clear();
+    frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "b.update", "a.lateUpdate", "b.lateUpdate"}));
+    auto reenable = [](Sleeper* x) {
+        x->setEnabled(false);
+        x->setEnabled(true);
+    };
+    // Woken before the walk: both in their places.
+    reenable(s);
+    reenable(t);
+    g_calls.clear();
+    frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "s.update", "b.update", "t.update", "a.lateUpdate",
+                                                 "b.lateUpdate"}));
+    // Woken by b during the walk: s is behind it and waits a frame, t is ahead and runs now.
+    rb->onUpdate = [&](Recorder& self) {
+        self.onUpdate = nullptr;
+        reenable(s);
+        reenable(t);
+    };
+    g_calls.clear();
+    frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "b.update", "t.update", "a.lateUpdate", "b.lateUpdate"}));
+    g_calls.clear();
+    frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "s.update", "b.update", "a.lateUpdate", "b.lateUpdate"}));
+    // Woken by a whose own slot is gone: t still ahead of it.
+    ra->onUpdate = [&](Recorder& self) {
+        World::current().destroyNow(self.sceneObject());
+        reenable(t);
+    };
+    g_calls.clear();
+    frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "a.onDisable", "a.onDestroy", "b.update", "t.update",
+                                                 "b.lateUpdate"}));
+}
