@@ -464,7 +464,7 @@ TEST_F(Lifecycle, AWokenComponentUpdatesInItsPlaceAsIfWalkedAllAlong) {
     g_calls.clear();
     frame();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "b.update", "a.lateUpdate", "b.lateUpdate"}));
-    auto reenable = [](Sleeper* x) {
+    static constexpr auto reenable = [](Sleeper* x) {
         x->setEnabled(false);
         x->setEnabled(true);
     };
@@ -477,9 +477,10 @@ TEST_F(Lifecycle, AWokenComponentUpdatesInItsPlaceAsIfWalkedAllAlong) {
                                                  "b.lateUpdate"}));
     // Woken by b during the walk: s is behind it and waits a frame, t is ahead and runs now.
     rb->onUpdate = [&](Recorder& self) {
+        Sleeper *first = s, *second = t;  // the closure goes on the next line
         self.onUpdate = nullptr;
-        reenable(s);
-        reenable(t);
+        reenable(first);
+        reenable(second);
     };
     g_calls.clear();
     frame();
@@ -489,8 +490,10 @@ TEST_F(Lifecycle, AWokenComponentUpdatesInItsPlaceAsIfWalkedAllAlong) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "s.update", "b.update", "a.lateUpdate", "b.lateUpdate"}));
     // Woken by a whose own slot is gone: t still ahead of it.
     ra->onUpdate = [&](Recorder& self) {
+        Sleeper* later = t;  // this closure goes with a
         World::current().destroyNow(self.sceneObject());
-        reenable(t);
+        later->setEnabled(false);
+        later->setEnabled(true);
     };
     g_calls.clear();
     frame();
