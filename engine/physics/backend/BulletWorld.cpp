@@ -36,6 +36,9 @@ constexpr btScalar kWakeMargin = 0.05f;
 constexpr btScalar kFoundMargin = 1;
 // How far past a sliding box's start and end bounds its sweep still looks for triggers.
 constexpr btScalar kSweepReach = 0.05f;
+// The static index's bounds hold the broadphase's by more than the margin Bullet may add to a
+// leaf that moved (0.05), so a ray that meets Bullet's leaf always meets the index's.
+constexpr btScalar kIndexSlack = 0.1f;
 
 std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
     if (a > b) std::swap(a, b);
@@ -68,7 +71,8 @@ bool unitRotation(Quaternion in, Quaternion& out) {
 
 Vector3 halfExtents(const BodyDesc& desc) {
     Vector3 s = Vector3::scale(desc.size, desc.scale);
-    return Vector3(std::max(std::fabs(s.x) * 0.5f, kMinHalfExtent), std::max(std::fabs(s.y) * 0.5f, kMinHalfExtent),
+    return Vector3(std::max(std::fabs(s.x) * 0.5f, kMinHalfExtent),
+                   std::max(std::fabs(s.y) * 0.5f, kMinHalfExtent),
                    std::max(std::fabs(s.z) * 0.5f, kMinHalfExtent));
 }
 
@@ -98,7 +102,6 @@ btDbvtVolume broadphaseBounds(const btCollisionObject& object) {
     return btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
 }
 
-
 // Bullet's default pools hold 4,096 manifolds and pair algorithms, cleared on every world made
 // (at start and every engine reset). A level keeps a handful: its one moving cube touches a few
 // boxes at a time, and trigger pairs never reach Bullet. Past the pool Bullet takes the heap.
@@ -109,15 +112,56 @@ btDefaultCollisionConstructionInfo poolSizes() {
     return info;
 }
 
+btDbvtVolume indexBounds(const btCollisionObject& object) {
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    const btVector3 slack(kIndexSlack, kIndexSlack, kIndexSlack);
+    return btDbvtVolume::FromMM(proxy->m_aabbMin - slack, proxy->m_aabbMax + slack);
+}
+
+// Whether Bullet's ray walk would take the node: the same test on the same numbers.
+bool rayMeets(const btDbvtVolume& volume, const RayCollector& ray) {
+    btVector3 bounds[2] = {volume.Mins(), volume.Maxs()};
+    btScalar tmin = 1;
+    return btRayAabb2(ray.rayFrom(), ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0,
+                      ray.m_lambda_max);
+}
+
+// Whether Bullet's broadphase walk reaches p before q: its dynamic tree before its fixed one,
+// each depth first, second child first.
+bool walkedBefore(const btBroadphaseProxy* p, const btBroadphaseProxy* q) {
+    auto* a = static_cast<const btDbvtProxy*>(p);
+    auto* b = static_cast<const btDbvtProxy*>(q);
+    bool aFixed = a->stage == btDbvtBroadphase::STAGECOUNT;
+    bool bFixed = b->stage == btDbvtBroadphase::STAGECOUNT;
+    if (aFixed != bFixed) return bFixed;
+    const btDbvtNode* x = a->leaf;
+    const btDbvtNode* y = b->leaf;
+    auto depth = [](const btDbvtNode* n) {
+        int d = 0;
+        for (; n->parent != nullptr; n = n->parent) ++d;
+        return d;
+    };
+    int dx = depth(x), dy = depth(y);
+    for (; dx > dy; --dx) x = x->parent;
+    for (; dy > dx; --dy) y = y->parent;
+    while (x->parent != y->parent) {
+        x = x->parent;
+        y = y->parent;
+    }
+    return x->parent->childs[1] == x;
+}
+
 }  // namespace
 
-BulletWorld::BulletWorld()
+BulletWorld::BulletWorld(Paths paths)
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<BatchBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                        configuration_.get())),
+                                                       configuration_.get())),
+      shortcuts_(paths == Paths::Shortcuts),
+      staticIndex_(std::make_unique<btDbvt>()),
       filter_(std::make_unique<PairFilter>()),
       triggerTree_(std::make_unique<btDbvt>()),
       triggerIndex_(std::make_unique<btDbvt>()),
@@ -168,6 +212,61 @@ void BulletWorld::releaseShape(Vector3 half) {
 void BulletWorld::flushStatics() {
     auto* broadphase = static_cast<BatchBroadphase*>(broadphase_.get());
     if (broadphase->batching()) broadphase->endBatch();
+    if (!staticIndexPending_.empty()) flushStaticIndex();
+}
+
+void BulletWorld::syncStaticLeaf(BodyRecord& record) {
+    bool wanted = shortcuts_ && record.alive && record.inWorld && !record.desc.hasRigidBody;
+    if (!wanted) {
+        dropStaticLeaf(record);
+        return;
+    }
+    if (record.staticLeaf != nullptr) {
+        btDbvtVolume bounds = indexBounds(*record.object);
+        staticIndex_->update(record.staticLeaf, bounds);
+        return;
+    }
+    // A batch's statics go in together at its end, spread out.
+    if (static_cast<BatchBroadphase*>(broadphase_.get())->batching()) {
+        staticIndexPending_.push_back(static_cast<std::uint32_t>(record.object->getUserIndex()));
+        return;
+    }
+    record.staticLeaf = staticIndex_->insert(indexBounds(*record.object), record.object);
+    // Single inserts along a track chain the index; balanced again once a quarter is new.
+    if (++staticIndexInserts_ > std::max(32, staticIndex_->m_leaves / 4)) {
+        staticIndex_->optimizeTopDown(4);
+        staticIndexInserts_ = 0;
+    }
+}
+
+void BulletWorld::dropStaticLeaf(BodyRecord& record) {
+    if (record.staticLeaf == nullptr) return;
+    staticIndex_->remove(record.staticLeaf);
+    record.staticLeaf = nullptr;
+}
+
+void BulletWorld::flushStaticIndex() {
+    // Bit-reversed order: each leaf lands between ones already in, so the index stays shallow.
+    const std::size_t n = staticIndexPending_.size();
+    unsigned bits = 0;
+    while ((std::size_t{1} << bits) < n) ++bits;
+    for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
+        std::size_t j = 0;
+        for (unsigned b = 0, v = static_cast<unsigned>(i); b < bits; ++b, v >>= 1) j = (j << 1) | (v & 1);
+        if (j >= n) continue;
+        BodyRecord& record = records_[staticIndexPending_[j]];
+        if (record.staticLeaf != nullptr || !record.alive || !record.inWorld || record.desc.hasRigidBody)
+            continue;
+        record.staticLeaf = staticIndex_->insert(indexBounds(*record.object), record.object);
+    }
+    staticIndexPending_.clear();
+}
+
+void BulletWorld::refreshBounds(BodyRecord& record) {
+    world_->updateSingleAabb(record.object);
+    if (record.staticLeaf == nullptr) return;
+    btDbvtVolume bounds = indexBounds(*record.object);
+    staticIndex_->update(record.staticLeaf, bounds);
 }
 
 BodyRecord* BulletWorld::find(BodyId id) {
@@ -211,7 +310,8 @@ BodyId BulletWorld::create(const BodyDesc& desc) {
     }
     if (!(d.mass > 0) || !std::isfinite(d.mass)) {
         // A plain collider's mass only matters once it is given a rigid body.
-        if (d.hasRigidBody) warn("a rigid body's mass must be above 0, not " + std::to_string(d.mass) + "; it weighs 1");
+        if (d.hasRigidBody)
+            warn("a rigid body's mass must be above 0, not " + std::to_string(d.mass) + "; it weighs 1");
         d.mass = 1;
     }
 
@@ -248,7 +348,8 @@ BodyId BulletWorld::create(const BodyDesc& desc) {
 void BulletWorld::buildObject(std::uint32_t slot, const btTransform& frame) {
     BodyRecord& record = records_[slot];
     if (record.desc.hasRigidBody) {
-        btRigidBody::btRigidBodyConstructionInfo info(record.desc.mass, nullptr, record.shape, btVector3(0, 0, 0));
+        btRigidBody::btRigidBodyConstructionInfo info(record.desc.mass, nullptr, record.shape,
+                                                      btVector3(0, 0, 0));
         info.m_startWorldTransform = frame;
         record.object = new btRigidBody(info);
     } else {
@@ -276,7 +377,8 @@ void BulletWorld::applyRigidSettings(BodyRecord& record) {
     }
     body->updateInertiaTensor();
 
-    btVector3 factor(d.freezeRotation || d.freezeRotationX ? 0 : 1, d.freezeRotation || d.freezeRotationY ? 0 : 1,
+    btVector3 factor(d.freezeRotation || d.freezeRotationX ? 0 : 1,
+                     d.freezeRotation || d.freezeRotationY ? 0 : 1,
                      d.freezeRotation || d.freezeRotationZ ? 0 : 1);
     body->setAngularFactor(factor);
     body->setAngularVelocity(body->getAngularVelocity() * factor);
@@ -328,13 +430,69 @@ void BulletWorld::dropTriggerLeaves(BodyRecord& record) {
 
 void BulletWorld::unlink(BodyRecord& record) {
     dropTriggerLeaves(record);
+    dropStaticLeaf(record);
     if (!record.inWorld) return;
     if (btRigidBody* body = rigidBody(record)) {
         world_->removeRigidBody(body);
+    } else if (shortcuts_) {
+        unlinkStatic(record);
     } else {
         world_->removeCollisionObject(record.object);
     }
     record.inWorld = false;
+    unlisted(record);
+}
+
+void BulletWorld::linkStatic(BodyRecord& record) {
+    btCollisionObject* object = record.object;
+    btVector3 low, high;
+    object->getCollisionShape()->getAabb(object->getWorldTransform(), low, high);
+    // The filter Bullet's dynamics world gives a plain collision object.
+    object->setBroadphaseHandle(broadphase_->createProxy(
+        low, high, object->getCollisionShape()->getShapeType(), object, btBroadphaseProxy::StaticFilter,
+        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter, dispatcher_.get()));
+}
+
+void BulletWorld::unlinkStatic(BodyRecord& record) {
+    btCollisionObject* object = record.object;
+    btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+    if (proxy == nullptr) return;
+    broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
+    broadphase_->destroyProxy(proxy, dispatcher_.get());
+    object->setBroadphaseHandle(nullptr);
+}
+
+void BulletWorld::listed(std::uint32_t slot) {
+    records_[slot].listIndex = static_cast<int>(bulletList_.size());
+    bulletList_.push_back(slot);
+}
+
+void BulletWorld::unlisted(BodyRecord& record) {
+    if (record.listIndex < 0) return;
+    auto at = static_cast<std::size_t>(record.listIndex);
+    std::uint32_t last = bulletList_.back();
+    bulletList_[at] = last;
+    records_[last].listIndex = record.listIndex;
+    bulletList_.pop_back();
+    record.listIndex = -1;
+    if (!shortcuts_) return;
+    // Bullet moved its own last body into the gap, or nothing, where the full list moved a
+    // static or another body: put its list back in the full list's order.
+    btCollisionObjectArray& objects = world_->getCollisionObjectArray();
+    auto rank = [this](const btCollisionObject* o) {
+        return records_[static_cast<std::uint32_t>(o->getUserIndex())].listIndex;
+    };
+    bool sorted = true;
+    for (int i = 1; i < objects.size() && sorted; ++i) sorted = rank(objects[i - 1]) < rank(objects[i]);
+    if (sorted) return;
+    listScratch_.clear();
+    for (int i = 0; i < objects.size(); ++i) listScratch_.push_back(objects[i]);
+    std::sort(listScratch_.begin(), listScratch_.end(),
+              [&rank](const btCollisionObject* l, const btCollisionObject* r) { return rank(l) < rank(r); });
+    for (int i = 0; i < objects.size(); ++i) {
+        objects[i] = listScratch_[static_cast<std::size_t>(i)];
+        objects[i]->setWorldArrayIndex(i);
+    }
 }
 
 void BulletWorld::relink(BodyRecord& record) {
@@ -347,6 +505,7 @@ void BulletWorld::relink(BodyRecord& record) {
     if (!record.alive || !(record.desc.enabled || body != nullptr)) return;
     if (body != nullptr) {
         world_->addRigidBody(body);
+        listed(static_cast<std::uint32_t>(record.object->getUserIndex()));
         if (record.desc.isKinematic) {
             body->forceActivationState(DISABLE_DEACTIVATION);
         } else {
@@ -354,7 +513,12 @@ void BulletWorld::relink(BodyRecord& record) {
             body->setDeactivationTime(0);
         }
     } else {
-        world_->addCollisionObject(record.object);
+        if (shortcuts_) {
+            linkStatic(record);
+        } else {
+            world_->addCollisionObject(record.object);
+        }
+        listed(static_cast<std::uint32_t>(record.object->getUserIndex()));
         // Asleep, a static box costs nothing per step.
         record.object->forceActivationState(ISLAND_SLEEPING);
         // A batch's leaves go in spread out and need no rebuild.
@@ -362,6 +526,7 @@ void BulletWorld::relink(BodyRecord& record) {
     }
     record.inWorld = true;
     syncTriggerLeaf(record);
+    syncStaticLeaf(record);
 }
 
 void BulletWorld::syncTriggerLeaf(BodyRecord& record) {
@@ -433,9 +598,10 @@ void BulletWorld::searchTriggerIndex(const btVector3& low, const btVector3& high
             }
             triggerRankVersion_ = triggerTreeVersion_;
         }
-        std::sort(found_.begin(), found_.end(), [this](const btCollisionObject* l, const btCollisionObject* r) {
-            return triggerRank_[l->getUserIndex()] < triggerRank_[r->getUserIndex()];
-        });
+        std::sort(found_.begin(), found_.end(),
+                  [this](const btCollisionObject* l, const btCollisionObject* r) {
+                      return triggerRank_[l->getUserIndex()] < triggerRank_[r->getUserIndex()];
+                  });
     }
     foundLow_ = bullet::fromBt(volume.Mins());
     foundHigh_ = bullet::fromBt(volume.Maxs());
@@ -444,14 +610,16 @@ void BulletWorld::searchTriggerIndex(const btVector3& low, const btVector3& high
 
 bool BulletWorld::foundCovers(const btVector3& low, const btVector3& high) const {
     return foundVersion_ == triggerTreeVersion_ && foundLow_.x <= low.x() && foundLow_.y <= low.y() &&
-           foundLow_.z <= low.z() && high.x() <= foundHigh_.x && high.y() <= foundHigh_.y && high.z() <= foundHigh_.z;
+           foundLow_.z <= low.z() && high.x() <= foundHigh_.x && high.y() <= foundHigh_.y &&
+           high.z() <= foundHigh_.z;
 }
 
 bool BulletWorld::anyTriggerNear(std::uint32_t self, const btVector3& low, const btVector3& high) {
     if (!foundCovers(low, high)) searchTriggerIndex(low, high);
     btDbvtVolume volume = btDbvtVolume::FromMM(low, high);
     for (const btCollisionObject* other : found_) {
-        if (Intersect(records_[static_cast<std::uint32_t>(other->getUserIndex())].triggerLeaf->volume, volume))
+        if (Intersect(records_[static_cast<std::uint32_t>(other->getUserIndex())].triggerLeaf->volume,
+                      volume))
             return true;
     }
     for (std::uint32_t slot : rigidSlots_) {
@@ -542,7 +710,7 @@ void BulletWorld::setPose(BodyId id, Vector3 position, Quaternion rotation, bool
     if (body == nullptr || teleport || !record->desc.isKinematic) object->setInterpolationWorldTransform(to);
     if (body != nullptr) body->activate(true);
     if (record->inWorld) {
-        world_->updateSingleAabb(object);
+        refreshBounds(*record);
         if (body == nullptr) wakeNear(*object);
     }
     if (record->triggerLeaf != nullptr) syncTriggerLeaf(*record);
@@ -573,7 +741,7 @@ void BulletWorld::refreshShape(BodyRecord& record, Vector3 position, Quaternion 
         // Drop the contact points measured against the old box.
         broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(record.object->getBroadphaseHandle(),
                                                                     dispatcher_.get());
-        world_->updateSingleAabb(record.object);
+        refreshBounds(record);
         wakeNear(*record.object);
         if (btRigidBody* body = rigidBody(record)) body->activate(true);
     }
@@ -627,7 +795,7 @@ void BulletWorld::setEnabled(BodyId id, bool enabled) {
     record->desc.enabled = enabled;
     relink(*record);
     forgetPairs(id.index);
-    if (record->inWorld) world_->updateSingleAabb(record->object);
+    if (record->inWorld) refreshBounds(*record);
 }
 
 void BulletWorld::setLayer(BodyId id, int layer) {
@@ -846,15 +1014,17 @@ bool BulletWorld::pairSettled(std::uint32_t self, std::uint32_t other, const std
     std::uint32_t otherGeneration = records_[other].generation;
     for (const Candidate& c : earlier) {
         if (c.kind != ContactEvent::Kind::TriggerEnter || c.phase > upToPhase) continue;
-        if ((c.a == self && c.generationA == selfGeneration && c.b == other && c.generationB == otherGeneration) ||
-            (c.a == other && c.generationA == otherGeneration && c.b == self && c.generationB == selfGeneration))
+        if ((c.a == self && c.generationA == selfGeneration && c.b == other &&
+             c.generationB == otherGeneration) ||
+            (c.a == other && c.generationA == otherGeneration && c.b == self &&
+             c.generationB == selfGeneration))
             return true;
     }
     return false;
 }
 
-void BulletWorld::sweep(std::uint32_t slot, const btTransform& from, const btTransform& to, int phase, double order,
-                        std::vector<Candidate>& out) {
+void BulletWorld::sweep(std::uint32_t slot, const btTransform& from, const btTransform& to, int phase,
+                        double order, std::vector<Candidate>& out) {
     if (from == to) return;
     const BodyRecord& record = records_[slot];
     bool slides = !record.desc.isTrigger && from.getBasis() == to.getBasis();
@@ -877,9 +1047,10 @@ void BulletWorld::sweep(std::uint32_t slot, const btTransform& from, const btTra
 }
 
 // Out of line: most steps never get here, and a short path stays in the instruction cache.
-[[gnu::noinline]] void BulletWorld::sweepNear(std::uint32_t slot, const btTransform& from, const btTransform& to,
-                                              const btVector3* slideLow, const btVector3* slideHigh, int phase,
-                                              double order, std::vector<Candidate>& out) {
+[[gnu::noinline]] void BulletWorld::sweepNear(std::uint32_t slot, const btTransform& from,
+                                              const btTransform& to, const btVector3* slideLow,
+                                              const btVector3* slideHigh, int phase, double order,
+                                              std::vector<Candidate>& out) {
     const BodyRecord& record = records_[slot];
     hits_.clear();
     SweepCollector collector(record.object, hits_);
@@ -909,9 +1080,8 @@ void BulletWorld::sweep(std::uint32_t slot, const btTransform& from, const btTra
             // A pair that already touched, or that an earlier move of this step entered,
             // reports nothing new whatever the cast finds.
             if (pairSettled(slot, static_cast<std::uint32_t>(other->getUserIndex()), out, 0)) continue;
-            btCollisionWorld::objectQuerySingle(record.shape, from, to, other,
-                                                other->getCollisionShape(), other->getWorldTransform(), collector,
-                                                0);
+            btCollisionWorld::objectQuerySingle(record.shape, from, to, other, other->getCollisionShape(),
+                                                other->getWorldTransform(), collector, 0);
         }
     }
     for (const TouchHit& hit : hits_) {
@@ -1024,9 +1194,9 @@ void BulletWorld::collectTriggerTouches() {
         }
         for (const TouchHit& hit : hits_) {
             nextTriggerPairs_.push_back(pairKey(slot, hit.other));
-            candidates_.push_back(Candidate{ContactEvent::Kind::TriggerEnter, slot, hit.other, record.generation,
-                                            records_[hit.other].generation, 3, static_cast<double>(k), hit.point,
-                                            hit.normal});
+            candidates_.push_back(Candidate{ContactEvent::Kind::TriggerEnter, slot, hit.other,
+                                            record.generation, records_[hit.other].generation, 3,
+                                            static_cast<double>(k), hit.point, hit.normal});
         }
     }
 }
@@ -1049,15 +1219,16 @@ void BulletWorld::emit() {
         int flagsA = a->object->getUserIndex2();
         int flagsB = b->object->getUserIndex2();
         // Pose moves were swept before later calls could change what either body is.
-        if (trigger ? !BodyFlags::triggerPair(flagsA, flagsB) : !BodyFlags::collisionPair(flagsA, flagsB)) continue;
+        if (trigger ? !BodyFlags::triggerPair(flagsA, flagsB) : !BodyFlags::collisionPair(flagsA, flagsB))
+            continue;
         std::uint64_t key = pairKey(c.a, c.b);
         std::uint64_t seenKey = trigger ? key | (std::uint64_t{1} << 63) : key;
         auto at = std::lower_bound(seen_.begin(), seen_.end(), seenKey);
         if (at != seen_.end() && *at == seenKey) continue;
         seen_.insert(at, seenKey);
         if (containsKey(trigger ? triggerPairs_ : contactPairs_, key)) continue;
-        events_.push_back(ContactEvent{c.kind, BodyId{c.a, c.generationA}, BodyId{c.b, c.generationB}, a->desc.user,
-                                       b->desc.user, c.point, c.normal,
+        events_.push_back(ContactEvent{c.kind, BodyId{c.a, c.generationA}, BodyId{c.b, c.generationB},
+                                       a->desc.user, b->desc.user, c.point, c.normal,
                                        a->stepStartVelocity - b->stepStartVelocity});
     }
     triggerPairs_.swap(nextTriggerPairs_);
@@ -1074,8 +1245,51 @@ std::vector<RayHit> BulletWorld::raycast(Vector3 origin, Vector3 direction, floa
     btVector3 from = bullet::toBt(origin);
     btVector3 unit = bullet::toBt(direction / magnitude);
     RayCollector collector(records_, from, unit, length, mask, hitTriggers, hits);
-    broadphase_->rayTest(from, from + unit * (length + RayCollector::kBroadphaseSlack), collector);
-    std::stable_sort(hits.begin(), hits.end(), [](const RayHit& l, const RayHit& r) { return l.distance < r.distance; });
+    if (!shortcuts_) {
+        broadphase_->rayTest(from, from + unit * (length + RayCollector::kBroadphaseSlack), collector);
+        std::stable_sort(hits.begin(), hits.end(),
+                         [](const RayHit& l, const RayHit& r) { return l.distance < r.distance; });
+    } else {
+        // The colliders Bullet's walk would offer, found through the static index; in the
+        // order its walk would offer them where two lie at the same distance.
+        // The index's own nodes only need a test that keeps every box the ray can reach: the
+        // bounds of the ray's whole length, cheap and tight for a short ray.
+        btVector3 end = from + unit * collector.m_lambda_max;
+        btVector3 low = from, high = from;
+        low.setMin(end);
+        high.setMax(end);
+        const btDbvtVolume reach = btDbvtVolume::FromMM(low, high);
+        auto& walk = const_cast<BulletWorld*>(this)->walk_;
+        if (walk.size() < 64) walk.resize(64);
+        std::size_t depth = 0;
+        if (staticIndex_->m_root != nullptr) walk[depth++] = staticIndex_->m_root;
+        while (depth > 0) {
+            const btDbvtNode* node = walk[--depth];
+            if (!Intersect(node->volume, reach)) continue;
+            if (node->isinternal()) {
+                if (depth + 2 > walk.size()) walk.resize(walk.size() * 2);
+                walk[depth++] = node->childs[0];
+                walk[depth++] = node->childs[1];
+                continue;
+            }
+            auto* proxy = static_cast<const btDbvtProxy*>(
+                static_cast<const btCollisionObject*>(node->data)->getBroadphaseHandle());
+            if (rayMeets(proxy->leaf->volume, collector)) collector.process(proxy);
+        }
+        for (std::uint32_t slot : rigidSlots_) {
+            const BodyRecord& record = records_[slot];
+            if (!record.inWorld) continue;
+            auto* proxy = static_cast<const btDbvtProxy*>(record.object->getBroadphaseHandle());
+            if (rayMeets(proxy->leaf->volume, collector)) collector.process(proxy);
+        }
+        auto proxyOf = [this](const RayHit& h) {
+            return records_[h.body.index].object->getBroadphaseHandle();
+        };
+        std::sort(hits.begin(), hits.end(), [&proxyOf](const RayHit& l, const RayHit& r) {
+            if (l.distance != r.distance) return l.distance < r.distance;
+            return walkedBefore(proxyOf(l), proxyOf(r));
+        });
+    }
     if (!all && hits.size() > 1) hits.resize(1);
     return hits;
 }
