@@ -36,9 +36,10 @@ constexpr btScalar kWakeMargin = 0.05f;
 constexpr btScalar kFoundMargin = 1;
 // How far past a sliding box's start and end bounds its sweep still looks for triggers.
 constexpr btScalar kSweepReach = 0.05f;
-// The static index's bounds hold the broadphase's by more than the margin Bullet may add to a
-// leaf that moved (0.05), so a ray that meets Bullet's leaf always meets the index's.
-constexpr btScalar kIndexSlack = 0.1f;
+// The static index's bounds hold the broadphase's, with room for the rounding of a ray's hit on
+// a face: the fixed set's leaves are exactly the broadphase's bounds, and a ray only counts the
+// boxes it really meets.
+constexpr btScalar kIndexSlack = 0.01f;
 
 std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
     if (a > b) std::swap(a, b);
@@ -153,6 +154,18 @@ bool walkedBefore(const btBroadphaseProxy* p, const btBroadphaseProxy* q) {
 
 }  // namespace
 
+class BulletWorld::FixedSearch : public BatchBroadphase::FixedSetSearch {
+public:
+    explicit FixedSearch(BulletWorld& world) : world_(world) {}
+    virtual ~FixedSearch() = default;
+    void fixedLeavesMeeting(const btDbvtVolume& volume, std::vector<btDbvtProxy*>& out) override {
+        world_.fixedLeavesMeeting(volume, out);
+    }
+
+private:
+    BulletWorld& world_;
+};
+
 BulletWorld::BulletWorld(Paths paths)
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
@@ -171,6 +184,10 @@ BulletWorld::BulletWorld(Paths paths)
     // their bounds there and then.
     world_->setForceUpdateAllAabbs(false);
     world_->setGravity(bullet::toBt(gravity_));
+    if (shortcuts_) {
+        fixedSearch_ = std::make_unique<FixedSearch>(*this);
+        static_cast<BatchBroadphase*>(broadphase_.get())->setFixedSetSearch(fixedSearch_.get());
+    }
 }
 
 BulletWorld::~BulletWorld() {
@@ -232,11 +249,15 @@ void BulletWorld::syncStaticLeaf(BodyRecord& record) {
         return;
     }
     record.staticLeaf = staticIndex_->insert(indexBounds(*record.object), record.object);
-    // Single inserts along a track chain the index; balanced again once a quarter is new.
-    if (++staticIndexInserts_ > std::max(32, staticIndex_->m_leaves / 4)) {
-        staticIndex_->optimizeTopDown(4);
-        staticIndexInserts_ = 0;
-    }
+    ++staticIndexInserts_;
+}
+
+void BulletWorld::balanceStaticIndex() {
+    // Inserts along a track chain the index; balanced again, before it is searched, once a
+    // quarter of it is new.
+    if (staticIndexInserts_ <= std::max(32, staticIndex_->m_leaves / 4)) return;
+    staticIndex_->optimizeTopDown(4);
+    staticIndexInserts_ = 0;
 }
 
 void BulletWorld::dropStaticLeaf(BodyRecord& record) {
@@ -258,8 +279,80 @@ void BulletWorld::flushStaticIndex() {
         if (record.staticLeaf != nullptr || !record.alive || !record.inWorld || record.desc.hasRigidBody)
             continue;
         record.staticLeaf = staticIndex_->insert(indexBounds(*record.object), record.object);
+        ++staticIndexInserts_;
     }
     staticIndexPending_.clear();
+}
+
+void BulletWorld::fixedLeavesMeeting(const btDbvtVolume& volume, std::vector<btDbvtProxy*>& out) {
+    // Only what has held still long enough sits in the fixed set: statics, which the index
+    // holds, and now and then a body at rest.
+    auto fixed = [&volume](const btDbvtProxy* proxy) {
+        return proxy->stage == btDbvtBroadphase::STAGECOUNT && Intersect(proxy->leaf->volume, volume);
+    };
+    balanceStaticIndex();
+    if (indexWalk_.size() < 64) indexWalk_.resize(64);
+    std::size_t depth = 0;
+    if (staticIndex_->m_root != nullptr) indexWalk_[depth++] = staticIndex_->m_root;
+    while (depth > 0) {
+        const btDbvtNode* node = indexWalk_[--depth];
+        if (!Intersect(node->volume, volume)) continue;
+        if (node->isinternal()) {
+            if (depth + 2 > indexWalk_.size()) indexWalk_.resize(indexWalk_.size() * 2);
+            indexWalk_[depth++] = node->childs[0];
+            indexWalk_[depth++] = node->childs[1];
+            continue;
+        }
+        auto* proxy =
+            static_cast<btDbvtProxy*>(static_cast<btCollisionObject*>(node->data)->getBroadphaseHandle());
+        if (fixed(proxy)) out.push_back(proxy);
+    }
+    for (std::uint32_t slot : rigidSlots_) {
+        const BodyRecord& record = records_[slot];
+        if (!record.inWorld) continue;
+        auto* proxy = static_cast<btDbvtProxy*>(record.object->getBroadphaseHandle());
+        if (fixed(proxy)) out.push_back(proxy);
+    }
+    if (out.size() > 1) std::sort(out.begin(), out.end(), walkedBefore);
+}
+
+std::vector<std::int64_t> BulletWorld::broadphaseFingerprint() const {
+    const_cast<BulletWorld*>(this)->flushStatics();
+    auto* broadphase = static_cast<const btDbvtBroadphase*>(broadphase_.get());
+    auto slotOf = [](const btBroadphaseProxy* proxy) {
+        return static_cast<std::int64_t>(
+            static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex());
+    };
+    std::vector<std::int64_t> out;
+    for (const btDbvt& set : broadphase->m_sets) {
+        std::vector<const btDbvtNode*> stack;
+        if (set.m_root != nullptr) stack.push_back(set.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (node->isinternal()) {
+                out.push_back(-1);
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+            } else {
+                out.push_back(slotOf(static_cast<const btDbvtProxy*>(node->data)));
+            }
+        }
+        out.push_back(-2);
+    }
+    for (const btDbvtProxy* list : broadphase->m_stageRoots) {
+        for (const btDbvtProxy* p = list; p != nullptr; p = p->links[1]) out.push_back(slotOf(p));
+        out.push_back(-3);
+    }
+    const btBroadphasePairArray& pairs =
+        const_cast<btDbvtBroadphase*>(broadphase)->getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        out.push_back(slotOf(pairs[i].m_pProxy0));
+        out.push_back(slotOf(pairs[i].m_pProxy1));
+    }
+    out.push_back(broadphase->m_newpairs);
+    out.push_back(broadphase->m_cid);
+    return out;
 }
 
 void BulletWorld::refreshBounds(BodyRecord& record) {
@@ -1259,7 +1352,8 @@ std::vector<RayHit> BulletWorld::raycast(Vector3 origin, Vector3 direction, floa
         low.setMin(end);
         high.setMax(end);
         const btDbvtVolume reach = btDbvtVolume::FromMM(low, high);
-        auto& walk = const_cast<BulletWorld*>(this)->walk_;
+        const_cast<BulletWorld*>(this)->balanceStaticIndex();
+        auto& walk = const_cast<BulletWorld*>(this)->indexWalk_;
         if (walk.size() < 64) walk.resize(64);
         std::size_t depth = 0;
         if (staticIndex_->m_root != nullptr) walk[depth++] = staticIndex_->m_root;

@@ -30,6 +30,8 @@ class btTransform;
 class btVector3;
 class btCollisionObject;
 struct btDbvt;
+struct btDbvtAabbMm;
+struct btDbvtProxy;
 
 namespace engine {
 
@@ -93,6 +95,10 @@ public:
     std::vector<RayHit> raycast(Vector3 origin, Vector3 direction, float length, LayerMask mask,
                                 bool hitTriggers, bool all) const;
 
+    // For tests: Bullet's broadphase as slots, its two trees in walk order, its stage lists and
+    // its pairs in order; two worlds that agree here pair and report alike from now on.
+    std::vector<std::int64_t> broadphaseFingerprint() const;
+
 private:
     // A report waiting for the end of the step. Phases keep contact order: pose moves made
     // before the step, then Bullet's contacts, then touches along the step's motion, then what
@@ -133,6 +139,10 @@ private:
     void syncStaticLeaf(BodyRecord& record);
     void dropStaticLeaf(BodyRecord& record);
     void flushStaticIndex();
+    void balanceStaticIndex();
+    // The broadphase's fixed-set proxies whose leaves meet the volume, in its walk order.
+    class FixedSearch;
+    void fixedLeavesMeeting(const btDbvtAabbMm& volume, std::vector<btDbvtProxy*>& out);
     // Links in the static boxes made since the last other call.
     void flushStatics();
     void refreshShape(BodyRecord& record, Vector3 position, Quaternion rotation);
@@ -169,9 +179,11 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     bool shortcuts_ = true;
+    std::unique_ptr<FixedSearch> fixedSearch_;
     // Every static collider in the world, balanced, over bounds that hold whatever Bullet's
     // broadphase keeps for it: a ray visits the few boxes near it, not Bullet's tree of all.
     std::unique_ptr<btDbvt> staticIndex_;
+    std::vector<const btDbvtNode*> indexWalk_;
     std::vector<std::uint32_t> staticIndexPending_;  // a batch's statics, linked in at its end
     int staticIndexInserts_ = 0;                     // since the index was last balanced
     // Bullet's object list as it would be with the statics in: removing one moves the last body

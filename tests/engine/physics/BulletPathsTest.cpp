@@ -163,8 +163,10 @@ void runRandomWorld(std::uint32_t seed, int steps) {
         }
         if (chance(0.05)) makeMover({grid(-4, 4), grid(1, 6), grid(0, 100)}, chance(0.2), chance(0.2));
 
+        ASSERT_EQ(w.fast.broadphaseFingerprint(), w.plain.broadphaseFingerprint()) << "before the step";
         w.both([](BulletWorld& x) { x.step(kStep); });
         expectSameEvents(w.fast, w.plain, step);
+        ASSERT_EQ(w.fast.broadphaseFingerprint(), w.plain.broadphaseFingerprint()) << "after the step";
         for (BodyId id : movers) {
             ASSERT_EQ(w.fast.valid(id), w.plain.valid(id));
             if (!w.fast.valid(id)) continue;
