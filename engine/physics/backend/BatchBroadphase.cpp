@@ -105,7 +105,7 @@ void BatchBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabb
                               btDispatcher* dispatcher) {
     auto* proxy = static_cast<btDbvtProxy*>(absproxy);
     // A proxy leaving the fixed set, or deferred pairing: Bullet's own path, which is rare.
-    if (search_ == nullptr || proxy->stage == STAGECOUNT || m_deferedcollide) {
+    if (search_ == nullptr || proxy->stage == STAGECOUNT || m_deferedcollide || !search_->ready()) {
         btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
         return;
     }

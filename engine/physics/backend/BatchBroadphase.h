@@ -18,6 +18,8 @@ public:
     // world that keeps its own index of what holds still answers in a few steps.
     class FixedSetSearch {
     public:
+        // Whether it can answer now; if not, Bullet walks the fixed set itself.
+        virtual bool ready() const = 0;
         virtual void fixedLeavesMeeting(const btDbvtVolume& volume, std::vector<btDbvtProxy*>& out) = 0;
 
     protected:

@@ -158,6 +158,7 @@ class BulletWorld::FixedSearch : public BatchBroadphase::FixedSetSearch {
 public:
     explicit FixedSearch(BulletWorld& world) : world_(world) {}
     virtual ~FixedSearch() = default;
+    bool ready() const override { return world_.staticIndexPending_.empty(); }
     void fixedLeavesMeeting(const btDbvtVolume& volume, std::vector<btDbvtProxy*>& out) override {
         world_.fixedLeavesMeeting(volume, out);
     }
@@ -229,7 +230,52 @@ void BulletWorld::releaseShape(Vector3 half) {
 void BulletWorld::flushStatics() {
     auto* broadphase = static_cast<BatchBroadphase*>(broadphase_.get());
     if (broadphase->batching()) broadphase->endBatch();
-    if (!staticIndexPending_.empty()) flushStaticIndex();
+}
+
+void BulletWorld::maintainIndices() {
+    // What a scene's wake left for the indices is done in the steps after it, one piece a step,
+    // so that the frame that wakes a level pays for none of it. Until then queries take walks
+    // that find the same in the same order.
+    if (++pendingSteps_ < 2) return;
+    if (!staticIndexPending_.empty()) {
+        flushStaticIndex();
+    } else if (!triggerIndexPending_.empty()) {
+        flushTriggerIndex();
+    } else if (staticIndexInserts_ > std::max(32, staticIndex_->m_leaves / 4)) {
+        // Inserts along a track chain an index; balanced again once a quarter of it is new.
+        staticIndex_->optimizeTopDown(4);
+        staticIndexInserts_ = 0;
+    } else if (triggerIndexInserts_ > std::max(8, triggerIndex_->m_leaves / 4)) {
+        // Split all the way down: Bullet's default merges the last 128 leaves of each branch
+        // pair by pair, which costs more than the rest of a wake. The index's shape decides
+        // nothing; what it finds is put in walk order.
+        triggerIndex_->optimizeTopDown(4);
+        triggerIndexInserts_ = 0;
+    }
+}
+
+namespace {
+// Bit-reversed order: each leaf lands between ones already in, so a tree stays shallow.
+template <class F>
+void spreadOrder(std::size_t n, F&& f) {
+    unsigned bits = 0;
+    while ((std::size_t{1} << bits) < n) ++bits;
+    for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
+        std::size_t j = 0;
+        for (unsigned b = 0, v = static_cast<unsigned>(i); b < bits; ++b, v >>= 1) j = (j << 1) | (v & 1);
+        if (j < n) f(j);
+    }
+}
+}  // namespace
+
+void BulletWorld::flushTriggerIndex() {
+    spreadOrder(triggerIndexPending_.size(), [this](std::size_t j) {
+        BodyRecord& record = records_[triggerIndexPending_[j]];
+        if (!record.alive || record.triggerLeaf == nullptr || record.triggerIndexLeaf != nullptr) return;
+        record.triggerIndexLeaf = triggerIndex_->insert(record.triggerLeaf->volume, record.object);
+        ++triggerIndexInserts_;
+    });
+    triggerIndexPending_.clear();
 }
 
 void BulletWorld::syncStaticLeaf(BodyRecord& record) {
@@ -243,21 +289,14 @@ void BulletWorld::syncStaticLeaf(BodyRecord& record) {
         staticIndex_->update(record.staticLeaf, bounds);
         return;
     }
-    // A batch's statics go in together at its end, spread out.
+    // A wake's statics go in together a few steps later, spread out.
     if (static_cast<BatchBroadphase*>(broadphase_.get())->batching()) {
         staticIndexPending_.push_back(static_cast<std::uint32_t>(record.object->getUserIndex()));
+        pendingSteps_ = 0;
         return;
     }
     record.staticLeaf = staticIndex_->insert(indexBounds(*record.object), record.object);
     ++staticIndexInserts_;
-}
-
-void BulletWorld::balanceStaticIndex() {
-    // Inserts along a track chain the index; balanced again, before it is searched, once a
-    // quarter of it is new.
-    if (staticIndexInserts_ <= std::max(32, staticIndex_->m_leaves / 4)) return;
-    staticIndex_->optimizeTopDown(4);
-    staticIndexInserts_ = 0;
 }
 
 void BulletWorld::dropStaticLeaf(BodyRecord& record) {
@@ -267,20 +306,13 @@ void BulletWorld::dropStaticLeaf(BodyRecord& record) {
 }
 
 void BulletWorld::flushStaticIndex() {
-    // Bit-reversed order: each leaf lands between ones already in, so the index stays shallow.
-    const std::size_t n = staticIndexPending_.size();
-    unsigned bits = 0;
-    while ((std::size_t{1} << bits) < n) ++bits;
-    for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
-        std::size_t j = 0;
-        for (unsigned b = 0, v = static_cast<unsigned>(i); b < bits; ++b, v >>= 1) j = (j << 1) | (v & 1);
-        if (j >= n) continue;
+    spreadOrder(staticIndexPending_.size(), [this](std::size_t j) {
         BodyRecord& record = records_[staticIndexPending_[j]];
         if (record.staticLeaf != nullptr || !record.alive || !record.inWorld || record.desc.hasRigidBody)
-            continue;
+            return;
         record.staticLeaf = staticIndex_->insert(indexBounds(*record.object), record.object);
         ++staticIndexInserts_;
-    }
+    });
     staticIndexPending_.clear();
 }
 
@@ -290,7 +322,6 @@ void BulletWorld::fixedLeavesMeeting(const btDbvtVolume& volume, std::vector<btD
     auto fixed = [&volume](const btDbvtProxy* proxy) {
         return proxy->stage == btDbvtBroadphase::STAGECOUNT && Intersect(proxy->leaf->volume, volume);
     };
-    balanceStaticIndex();
     if (indexWalk_.size() < 64) indexWalk_.resize(64);
     std::size_t depth = 0;
     if (staticIndex_->m_root != nullptr) indexWalk_[depth++] = staticIndex_->m_root;
@@ -515,7 +546,7 @@ void BulletWorld::applyFlags(BodyRecord& record) {
 void BulletWorld::dropTriggerLeaves(BodyRecord& record) {
     if (record.triggerLeaf == nullptr) return;
     triggerTree_->remove(record.triggerLeaf);
-    triggerIndex_->remove(record.triggerIndexLeaf);
+    if (record.triggerIndexLeaf != nullptr) triggerIndex_->remove(record.triggerIndexLeaf);
     record.triggerLeaf = nullptr;
     record.triggerIndexLeaf = nullptr;
     ++triggerTreeVersion_;
@@ -633,31 +664,29 @@ void BulletWorld::syncTriggerLeaf(BodyRecord& record) {
     ++triggerTreeVersion_;
     if (record.triggerLeaf == nullptr) {
         record.triggerLeaf = triggerTree_->insert(bounds, record.object);
-        record.triggerIndexLeaf = triggerIndex_->insert(bounds, record.object);
-        ++triggerIndexInserts_;
+        if (static_cast<BatchBroadphase*>(broadphase_.get())->batching()) {
+            triggerIndexPending_.push_back(static_cast<std::uint32_t>(record.object->getUserIndex()));
+            pendingSteps_ = 0;
+        } else {
+            record.triggerIndexLeaf = triggerIndex_->insert(bounds, record.object);
+            ++triggerIndexInserts_;
+        }
     } else {
         triggerTree_->update(record.triggerLeaf, bounds);
-        triggerIndex_->update(record.triggerIndexLeaf, bounds);
+        if (record.triggerIndexLeaf != nullptr) triggerIndex_->update(record.triggerIndexLeaf, bounds);
     }
 }
 
 void BulletWorld::searchTriggerIndex(const btVector3& low, const btVector3& high) {
-    // Inserts along a track chain the index too; balanced again whenever a quarter of it is
-    // new since the last time, a scene's load costs one rebuild.
-    if (triggerIndexInserts_ > std::max(8, triggerIndex_->m_leaves / 4)) {
-        // Split all the way down: Bullet's default merges the last 128 leaves of each branch
-        // pair by pair, which costs a level's first step more than the rest of its wake. The
-        // index's shape decides nothing; what it finds is put in walk order below.
-        triggerIndex_->optimizeTopDown(4);
-        triggerIndexInserts_ = 0;
-    }
     // A few frames of a cube's travel each way.
     const btVector3 margin(kFoundMargin, kFoundMargin, kFoundMargin);
     btDbvtVolume volume = btDbvtVolume::FromMM(low - margin, high + margin);
     found_.clear();
-    if (triggerIndex_->m_root != nullptr) {
+    // Until a wake's triggers are in the index, the tree that holds them all answers.
+    const btDbvt& searched = triggerIndexPending_.empty() ? *triggerIndex_ : *triggerTree_;
+    if (searched.m_root != nullptr) {
         walk_.clear();
-        walk_.push_back(triggerIndex_->m_root);
+        walk_.push_back(searched.m_root);
         while (!walk_.empty()) {
             const btDbvtNode* node = walk_.back();
             walk_.pop_back();
@@ -1186,6 +1215,7 @@ void BulletWorld::sweep(std::uint32_t slot, const btTransform& from, const btTra
 
 void BulletWorld::step(float dt) {
     flushStatics();
+    maintainIndices();
     events_.clear();
     if (!(dt > 0) || !std::isfinite(dt)) return;
 
@@ -1338,7 +1368,8 @@ std::vector<RayHit> BulletWorld::raycast(Vector3 origin, Vector3 direction, floa
     btVector3 from = bullet::toBt(origin);
     btVector3 unit = bullet::toBt(direction / magnitude);
     RayCollector collector(records_, from, unit, length, mask, hitTriggers, hits);
-    if (!shortcuts_) {
+    // Until a wake's statics are in the index, Bullet's own walk answers.
+    if (!shortcuts_ || !staticIndexPending_.empty()) {
         broadphase_->rayTest(from, from + unit * (length + RayCollector::kBroadphaseSlack), collector);
         std::stable_sort(hits.begin(), hits.end(),
                          [](const RayHit& l, const RayHit& r) { return l.distance < r.distance; });
@@ -1352,7 +1383,6 @@ std::vector<RayHit> BulletWorld::raycast(Vector3 origin, Vector3 direction, floa
         low.setMin(end);
         high.setMax(end);
         const btDbvtVolume reach = btDbvtVolume::FromMM(low, high);
-        const_cast<BulletWorld*>(this)->balanceStaticIndex();
         auto& walk = const_cast<BulletWorld*>(this)->indexWalk_;
         if (walk.size() < 64) walk.resize(64);
         std::size_t depth = 0;

@@ -139,7 +139,8 @@ private:
     void syncStaticLeaf(BodyRecord& record);
     void dropStaticLeaf(BodyRecord& record);
     void flushStaticIndex();
-    void balanceStaticIndex();
+    void flushTriggerIndex();
+    void maintainIndices();
     // The broadphase's fixed-set proxies whose leaves meet the volume, in its walk order.
     class FixedSearch;
     void fixedLeavesMeeting(const btDbvtAabbMm& volume, std::vector<btDbvtProxy*>& out);
@@ -184,8 +185,11 @@ private:
     // broadphase keeps for it: a ray visits the few boxes near it, not Bullet's tree of all.
     std::unique_ptr<btDbvt> staticIndex_;
     std::vector<const btDbvtNode*> indexWalk_;
-    std::vector<std::uint32_t> staticIndexPending_;  // a batch's statics, linked in at its end
-    int staticIndexInserts_ = 0;                     // since the index was last balanced
+    // A wake's statics and triggers, waiting to go into the indices a few steps later.
+    std::vector<std::uint32_t> staticIndexPending_;
+    std::vector<std::uint32_t> triggerIndexPending_;
+    int pendingSteps_ = 0;        // steps since the last wake left something pending
+    int staticIndexInserts_ = 0;  // since the index was last balanced
     // Bullet's object list as it would be with the statics in: removing one moves the last body
     // into its place, and the bodies that stay in Bullet's list keep the order they have here.
     std::vector<std::uint32_t> bulletList_;
