@@ -106,9 +106,11 @@ SimSession::SimSession(Options options, std::ostream& out) : options_(std::move(
         if (int(level) != lastLogLevel_ || msg != lastLogMsg_) {
             lastLogLevel_ = int(level);
             lastLogMsg_ = msg;
-            lastLogLine_ = JsonFile::dump(json{{"log", logLevelName(level)}, {"msg", lastLogMsg_}});
+            // Checked and ended once: a line said every frame is only copied out again.
+            lastLogLine_ = JsonFile::validUtf8(JsonFile::dump(json{{"log", logLevelName(level)}, {"msg", lastLogMsg_}}));
+            lastLogLine_ += '\n';
         }
-        printLine(lastLogLine_);
+        out_.write(lastLogLine_.data(), static_cast<std::streamsize>(lastLogLine_.size()));
     });
     dataDir_ = options_.dataDir;
     if (dataDir_.empty()) {

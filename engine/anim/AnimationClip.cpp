@@ -54,18 +54,25 @@ void AnimationClip::sample(Transform& t, float time) const {
     if (curves.empty()) return;
     time = std::clamp(time, 0.0f, std::max(length, 0.0f));
     // The properties run position, rotation, scale, each x, y, z.
-    Vector3 values[3] = {t.localPosition(), t.localEulerAngles(), t.localScale()};
-    bool keyed[3] = {false, false, false};
+    unsigned keyedAxes = 0;
+    for (const ClipCurve& c : curves) keyedAxes |= 1u << static_cast<unsigned>(c.property);
+    auto keyed = [keyedAxes](unsigned group) { return ((keyedAxes >> (group * 3)) & 7u) != 0; };
+    auto whole = [keyedAxes](unsigned group) { return ((keyedAxes >> (group * 3)) & 7u) == 7u; };
+    // An axis the clip does not key keeps its value; reading the rotation back as angles costs
+    // more than the whole sample, so it is read only when some axis keeps its value.
+    Vector3 values[3];
+    if (keyed(0) && !whole(0)) values[0] = t.localPosition();
+    if (keyed(1) && !whole(1)) values[1] = t.localEulerAngles();
+    if (keyed(2) && !whole(2)) values[2] = t.localScale();
     constexpr float Vector3::*axes[3] = {&Vector3::x, &Vector3::y, &Vector3::z};
     for (const ClipCurve& c : curves) {
         const auto i = static_cast<std::size_t>(c.property);
         values[i / 3].*axes[i % 3] = c.curve.evaluate(time);
-        keyed[i / 3] = true;
     }
     // Only what the clip keys is written, so code may steer the other values.
-    if (keyed[0]) t.setLocalPosition(values[0]);
-    if (keyed[1]) t.setLocalEulerAngles(values[1]);
-    if (keyed[2]) t.setLocalScale(values[2]);
+    if (keyed(0)) t.setLocalPosition(values[0]);
+    if (keyed(1)) t.setLocalEulerAngles(values[1]);
+    if (keyed(2)) t.setLocalScale(values[2]);
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::fromJson(const nlohmann::json& j, const std::string& label,

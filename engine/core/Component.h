@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -50,9 +51,11 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // The defaults note that they ran: the frame walks then leave out a type with nothing to do
+    // in that phase instead of calling it every frame.
+    virtual void fixedUpdate() { idlePhases_ |= kIdleFixedUpdate; }
+    virtual void update() { idlePhases_ |= kIdleUpdate; }
+    virtual void lateUpdate() { idlePhases_ |= kIdleLateUpdate; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider&) {}
@@ -72,7 +75,15 @@ private:
     bool started_ = false;
     bool destroyQueued_ = false;
     bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
+    // Order among frame-walked components (creation order; a staged one's from its commit).
     std::size_t frameIndex_ = static_cast<std::size_t>(-1);
+    static constexpr std::uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
+    std::uint8_t idlePhases_ = 0;
+    bool updateAsleep_ = false;  // left the update walk by World::sleepUpdate, may come back
+    // Where this component sits in each of the world's walk lists (start, fixedUpdate, update,
+    // lateUpdate), or kNotWalked.
+    static constexpr std::uint32_t kNotWalked = 0xffffffffu;
+    std::uint32_t walkSlot_[4] = {kNotWalked, kNotWalked, kNotWalked, kNotWalked};
 };
 
 // A scripted component: game code derives from this.

@@ -10,18 +10,6 @@
 
 namespace engine {
 
-namespace {
-class PhaseTimer {
-public:
-    explicit PhaseTimer(double& out) : out_(out), start_(std::chrono::steady_clock::now()) {}
-    ~PhaseTimer() { out_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
-
-private:
-    double& out_;
-    std::chrono::steady_clock::time_point start_;
-};
-}  // namespace
-
 Engine& Engine::instance() {
     static Engine e;
     return e;
@@ -43,41 +31,51 @@ const char* Engine::phaseName(Phase p) {
     return "?";
 }
 
-#define TONVIA_TIMED(phase) PhaseTimer timer_(phaseTimes_[static_cast<std::size_t>(Phase::phase)])
-
 void Engine::frame(double wallSeconds) {
     FrameClock clock{wallSeconds, false};
     if (hooks_.frameClock) clock = hooks_.frameClock(wallSeconds);
     Time::beginFrame(clock.seconds, clock.musicLocked);
+    // One clock read between two phases ends the one and starts the next.
+    auto mark = std::chrono::steady_clock::now();
+    auto lap = [this, &mark](Phase p) {
+        const auto now = std::chrono::steady_clock::now();
+        phaseTimes_[static_cast<std::size_t>(p)] = std::chrono::duration<double>(now - mark).count();
+        mark = now;
+    };
     inputPhase();
+    lap(Phase::Input);
     activateScenesPhase();
+    lap(Phase::ActivateScenes);
     startPhase();
+    lap(Phase::Start);
     fixedStepsPhase();
+    lap(Phase::FixedSteps);
     updatePhase();
+    lap(Phase::Update);
     routinesPhase();
+    lap(Phase::Routines);
     lateUpdatePhase();
+    lap(Phase::LateUpdate);
     destroyPhase();
+    lap(Phase::Destroy);
     audioAndRenderPhase(wallSeconds);
+    lap(Phase::AudioAndRender);
 }
 
 void Engine::inputPhase() {
-    TONVIA_TIMED(Input);
     if (hooks_.platformEvents) hooks_.platformEvents();
     Input::beginFrame();
 }
 
 void Engine::activateScenesPhase() {
-    TONVIA_TIMED(ActivateScenes);
     if (hooks_.activateScenes) hooks_.activateScenes();
 }
 
 void Engine::startPhase() {
-    TONVIA_TIMED(Start);
     World::current().startPhase();
 }
 
 void Engine::fixedStepsPhase() {
-    TONVIA_TIMED(FixedSteps);
     accumulator_ += Time::deltaTime();
     const double step = Time::kFixedDeltaTime;
     // A hair of slack so 0.02 s of frames in binary floating point still makes one step.
@@ -91,33 +89,26 @@ void Engine::fixedStepsPhase() {
 }
 
 void Engine::updatePhase() {
-    TONVIA_TIMED(Update);
     World::current().updatePhase();
 }
 
 void Engine::routinesPhase() {
-    TONVIA_TIMED(Routines);
     RoutineScheduler::current().step();
 }
 
 void Engine::lateUpdatePhase() {
-    TONVIA_TIMED(LateUpdate);
     World::current().lateUpdatePhase();
 }
 
 void Engine::destroyPhase() {
-    TONVIA_TIMED(Destroy);
     World::current().flushDestroyed();
 }
 
 void Engine::audioAndRenderPhase(double wallSeconds) {
-    TONVIA_TIMED(AudioAndRender);
     // The wall time, not the frame's: the device kept playing through a stall.
     if (hooks_.audioUpdate) hooks_.audioUpdate(std::max(0.0, wallSeconds));
     if (hooks_.render) hooks_.render();
 }
-
-#undef TONVIA_TIMED
 
 void Engine::reset() {
     World::current().destroyAll();

@@ -18,6 +18,12 @@ class LoadContext;
 struct FieldInfo {
     std::string name;
     std::string kind;  // "float", "int", "bool", "string", "vector3", "color", "ref", ... for messages
+    // The kind of asset the field holds (alone or in a list), so a scene's loader can load it
+    // ahead; null for other fields.
+    const char* assetKind = nullptr;
+    // False when no value of the field can name an asset or a template (numbers, text, vectors,
+    // refs...): a scene's loader does not look inside it for them.
+    bool mayNameAssets = true;
     std::function<nlohmann::json(const Component&)> get;
     // Returns false (after ctx.fail) when the value is of the wrong kind.
     std::function<bool(Component&, const nlohmann::json&, LoadContext&)> set;

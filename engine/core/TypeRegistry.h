@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <utility>
+#include <vector>
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/TypeInfo.h"
@@ -26,6 +27,40 @@ private:
     static void finalize();
 };
 
+namespace detail {
+// What a field of type V can name: used to load a scene's assets ahead of its build.
+template <class V, class Enable = void>
+struct FieldAssets {
+    static constexpr bool plain = std::is_arithmetic_v<V> || std::is_enum_v<V>;
+    static constexpr const char* kind = nullptr;
+};
+template <class V>
+struct FieldAssets<V, std::enable_if_t<std::is_same_v<V, std::string> || std::is_same_v<V, Vector2> ||
+                                       std::is_same_v<V, Vector3> || std::is_same_v<V, Quaternion> ||
+                                       std::is_same_v<V, Color> || std::is_same_v<V, AnimationCurve>>> {
+    static constexpr bool plain = true;
+    static constexpr const char* kind = nullptr;
+};
+template <class T>
+struct FieldAssets<Ref<T>> {
+    static constexpr bool plain = true;
+    static constexpr const char* kind = nullptr;
+};
+template <class T>
+struct FieldAssets<std::shared_ptr<T>, std::void_t<decltype(T::kAssetKind)>> {
+    static constexpr bool plain = false;
+    static constexpr const char* kind = T::kAssetKind;
+};
+template <class V>
+struct FieldAssets<std::vector<V>> : FieldAssets<V> {};
+
+template <class V>
+void describeAssets(FieldInfo& f) {
+    f.assetKind = FieldAssets<V>::kind;
+    f.mayNameAssets = !FieldAssets<V>::plain;
+}
+}  // namespace detail
+
 template <class T>
 class TypeBuilder {
 public:
@@ -37,6 +72,7 @@ public:
         FieldInfo f;
         f.name = std::move(name);
         f.kind = FieldCodec<V>::kind;
+        detail::describeAssets<V>(f);
         f.get = [member](const Component& c) { return FieldCodec<V>::toJson(static_cast<const T&>(c).*member); };
         f.set = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
             return FieldCodec<V>::fromJson(static_cast<T&>(c).*member, j, ctx);
@@ -52,6 +88,7 @@ public:
         FieldInfo f;
         f.name = std::move(name);
         f.kind = FieldCodec<V>::kind;
+        detail::describeAssets<V>(f);
         f.get = [getter](const Component& c) { return FieldCodec<V>::toJson((static_cast<const T&>(c).*getter)()); };
         if constexpr (!std::is_same_v<S, std::nullptr_t>) {
             f.set = [setter](Component& c, const nlohmann::json& j, LoadContext& ctx) {

@@ -86,11 +86,7 @@ void World::commitStage(int id) {
         o->stage_ = 0;
         objects_.push_back(std::move(o));
     }
-    frameComponents_.reserve(frameComponents_.size() + s->frameComponents.size());
-    for (Component* c : s->frameComponents) {
-        c->frameIndex_ = frameComponents_.size();
-        frameComponents_.push_back(c);
-    }
+    for (Component* c : s->frameComponents) enlist(*c);
     if (buildStage_ == id) buildStage_ = 0;
     std::erase_if(stages_, [id](auto& st) { return st->id == id; });
 }
@@ -118,8 +114,21 @@ void World::registerComponent(Component& c) {
         if (Stage* s = stage(c.object_->stage_)) s->frameComponents.push_back(&c);
         return;
     }
-    c.frameIndex_ = frameComponents_.size();
-    frameComponents_.push_back(&c);
+    enlist(c);
+}
+
+void World::enlist(Component& c) {
+    c.frameIndex_ = nextFrameIndex_++;
+    for (std::size_t w = 0; w < kWalks; ++w) {
+        c.walkSlot_[w] = static_cast<std::uint32_t>(walks_[w].size());
+        walks_[w].push_back(&c);
+    }
+}
+
+void World::drop(std::size_t w, std::size_t slot) {
+    walks_[w][slot]->walkSlot_[w] = Component::kNotWalked;
+    walks_[w][slot] = nullptr;
+    walkHoles_[w] = true;
 }
 
 void World::destroy(SceneObject& obj, float delaySeconds) {
@@ -143,10 +152,11 @@ void World::destroySubtree(SceneObject& obj, std::vector<SceneObject*>& order) {
 }
 
 void World::releaseComponent(Component& c) {
+    c.updateAsleep_ = false;
     RoutineScheduler::current().stopAll(c);
-    if (c.frameIndex_ < frameComponents_.size() && frameComponents_[c.frameIndex_] == &c) {
-        frameComponents_[c.frameIndex_] = nullptr;
-        dirty_ = true;
+    for (std::size_t w = 0; w < kWalks; ++w) {
+        std::uint32_t slot = c.walkSlot_[w];
+        if (slot < walks_[w].size() && walks_[w][slot] == &c) drop(w, slot);
     }
 }
 
@@ -199,7 +209,12 @@ void World::destroyAll() {
     // Hooks may make new objects while the old ones go; those go too.
     for (int round = 0; round < 8 && !objects_.empty(); ++round) destroyNow(allRoots());
     pending_.clear();
-    frameComponents_.clear();
+    for (std::size_t w = 0; w < kWalks; ++w) {
+        for (Component* c : walks_[w])
+            if (c) c->walkSlot_[w] = Component::kNotWalked;
+        walks_[w].clear();
+        walkHoles_[w] = false;
+    }
     activeSceneId_ = 0;
 }
 
@@ -212,31 +227,79 @@ void World::dontDestroyOnLoad(SceneObject& obj) {
 }
 
 void World::startPhase() {
-    const std::size_t n = frameComponents_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = frameComponents_[i];
+    auto& list = walks_[kWalkStart];
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n && i < list.size(); ++i) {
+        Component* c = list[i];
         if (!c || c->started_ || !c->awoken_ || c->destroyQueued_ || !c->enabled_ ||
             !c->object_->activeInHierarchy_ || !c->object_->constructed_)
             continue;
         c->started_ = true;
+        drop(kWalkStart, i);
         c->start();
     }
 }
 
-#define TONVIA_WALK(call)                                                                           \
-    const std::size_t n = frameComponents_.size();                                                  \
-    for (std::size_t i = 0; i < n; ++i) {                                                           \
-        Component* c = frameComponents_[i];                                                         \
-        if (!c || !c->started_ || !c->enabled_ || c->destroyQueued_ || !c->object_->activeInHierarchy_) \
-            continue;                                                                               \
-        c->call();                                                                                  \
+template <class Call>
+void World::walk(std::size_t w, std::uint8_t idleBit, Call call) {
+    auto& list = walks_[w];
+    walking_ = w;
+    walkEnd_ = list.size();
+    walkNewFrom_ = nextFrameIndex_;
+    for (walkPos_ = 0; walkPos_ < walkEnd_; ++walkPos_) {
+        Component* c = list[walkPos_];
+        if (!c || !c->started_ || !c->enabled_ || c->destroyQueued_ || !c->object_->activeInHierarchy_) continue;
+        walkAt_ = c->frameIndex_;
+        call(c);
+        // Still in its slot means still alive; the base class's empty body says never again.
+        if (list[walkPos_] == c && (c->idlePhases_ & idleBit)) drop(w, walkPos_);
     }
+    walking_ = kWalks;
+}
 
-void World::fixedUpdatePhase() { TONVIA_WALK(fixedUpdate) }
-void World::updatePhase() { TONVIA_WALK(update) }
-void World::lateUpdatePhase() { TONVIA_WALK(lateUpdate) }
+void World::sleepUpdate(Component& c) {
+    std::uint32_t slot = c.walkSlot_[kWalkUpdate];
+    if (slot >= walks_[kWalkUpdate].size() || walks_[kWalkUpdate][slot] != &c) return;
+    drop(kWalkUpdate, slot);
+    c.updateAsleep_ = true;
+}
 
-#undef TONVIA_WALK
+void World::wakeUpdate(Component& c) {
+    if (!c.updateAsleep_) return;
+    c.updateAsleep_ = false;
+    auto& list = walks_[kWalkUpdate];
+    // After the last live component older than it: its place in creation order.
+    std::size_t at = list.size();
+    while (at > 0 && (!list[at - 1] || list[at - 1]->frameIndex_ > c.frameIndex_)) --at;
+    bool ahead = false;
+    if (walking_ == kWalkUpdate) {
+        // Older than the one being called: passed over this frame, as if walked doing nothing.
+        // Younger: reached this frame, unless made during this walk.
+        ahead = c.frameIndex_ > walkAt_;
+        if (ahead && at <= walkPos_) at = walkPos_ + 1;  // only holes lie between
+    }
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), &c);
+    for (std::size_t i = at; i < list.size(); ++i)
+        if (list[i]) list[i]->walkSlot_[kWalkUpdate] = static_cast<std::uint32_t>(i);
+    if (walking_ == kWalkUpdate) {
+        if (!ahead) {
+            ++walkPos_;
+            ++walkEnd_;
+        } else if (c.frameIndex_ < walkNewFrom_) {
+            ++walkEnd_;
+        }
+    }
+}
+
+void World::fixedUpdatePhase() {
+    walk(kWalkFixed, Component::kIdleFixedUpdate, [](Component* c) { c->fixedUpdate(); });
+}
+void World::updatePhase() {
+    walk(kWalkUpdate, Component::kIdleUpdate, [](Component* c) { c->update(); });
+}
+void World::lateUpdatePhase() {
+    walk(kWalkLate, Component::kIdleLateUpdate, [](Component* c) { c->lateUpdate(); });
+}
 
 void World::flushDestroyed() {
     double now = Time::timeAsDouble();
@@ -259,10 +322,12 @@ void World::flushDestroyed() {
             destroyNow(*o);
         }
     }
-    if (dirty_) {
-        std::erase(frameComponents_, nullptr);
-        for (std::size_t i = 0; i < frameComponents_.size(); ++i) frameComponents_[i]->frameIndex_ = i;
-        dirty_ = false;
+    for (std::size_t w = 0; w < kWalks; ++w) {
+        if (!walkHoles_[w]) continue;
+        auto& list = walks_[w];
+        std::erase(list, nullptr);
+        for (std::size_t i = 0; i < list.size(); ++i) list[i]->walkSlot_[w] = static_cast<std::uint32_t>(i);
+        walkHoles_[w] = false;
     }
 }
 

@@ -16,6 +16,9 @@ namespace engine {
 // Every live scene object, in creation order, and the per-frame walks over their components.
 // Each walk takes a snapshot: what is made during a phase runs from the next phase that takes
 // new objects. Destruction is queued and done in one flush at the end of the frame.
+// Each phase walks its own list in creation order: start only what has not started yet, the
+// update phases only components whose type does something there, so a frame costs what runs in
+// it rather than what the level holds.
 class World {
 public:
     World();
@@ -55,6 +58,11 @@ public:
     void dontDestroyOnLoad(SceneObject& obj);
     int activeSceneId() const { return activeSceneId_; }
     void setActiveSceneId(int id) { activeSceneId_ = id; }
+
+    // A component with nothing to do in update until something happens leaves the update walk,
+    // and comes back in its place, as if it had been walked all along doing nothing.
+    void sleepUpdate(Component& c);
+    void wakeUpdate(Component& c);
 
     // Frame phases.
     void startPhase();
@@ -116,11 +124,23 @@ private:
     void registerComponent(Component& c);
     void destroySubtree(SceneObject& obj, std::vector<SceneObject*>& order);
     void releaseComponent(Component& c);
+    // The frame walks' lists, in the order of Component::walkSlot_.
+    enum Walk : std::size_t { kWalkStart, kWalkFixed, kWalkUpdate, kWalkLate, kWalks };
+    void enlist(Component& c);
+    void drop(std::size_t walk, std::size_t slot);
+    template <class Call>
+    void walk(std::size_t walk, std::uint8_t idleBit, Call call);
     struct Stage;
     Stage* stage(int id) const;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
-    std::vector<Component*> frameComponents_;
+    std::vector<Component*> walks_[kWalks];
+    bool walkHoles_[kWalks] = {};
+    // The walk under way (kWalks: none): its position and end, the frame order of the component
+    // it is calling and of the first one made during it. A wake moves them with the list.
+    std::size_t walking_ = kWalks;
+    std::size_t walkPos_ = 0, walkEnd_ = 0, walkAt_ = 0, walkNewFrom_ = 0;
+    std::size_t nextFrameIndex_ = 0;
     struct Pending {
         Ref<SceneObject> object;
         Ref<Component> component;
@@ -128,7 +148,6 @@ private:
     };
     std::vector<Pending> pending_;
     int activeSceneId_ = 0;
-    bool dirty_ = false;
     std::vector<std::unique_ptr<Stage>> stages_;
     int buildStage_ = 0;
     int nextStage_ = 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Asset.h"
@@ -16,7 +18,8 @@ namespace engine {
 
 // Every asset loaded from content/, once per path and kind, shared by whoever asks. Kinds plug
 // in their own loader, so a module above the data layer (audio's clips) can add one without
-// this file knowing about it. Safe to use from the scene-parsing thread.
+// this file knowing about it. Safe to use from the scene-parsing thread and from several threads
+// at once: a file is loaded once however many ask for it together.
 class AssetCache {
 public:
     // `file` is the file found on disk; `label` its content-relative name, for messages. Errors
@@ -40,9 +43,18 @@ public:
     // Kinds whose files are worth loading ahead, on the loading thread, when a scene names them
     // (audio clips, materials), so that building the scene on the main thread finds them cached.
     void setPreloaded(std::string_view kind, bool preload);
+    // Kinds whose loader loads no other asset (clips, materials): their files load side by side
+    // with any other load. The rest load one at a time, so templates that copy each other are
+    // found out rather than waiting on each other.
+    void setIndependent(std::string_view kind, bool independent);
     // Loads `path` as the first preloaded kind that has a file for it; nothing when none has.
     // Failures are left for the scene's build to report.
     std::shared_ptr<Asset> preload(std::string_view path);
+    // The same as the given kind, preloaded or not (a field that says which kind it holds).
+    std::shared_ptr<Asset> preload(std::string_view path, std::string_view kind);
+    // What an earlier load or preload of these very words gave, without touching the disk;
+    // null when there was none. An empty kind means any preloaded kind, as preload(path) tries.
+    std::shared_ptr<Asset> findLoaded(std::string_view path, std::string_view kind = {}) const;
 
     // Null with `error` set when the path leaves content/, no file matches or the loader refuses
     // it. Refusals are not remembered: a fixed file loads on the next try.
@@ -70,15 +82,24 @@ private:
         std::string folder;
         bool preload = false;
     };
-    std::string locateLocked(std::string_view path, std::string_view kind, const Kind& k,
-                             std::string& normalized, std::string& error) const;
+    // `missing` (when given) is set when no file was found for the path, or it is refused.
+    std::shared_ptr<Asset> loadAs(std::string_view path, std::string_view kind, std::string& error, bool* missing);
+    static std::string locateIn(const std::filesystem::path& root, std::string_view path, std::string_view kind,
+                                const Kind& k, std::string& normalized, std::string& error);
 
-    // Recursive: a template's loader loads the templates it copies.
-    mutable std::recursive_mutex mutex_;
+    // Guards the tables below; never held while a loader runs.
+    mutable std::mutex mutex_;
+    std::condition_variable settled_;  // a load in flight has ended
+    // Held while a loader of a kind that is not independent runs. Recursive: a template's loader
+    // loads the templates it copies.
+    std::recursive_mutex nested_;
     std::filesystem::path root_ = "content";
+    unsigned generation_ = 0;  // bumped when the tables are cleared: loads begun before do not land
     std::map<std::string, Kind, std::less<>> kinds_;
+    std::map<std::string, bool, std::less<>> independent_;
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> loaded_;     // by kind and file
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> byRequest_;  // by kind and path as asked
+    std::map<std::string, std::thread::id, std::less<>> loading_;           // by kind and file: who loads it
 };
 
 }  // namespace engine

@@ -17,8 +17,12 @@ public:
     // The real path of `normalized` (a result of normalize) under `root`, links followed. A link
     // that lands outside the real content folder is refused like a `..` that climbs out. A file
     // that does not exist passes, for the caller to report as missing.
+    // The root's own real path is found once and remembered; only the parts below it are
+    // looked at on each call.
     static bool resolve(const std::filesystem::path& root, const std::string& normalized,
                         std::filesystem::path& out, std::string& error);
+    // Forgets the remembered real paths of content folders (a new folder was set).
+    static void forgetRoots();
 
     // "scenes/Game4.json" -> "Game4".
     static std::string stem(std::string_view path);

@@ -1,13 +1,19 @@
 #include "engine/data/SceneManager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <set>
+#include <thread>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/data/AssetCache.h"
@@ -23,35 +29,125 @@ namespace engine {
 namespace {
 const char* kBuildList = "build.json";
 
-void collectAssets(const nlohmann::json& j, std::set<std::string>& out) {
+// An asset to load ahead; no kind: the first preloaded kind with a file for the path.
+using Wanted = std::pair<std::string, std::string>;  // path, kind
+
+// Every {"asset": path} in `j` ({"template": path} for templates).
+void collectNamed(const nlohmann::json& j, const char* kind, std::set<Wanted>& out) {
     if (j.is_object()) {
-        if (auto a = j.find("asset"); a != j.end() && a->is_string() && j.size() == 1) {
-            out.insert(a->get<std::string>());
+        const char* key = kind && std::strcmp(kind, Template::kAssetKind) == 0 ? "template" : "asset";
+        if (auto a = j.find(key); a != j.end() && a->is_string() && j.size() == 1) {
+            out.emplace(a->get<std::string>(), kind ? kind : "");
             return;
         }
-        for (auto& [key, value] : j.items()) collectAssets(value, out);
+        if (kind) return;
+        for (auto& [name, value] : j.items()) collectNamed(value, kind, out);
     } else if (j.is_array()) {
-        for (auto& value : j) collectAssets(value, out);
+        for (auto& value : j) collectNamed(value, kind, out);
     }
 }
 
-void collectAssets(const SceneData& data, std::set<const SceneData*>& seen, std::set<std::string>& out) {
+void collectField(const FieldInfo* f, const nlohmann::json& value, std::set<Wanted>& out) {
+    if (f && !f->mayNameAssets) return;
+    collectNamed(value, f ? f->assetKind : nullptr, out);
+}
+
+void collectAssets(const SceneData& data, std::set<const SceneData*>& seen, std::set<Wanted>& out) {
     if (!seen.insert(&data).second) return;
     for (const auto& o : data.objects) {
-        for (const auto& c : o.components) collectAssets(c.fields, out);
-        for (const auto& v : o.overrides) collectAssets(v.value, out);
+        for (const auto& c : o.components)
+            for (auto& [name, value] : c.fields.items()) collectField(c.type->field(name), value, out);
+        for (const auto& v : o.overrides) {
+            const TypeInfo* type = TypeRegistry::find(v.type);
+            collectField(type ? type->field(v.field) : nullptr, v.value, out);
+        }
         if (o.copyOf) collectAssets(o.copyOf->data(), seen, out);
     }
 }
 
-// On the loading thread, after the parse: the clips and materials the scene names are loaded
-// into the cache there, so the build on the main thread does not open, read or decode a file.
+constexpr std::size_t kPreloadThreads = 4;
+
+// Loads `wanted` into the cache, on up to kPreloadThreads threads (this one among them): a clip's
+// header and first piece take milliseconds, and the materials need not wait for them.
+void preloadAll(const std::vector<Wanted>& wanted) {
+    AssetCache& cache = AssetCache::instance();
+    std::vector<const Wanted*> todo;
+    for (const auto& w : wanted) {
+        if (auto a = cache.findLoaded(w.first, w.second))
+            a->prepare();
+        else
+            todo.push_back(&w);
+    }
+    std::atomic<std::size_t> next{0};
+    auto run = [&] {
+        for (std::size_t i; (i = next++) < todo.size();) {
+            const Wanted& w = *todo[i];
+            auto a = w.second.empty() ? cache.preload(w.first) : cache.preload(w.first, w.second);
+            if (a) a->prepare();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t n = 1; n < std::min(todo.size(), kPreloadThreads); ++n) helpers.emplace_back(run);
+    run();
+    for (auto& t : helpers) t.join();
+}
+
+// On the loading thread, after the parse: the clips, materials and other assets the scene names
+// are loaded into the cache there, so the build on the main thread does not open, read or decode
+// a file. Fields that say which kind they hold load as that kind.
 void preloadAssets(const SceneData& data) {
     std::set<const SceneData*> seen;
+    std::set<Wanted> found;
+    collectAssets(data, seen, found);
+    // Clips first: they take longest.
+    std::vector<Wanted> wanted;
+    for (const auto& w : found)
+        if (w.second == AudioClip::kAssetKind) wanted.push_back(w);
+    for (const auto& w : found)
+        if (w.second != AudioClip::kAssetKind) wanted.push_back(w);
+    preloadAll(wanted);
+}
+
+// Every {"asset": "path"} written in the file's text, found without parsing it, so the assets can
+// load while the parse runs. Only the plain form counts (no escapes); the parse's own list, after,
+// is the one that decides.
+std::vector<Wanted> assetsNamedIn(const std::string& text) {
+    static constexpr std::string_view kKey = "\"asset\"";
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     std::set<std::string> paths;
-    collectAssets(data, seen, paths);
-    for (const auto& p : paths)
-        if (auto asset = AssetCache::instance().preload(p)) asset->prepare();
+    std::vector<Wanted> out;
+    const std::size_t n = text.size();
+    for (std::size_t at = text.find(kKey); at != std::string::npos; at = text.find(kKey, at + 1)) {
+        std::size_t b = at;
+        while (b > 0 && space(text[b - 1])) --b;
+        if (b == 0 || text[b - 1] != '{') continue;
+        std::size_t i = at + kKey.size();
+        while (i < n && space(text[i])) ++i;
+        if (i >= n || text[i] != ':') continue;
+        ++i;
+        while (i < n && space(text[i])) ++i;
+        if (i >= n || text[i] != '"') continue;
+        const std::size_t first = ++i;
+        while (i < n && text[i] != '"' && text[i] != '\\') ++i;
+        if (i >= n || text[i] != '"') continue;
+        const std::size_t last = i++;
+        while (i < n && space(text[i])) ++i;
+        if (i >= n || text[i] != '}' || last == first) continue;
+        std::string p = text.substr(first, last - first);
+        if (paths.insert(p).second) out.emplace_back(std::move(p), "");
+    }
+    return out;
+}
+
+// The load's head start: what the scene file names, loaded while it is parsed.
+void preloadAhead(const std::string& contentPath) {
+    std::filesystem::path real;
+    std::string why;
+    if (!ContentPath::resolve(AssetCache::instance().contentRoot(), contentPath, real, why)) return;
+    std::ifstream in(real, std::ios::binary);
+    if (!in) return;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    preloadAll(assetsNamedIn(text));
 }
 }  // namespace
 
@@ -329,9 +425,11 @@ std::shared_ptr<AsyncLoad> SceneManager::startAsync(std::string request, const s
         std::future<void> decoder;
         if (!decoderAsked.exchange(true))
             decoder = std::async(std::launch::async, [] { AudioClip::prepareDecoder(); });
+        std::thread ahead([path] { preloadAhead(path); });
         AsyncLoad::Parsed out;
         out.data = SceneFile::parse(path, out.error, [raw](float f) { raw->progress_.store(0.9f * f); });
         if (out.data) preloadAssets(*out.data);
+        ahead.join();
         if (out.data) raw->progress_.store(0.9f);
         return out;
     });

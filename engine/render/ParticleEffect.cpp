@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -32,12 +33,18 @@ void ParticleEffect::describe(TypeBuilder<ParticleEffect>& t) {
         .op("Play", &ParticleEffect::play);
 }
 
-void ParticleEffect::onEnable() { playQueued_ = playOnEnable; }
+void ParticleEffect::onEnable() {
+    playQueued_ = playOnEnable;
+    if (playQueued_) World::current().wakeUpdate(*this);
+}
 
 void ParticleEffect::update() {
-    if (!playQueued_) return;
-    playQueued_ = false;
-    if (playOnEnable) play();
+    if (playQueued_) {
+        playQueued_ = false;
+        if (playOnEnable) play();
+    }
+    // Nothing to do until enabled again: a level's hundreds of effects cost no frame walk.
+    World::current().sleepUpdate(*this);
 }
 
 void ParticleEffect::play() {

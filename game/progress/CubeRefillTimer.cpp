@@ -109,6 +109,21 @@ std::string CubeRefillTimer::FormatCountdown(float remainingSeconds) {
     // Rounded, not cut: 59.7 s shows as 60s, as the countdown always has.
     const long seconds = std::lround(std::fmod(rest, 60.0f));
     char buf[48];
+    // The HUD asks every frame: the usual case written by hand, the same text "%dh %02dm %02lds"
+    // gives, and anything odd (negative, wide) left to snprintf.
+    if (hours >= 0 && minutes >= 0 && minutes < 100 && seconds >= 0 && seconds < 100) {
+        auto [end, ec] = std::to_chars(buf, buf + 16, hours);
+        *end++ = 'h';
+        *end++ = ' ';
+        *end++ = static_cast<char>('0' + minutes / 10);
+        *end++ = static_cast<char>('0' + minutes % 10);
+        *end++ = 'm';
+        *end++ = ' ';
+        *end++ = static_cast<char>('0' + seconds / 10);
+        *end++ = static_cast<char>('0' + seconds % 10);
+        *end++ = 's';
+        return std::string(buf, end);
+    }
     std::snprintf(buf, sizeof buf, "%dh %02dm %02lds", hours, minutes, seconds);
     return buf;
 }

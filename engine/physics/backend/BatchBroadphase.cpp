@@ -22,6 +22,33 @@ struct EarlierPairs : btDbvt::ICollide {
     }
 };
 
+// What Bullet's own tree collider does with each pair of leaves that meet.
+struct NewPairs : btDbvt::ICollide {
+    btDbvtBroadphase* broadphase = nullptr;
+    void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+        if (a == b) return;
+        broadphase->m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(a->data),
+                                                    static_cast<btDbvtProxy*>(b->data));
+        ++broadphase->m_newpairs;
+    }
+};
+
+void unlinkStage(btDbvtProxy* item, btDbvtProxy*& list) {
+    if (item->links[0] != nullptr) {
+        item->links[0]->links[1] = item->links[1];
+    } else {
+        list = item->links[1];
+    }
+    if (item->links[1] != nullptr) item->links[1]->links[0] = item->links[0];
+}
+
+void linkStage(btDbvtProxy* item, btDbvtProxy*& list) {
+    item->links[0] = nullptr;
+    item->links[1] = list;
+    if (list != nullptr) list->links[0] = item;
+    list = item;
+}
+
 std::size_t reverseBits(std::size_t v, unsigned bits) {
     std::size_t r = 0;
     for (unsigned i = 0; i < bits; ++i, v >>= 1) r = (r << 1) | (v & 1);
@@ -30,9 +57,9 @@ std::size_t reverseBits(std::size_t v, unsigned bits) {
 
 }  // namespace
 
-btBroadphaseProxy* BatchBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
-                                                void* userPtr, int collisionFilterGroup, int collisionFilterMask,
-                                                btDispatcher* dispatcher) {
+btBroadphaseProxy* BatchBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
+                                                int shapeType, void* userPtr, int collisionFilterGroup,
+                                                int collisionFilterMask, btDispatcher* dispatcher) {
     if (!batching_ || m_deferedcollide)
         return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
                                              collisionFilterMask, dispatcher);
@@ -72,6 +99,53 @@ void BatchBroadphase::endBatch() {
         m_sets[1].collideTV(m_sets[1].m_root, bounds, pairs);
     }
     pending_.clear();
+}
+
+void BatchBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                              btDispatcher* dispatcher) {
+    auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+    // A proxy leaving the fixed set, or deferred pairing: Bullet's own path, which is rare.
+    if (search_ == nullptr || proxy->stage == STAGECOUNT || m_deferedcollide || !search_->ready()) {
+        btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+        return;
+    }
+    btDbvtVolume aabb = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    bool collide = false;
+    ++m_updates_call;
+    if (Intersect(proxy->leaf->volume, aabb)) {
+        // Moving: the leaf only changes once the bounds leave it, and then grows by the margin.
+        const btVector3 delta = aabbMin - proxy->m_aabbMin;
+        btVector3 velocity(((proxy->m_aabbMax - proxy->m_aabbMin) / 2) * m_prediction);
+        if (delta[0] < 0) velocity[0] = -velocity[0];
+        if (delta[1] < 0) velocity[1] = -velocity[1];
+        if (delta[2] < 0) velocity[2] = -velocity[2];
+        if (m_sets[0].update(proxy->leaf, aabb, velocity, gDbvtMargin)) {
+            ++m_updates_done;
+            collide = true;
+        }
+    } else {
+        // Teleporting.
+        m_sets[0].update(proxy->leaf, aabb);
+        ++m_updates_done;
+        collide = true;
+    }
+    unlinkStage(proxy, m_stageRoots[proxy->stage]);
+    proxy->m_aabbMin = aabbMin;
+    proxy->m_aabbMax = aabbMax;
+    proxy->stage = m_stageCurrent;
+    linkStage(proxy, m_stageRoots[m_stageCurrent]);
+    if (!collide) return;
+    m_needcleanup = true;
+    // The fixed set first, then the dynamic one, as Bullet pairs them.
+    fixedFound_.clear();
+    search_->fixedLeavesMeeting(proxy->leaf->volume, fixedFound_);
+    for (btDbvtProxy* other : fixedFound_) {
+        m_paircache->addOverlappingPair(other, proxy);
+        ++m_newpairs;
+    }
+    NewPairs pairs;
+    pairs.broadphase = this;
+    m_sets[0].collideTTpersistentStack(m_sets[0].m_root, proxy->leaf, pairs);
 }
 
 }  // namespace engine

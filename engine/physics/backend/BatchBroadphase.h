@@ -13,16 +13,37 @@ namespace engine {
 // pair cache, ids and stage lists come out the same.
 class BatchBroadphase : public btDbvtBroadphase {
 public:
+    // The proxies of the fixed set whose leaves meet a volume, in the order a walk of that set
+    // meets them. Bullet walks the whole set for every proxy that moves past its margin; a
+    // world that keeps its own index of what holds still answers in a few steps.
+    class FixedSetSearch {
+    public:
+        // Whether it can answer now; if not, Bullet walks the fixed set itself.
+        virtual bool ready() const = 0;
+        virtual void fixedLeavesMeeting(const btDbvtVolume& volume, std::vector<btDbvtProxy*>& out) = 0;
+
+    protected:
+        ~FixedSetSearch() = default;
+    };
+    // Without one, moves take Bullet's own path.
+    void setFixedSetSearch(FixedSetSearch* search) { search_ = search; }
+
+    // Bullet's update, step for step, with the fixed set's pairs found through the search.
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+
     void beginBatch() { batching_ = true; }
     // Links the batch in; a no-op outside one.
     void endBatch();
     bool batching() const { return batching_; }
 
-    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
-                                   int collisionFilterGroup, int collisionFilterMask,
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                   void* userPtr, int collisionFilterGroup, int collisionFilterMask,
                                    btDispatcher* dispatcher) override;
 
 private:
+    FixedSetSearch* search_ = nullptr;
+    std::vector<btDbvtProxy*> fixedFound_;
     bool batching_ = false;
     std::vector<btDbvtProxy*> pending_;  // in the order they were made
 };

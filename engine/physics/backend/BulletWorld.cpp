@@ -36,6 +36,10 @@ constexpr btScalar kWakeMargin = 0.05f;
 constexpr btScalar kFoundMargin = 1;
 // How far past a sliding box's start and end bounds its sweep still looks for triggers.
 constexpr btScalar kSweepReach = 0.05f;
+// The static index's bounds hold the broadphase's, with room for the rounding of a ray's hit on
+// a face: the fixed set's leaves are exactly the broadphase's bounds, and a ray only counts the
+// boxes it really meets.
+constexpr btScalar kIndexSlack = 0.01f;
 
 std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
     if (a > b) std::swap(a, b);
@@ -68,7 +72,8 @@ bool unitRotation(Quaternion in, Quaternion& out) {
 
 Vector3 halfExtents(const BodyDesc& desc) {
     Vector3 s = Vector3::scale(desc.size, desc.scale);
-    return Vector3(std::max(std::fabs(s.x) * 0.5f, kMinHalfExtent), std::max(std::fabs(s.y) * 0.5f, kMinHalfExtent),
+    return Vector3(std::max(std::fabs(s.x) * 0.5f, kMinHalfExtent),
+                   std::max(std::fabs(s.y) * 0.5f, kMinHalfExtent),
                    std::max(std::fabs(s.z) * 0.5f, kMinHalfExtent));
 }
 
@@ -98,7 +103,6 @@ btDbvtVolume broadphaseBounds(const btCollisionObject& object) {
     return btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
 }
 
-
 // Bullet's default pools hold 4,096 manifolds and pair algorithms, cleared on every world made
 // (at start and every engine reset). A level keeps a handful: its one moving cube touches a few
 // boxes at a time, and trigger pairs never reach Bullet. Past the pool Bullet takes the heap.
@@ -109,15 +113,69 @@ btDefaultCollisionConstructionInfo poolSizes() {
     return info;
 }
 
+btDbvtVolume indexBounds(const btCollisionObject& object) {
+    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    const btVector3 slack(kIndexSlack, kIndexSlack, kIndexSlack);
+    return btDbvtVolume::FromMM(proxy->m_aabbMin - slack, proxy->m_aabbMax + slack);
+}
+
+// Whether Bullet's ray walk would take the node: the same test on the same numbers.
+bool rayMeets(const btDbvtVolume& volume, const RayCollector& ray) {
+    btVector3 bounds[2] = {volume.Mins(), volume.Maxs()};
+    btScalar tmin = 1;
+    return btRayAabb2(ray.rayFrom(), ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0,
+                      ray.m_lambda_max);
+}
+
+// Whether Bullet's broadphase walk reaches p before q: its dynamic tree before its fixed one,
+// each depth first, second child first.
+bool walkedBefore(const btBroadphaseProxy* p, const btBroadphaseProxy* q) {
+    auto* a = static_cast<const btDbvtProxy*>(p);
+    auto* b = static_cast<const btDbvtProxy*>(q);
+    bool aFixed = a->stage == btDbvtBroadphase::STAGECOUNT;
+    bool bFixed = b->stage == btDbvtBroadphase::STAGECOUNT;
+    if (aFixed != bFixed) return bFixed;
+    const btDbvtNode* x = a->leaf;
+    const btDbvtNode* y = b->leaf;
+    auto depth = [](const btDbvtNode* n) {
+        int d = 0;
+        for (; n->parent != nullptr; n = n->parent) ++d;
+        return d;
+    };
+    int dx = depth(x), dy = depth(y);
+    for (; dx > dy; --dx) x = x->parent;
+    for (; dy > dx; --dy) y = y->parent;
+    while (x->parent != y->parent) {
+        x = x->parent;
+        y = y->parent;
+    }
+    return x->parent->childs[1] == x;
+}
+
 }  // namespace
 
-BulletWorld::BulletWorld()
+class BulletWorld::FixedSearch : public BatchBroadphase::FixedSetSearch {
+public:
+    explicit FixedSearch(BulletWorld& world) : world_(world) {}
+    virtual ~FixedSearch() = default;
+    bool ready() const override { return world_.staticIndexPending_.empty(); }
+    void fixedLeavesMeeting(const btDbvtVolume& volume, std::vector<btDbvtProxy*>& out) override {
+        world_.fixedLeavesMeeting(volume, out);
+    }
+
+private:
+    BulletWorld& world_;
+};
+
+BulletWorld::BulletWorld(Paths paths)
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<BatchBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                        configuration_.get())),
+                                                       configuration_.get())),
+      shortcuts_(paths == Paths::Shortcuts),
+      staticIndex_(std::make_unique<btDbvt>()),
       filter_(std::make_unique<PairFilter>()),
       triggerTree_(std::make_unique<btDbvt>()),
       triggerIndex_(std::make_unique<btDbvt>()),
@@ -127,6 +185,10 @@ BulletWorld::BulletWorld()
     // their bounds there and then.
     world_->setForceUpdateAllAabbs(false);
     world_->setGravity(bullet::toBt(gravity_));
+    if (shortcuts_) {
+        fixedSearch_ = std::make_unique<FixedSearch>(*this);
+        static_cast<BatchBroadphase*>(broadphase_.get())->setFixedSetSearch(fixedSearch_.get());
+    }
 }
 
 BulletWorld::~BulletWorld() {
@@ -170,6 +232,167 @@ void BulletWorld::flushStatics() {
     if (broadphase->batching()) broadphase->endBatch();
 }
 
+void BulletWorld::maintainIndices() {
+    // What a scene's wake left for the indices is done in the steps after it, one piece a step,
+    // so that the frame that wakes a level pays for none of it. Until then queries take walks
+    // that find the same in the same order.
+    if (++pendingSteps_ < 2) return;
+    if (!staticIndexPending_.empty()) {
+        flushStaticIndex();
+    } else if (!triggerIndexPending_.empty()) {
+        flushTriggerIndex();
+    } else if (staticIndexInserts_ > std::max(32, staticIndex_->m_leaves / 4)) {
+        // Inserts along a track chain an index; balanced again once a quarter of it is new.
+        staticIndex_->optimizeTopDown(4);
+        staticIndexInserts_ = 0;
+    } else if (triggerIndexInserts_ > std::max(8, triggerIndex_->m_leaves / 4)) {
+        // Split all the way down: Bullet's default merges the last 128 leaves of each branch
+        // pair by pair, which costs more than the rest of a wake. The index's shape decides
+        // nothing; what it finds is put in walk order.
+        triggerIndex_->optimizeTopDown(4);
+        triggerIndexInserts_ = 0;
+    }
+}
+
+namespace {
+// Bit-reversed order: each leaf lands between ones already in, so a tree stays shallow.
+template <class F>
+void spreadOrder(std::size_t n, F&& f) {
+    unsigned bits = 0;
+    while ((std::size_t{1} << bits) < n) ++bits;
+    for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
+        std::size_t j = 0;
+        for (unsigned b = 0, v = static_cast<unsigned>(i); b < bits; ++b, v >>= 1) j = (j << 1) | (v & 1);
+        if (j < n) f(j);
+    }
+}
+}  // namespace
+
+void BulletWorld::flushTriggerIndex() {
+    spreadOrder(triggerIndexPending_.size(), [this](std::size_t j) {
+        BodyRecord& record = records_[triggerIndexPending_[j]];
+        if (!record.alive || record.triggerLeaf == nullptr || record.triggerIndexLeaf != nullptr) return;
+        record.triggerIndexLeaf = triggerIndex_->insert(record.triggerLeaf->volume, record.object);
+        ++triggerIndexInserts_;
+    });
+    triggerIndexPending_.clear();
+}
+
+void BulletWorld::syncStaticLeaf(BodyRecord& record) {
+    bool wanted = shortcuts_ && record.alive && record.inWorld && !record.desc.hasRigidBody;
+    if (!wanted) {
+        dropStaticLeaf(record);
+        return;
+    }
+    if (record.staticLeaf != nullptr) {
+        btDbvtVolume bounds = indexBounds(*record.object);
+        staticIndex_->update(record.staticLeaf, bounds);
+        return;
+    }
+    // A wake's statics go in together a few steps later, spread out.
+    if (static_cast<BatchBroadphase*>(broadphase_.get())->batching()) {
+        staticIndexPending_.push_back(static_cast<std::uint32_t>(record.object->getUserIndex()));
+        pendingSteps_ = 0;
+        return;
+    }
+    record.staticLeaf = staticIndex_->insert(indexBounds(*record.object), record.object);
+    ++staticIndexInserts_;
+}
+
+void BulletWorld::dropStaticLeaf(BodyRecord& record) {
+    if (record.staticLeaf == nullptr) return;
+    staticIndex_->remove(record.staticLeaf);
+    record.staticLeaf = nullptr;
+}
+
+void BulletWorld::flushStaticIndex() {
+    spreadOrder(staticIndexPending_.size(), [this](std::size_t j) {
+        BodyRecord& record = records_[staticIndexPending_[j]];
+        if (record.staticLeaf != nullptr || !record.alive || !record.inWorld || record.desc.hasRigidBody)
+            return;
+        record.staticLeaf = staticIndex_->insert(indexBounds(*record.object), record.object);
+        ++staticIndexInserts_;
+    });
+    staticIndexPending_.clear();
+}
+
+void BulletWorld::fixedLeavesMeeting(const btDbvtVolume& volume, std::vector<btDbvtProxy*>& out) {
+    // Only what has held still long enough sits in the fixed set: statics, which the index
+    // holds, and now and then a body at rest.
+    auto fixed = [&volume](const btDbvtProxy* proxy) {
+        return proxy->stage == btDbvtBroadphase::STAGECOUNT && Intersect(proxy->leaf->volume, volume);
+    };
+    if (indexWalk_.size() < 64) indexWalk_.resize(64);
+    std::size_t depth = 0;
+    if (staticIndex_->m_root != nullptr) indexWalk_[depth++] = staticIndex_->m_root;
+    while (depth > 0) {
+        const btDbvtNode* node = indexWalk_[--depth];
+        if (!Intersect(node->volume, volume)) continue;
+        if (node->isinternal()) {
+            if (depth + 2 > indexWalk_.size()) indexWalk_.resize(indexWalk_.size() * 2);
+            indexWalk_[depth++] = node->childs[0];
+            indexWalk_[depth++] = node->childs[1];
+            continue;
+        }
+        auto* proxy =
+            static_cast<btDbvtProxy*>(static_cast<btCollisionObject*>(node->data)->getBroadphaseHandle());
+        if (fixed(proxy)) out.push_back(proxy);
+    }
+    for (std::uint32_t slot : rigidSlots_) {
+        const BodyRecord& record = records_[slot];
+        if (!record.inWorld) continue;
+        auto* proxy = static_cast<btDbvtProxy*>(record.object->getBroadphaseHandle());
+        if (fixed(proxy)) out.push_back(proxy);
+    }
+    if (out.size() > 1) std::sort(out.begin(), out.end(), walkedBefore);
+}
+
+std::vector<std::int64_t> BulletWorld::broadphaseFingerprint() const {
+    const_cast<BulletWorld*>(this)->flushStatics();
+    auto* broadphase = static_cast<const btDbvtBroadphase*>(broadphase_.get());
+    auto slotOf = [](const btBroadphaseProxy* proxy) {
+        return static_cast<std::int64_t>(
+            static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex());
+    };
+    std::vector<std::int64_t> out;
+    for (const btDbvt& set : broadphase->m_sets) {
+        std::vector<const btDbvtNode*> stack;
+        if (set.m_root != nullptr) stack.push_back(set.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (node->isinternal()) {
+                out.push_back(-1);
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+            } else {
+                out.push_back(slotOf(static_cast<const btDbvtProxy*>(node->data)));
+            }
+        }
+        out.push_back(-2);
+    }
+    for (const btDbvtProxy* list : broadphase->m_stageRoots) {
+        for (const btDbvtProxy* p = list; p != nullptr; p = p->links[1]) out.push_back(slotOf(p));
+        out.push_back(-3);
+    }
+    const btBroadphasePairArray& pairs =
+        const_cast<btDbvtBroadphase*>(broadphase)->getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        out.push_back(slotOf(pairs[i].m_pProxy0));
+        out.push_back(slotOf(pairs[i].m_pProxy1));
+    }
+    out.push_back(broadphase->m_newpairs);
+    out.push_back(broadphase->m_cid);
+    return out;
+}
+
+void BulletWorld::refreshBounds(BodyRecord& record) {
+    world_->updateSingleAabb(record.object);
+    if (record.staticLeaf == nullptr) return;
+    btDbvtVolume bounds = indexBounds(*record.object);
+    staticIndex_->update(record.staticLeaf, bounds);
+}
+
 BodyRecord* BulletWorld::find(BodyId id) {
     flushStatics();
     if (id.generation == 0 || id.index >= records_.size()) return nullptr;
@@ -211,7 +434,8 @@ BodyId BulletWorld::create(const BodyDesc& desc) {
     }
     if (!(d.mass > 0) || !std::isfinite(d.mass)) {
         // A plain collider's mass only matters once it is given a rigid body.
-        if (d.hasRigidBody) warn("a rigid body's mass must be above 0, not " + std::to_string(d.mass) + "; it weighs 1");
+        if (d.hasRigidBody)
+            warn("a rigid body's mass must be above 0, not " + std::to_string(d.mass) + "; it weighs 1");
         d.mass = 1;
     }
 
@@ -248,7 +472,8 @@ BodyId BulletWorld::create(const BodyDesc& desc) {
 void BulletWorld::buildObject(std::uint32_t slot, const btTransform& frame) {
     BodyRecord& record = records_[slot];
     if (record.desc.hasRigidBody) {
-        btRigidBody::btRigidBodyConstructionInfo info(record.desc.mass, nullptr, record.shape, btVector3(0, 0, 0));
+        btRigidBody::btRigidBodyConstructionInfo info(record.desc.mass, nullptr, record.shape,
+                                                      btVector3(0, 0, 0));
         info.m_startWorldTransform = frame;
         record.object = new btRigidBody(info);
     } else {
@@ -276,7 +501,8 @@ void BulletWorld::applyRigidSettings(BodyRecord& record) {
     }
     body->updateInertiaTensor();
 
-    btVector3 factor(d.freezeRotation || d.freezeRotationX ? 0 : 1, d.freezeRotation || d.freezeRotationY ? 0 : 1,
+    btVector3 factor(d.freezeRotation || d.freezeRotationX ? 0 : 1,
+                     d.freezeRotation || d.freezeRotationY ? 0 : 1,
                      d.freezeRotation || d.freezeRotationZ ? 0 : 1);
     body->setAngularFactor(factor);
     body->setAngularVelocity(body->getAngularVelocity() * factor);
@@ -320,7 +546,7 @@ void BulletWorld::applyFlags(BodyRecord& record) {
 void BulletWorld::dropTriggerLeaves(BodyRecord& record) {
     if (record.triggerLeaf == nullptr) return;
     triggerTree_->remove(record.triggerLeaf);
-    triggerIndex_->remove(record.triggerIndexLeaf);
+    if (record.triggerIndexLeaf != nullptr) triggerIndex_->remove(record.triggerIndexLeaf);
     record.triggerLeaf = nullptr;
     record.triggerIndexLeaf = nullptr;
     ++triggerTreeVersion_;
@@ -328,13 +554,69 @@ void BulletWorld::dropTriggerLeaves(BodyRecord& record) {
 
 void BulletWorld::unlink(BodyRecord& record) {
     dropTriggerLeaves(record);
+    dropStaticLeaf(record);
     if (!record.inWorld) return;
     if (btRigidBody* body = rigidBody(record)) {
         world_->removeRigidBody(body);
+    } else if (shortcuts_) {
+        unlinkStatic(record);
     } else {
         world_->removeCollisionObject(record.object);
     }
     record.inWorld = false;
+    unlisted(record);
+}
+
+void BulletWorld::linkStatic(BodyRecord& record) {
+    btCollisionObject* object = record.object;
+    btVector3 low, high;
+    object->getCollisionShape()->getAabb(object->getWorldTransform(), low, high);
+    // The filter Bullet's dynamics world gives a plain collision object.
+    object->setBroadphaseHandle(broadphase_->createProxy(
+        low, high, object->getCollisionShape()->getShapeType(), object, btBroadphaseProxy::StaticFilter,
+        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter, dispatcher_.get()));
+}
+
+void BulletWorld::unlinkStatic(BodyRecord& record) {
+    btCollisionObject* object = record.object;
+    btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+    if (proxy == nullptr) return;
+    broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
+    broadphase_->destroyProxy(proxy, dispatcher_.get());
+    object->setBroadphaseHandle(nullptr);
+}
+
+void BulletWorld::listed(std::uint32_t slot) {
+    records_[slot].listIndex = static_cast<int>(bulletList_.size());
+    bulletList_.push_back(slot);
+}
+
+void BulletWorld::unlisted(BodyRecord& record) {
+    if (record.listIndex < 0) return;
+    auto at = static_cast<std::size_t>(record.listIndex);
+    std::uint32_t last = bulletList_.back();
+    bulletList_[at] = last;
+    records_[last].listIndex = record.listIndex;
+    bulletList_.pop_back();
+    record.listIndex = -1;
+    if (!shortcuts_) return;
+    // Bullet moved its own last body into the gap, or nothing, where the full list moved a
+    // static or another body: put its list back in the full list's order.
+    btCollisionObjectArray& objects = world_->getCollisionObjectArray();
+    auto rank = [this](const btCollisionObject* o) {
+        return records_[static_cast<std::uint32_t>(o->getUserIndex())].listIndex;
+    };
+    bool sorted = true;
+    for (int i = 1; i < objects.size() && sorted; ++i) sorted = rank(objects[i - 1]) < rank(objects[i]);
+    if (sorted) return;
+    listScratch_.clear();
+    for (int i = 0; i < objects.size(); ++i) listScratch_.push_back(objects[i]);
+    std::sort(listScratch_.begin(), listScratch_.end(),
+              [&rank](const btCollisionObject* l, const btCollisionObject* r) { return rank(l) < rank(r); });
+    for (int i = 0; i < objects.size(); ++i) {
+        objects[i] = listScratch_[static_cast<std::size_t>(i)];
+        objects[i]->setWorldArrayIndex(i);
+    }
 }
 
 void BulletWorld::relink(BodyRecord& record) {
@@ -347,6 +629,7 @@ void BulletWorld::relink(BodyRecord& record) {
     if (!record.alive || !(record.desc.enabled || body != nullptr)) return;
     if (body != nullptr) {
         world_->addRigidBody(body);
+        listed(static_cast<std::uint32_t>(record.object->getUserIndex()));
         if (record.desc.isKinematic) {
             body->forceActivationState(DISABLE_DEACTIVATION);
         } else {
@@ -354,7 +637,12 @@ void BulletWorld::relink(BodyRecord& record) {
             body->setDeactivationTime(0);
         }
     } else {
-        world_->addCollisionObject(record.object);
+        if (shortcuts_) {
+            linkStatic(record);
+        } else {
+            world_->addCollisionObject(record.object);
+        }
+        listed(static_cast<std::uint32_t>(record.object->getUserIndex()));
         // Asleep, a static box costs nothing per step.
         record.object->forceActivationState(ISLAND_SLEEPING);
         // A batch's leaves go in spread out and need no rebuild.
@@ -362,6 +650,7 @@ void BulletWorld::relink(BodyRecord& record) {
     }
     record.inWorld = true;
     syncTriggerLeaf(record);
+    syncStaticLeaf(record);
 }
 
 void BulletWorld::syncTriggerLeaf(BodyRecord& record) {
@@ -375,31 +664,29 @@ void BulletWorld::syncTriggerLeaf(BodyRecord& record) {
     ++triggerTreeVersion_;
     if (record.triggerLeaf == nullptr) {
         record.triggerLeaf = triggerTree_->insert(bounds, record.object);
-        record.triggerIndexLeaf = triggerIndex_->insert(bounds, record.object);
-        ++triggerIndexInserts_;
+        if (static_cast<BatchBroadphase*>(broadphase_.get())->batching()) {
+            triggerIndexPending_.push_back(static_cast<std::uint32_t>(record.object->getUserIndex()));
+            pendingSteps_ = 0;
+        } else {
+            record.triggerIndexLeaf = triggerIndex_->insert(bounds, record.object);
+            ++triggerIndexInserts_;
+        }
     } else {
         triggerTree_->update(record.triggerLeaf, bounds);
-        triggerIndex_->update(record.triggerIndexLeaf, bounds);
+        if (record.triggerIndexLeaf != nullptr) triggerIndex_->update(record.triggerIndexLeaf, bounds);
     }
 }
 
 void BulletWorld::searchTriggerIndex(const btVector3& low, const btVector3& high) {
-    // Inserts along a track chain the index too; balanced again whenever a quarter of it is
-    // new since the last time, a scene's load costs one rebuild.
-    if (triggerIndexInserts_ > std::max(8, triggerIndex_->m_leaves / 4)) {
-        // Split all the way down: Bullet's default merges the last 128 leaves of each branch
-        // pair by pair, which costs a level's first step more than the rest of its wake. The
-        // index's shape decides nothing; what it finds is put in walk order below.
-        triggerIndex_->optimizeTopDown(4);
-        triggerIndexInserts_ = 0;
-    }
     // A few frames of a cube's travel each way.
     const btVector3 margin(kFoundMargin, kFoundMargin, kFoundMargin);
     btDbvtVolume volume = btDbvtVolume::FromMM(low - margin, high + margin);
     found_.clear();
-    if (triggerIndex_->m_root != nullptr) {
+    // Until a wake's triggers are in the index, the tree that holds them all answers.
+    const btDbvt& searched = triggerIndexPending_.empty() ? *triggerIndex_ : *triggerTree_;
+    if (searched.m_root != nullptr) {
         walk_.clear();
-        walk_.push_back(triggerIndex_->m_root);
+        walk_.push_back(searched.m_root);
         while (!walk_.empty()) {
             const btDbvtNode* node = walk_.back();
             walk_.pop_back();
@@ -433,9 +720,10 @@ void BulletWorld::searchTriggerIndex(const btVector3& low, const btVector3& high
             }
             triggerRankVersion_ = triggerTreeVersion_;
         }
-        std::sort(found_.begin(), found_.end(), [this](const btCollisionObject* l, const btCollisionObject* r) {
-            return triggerRank_[l->getUserIndex()] < triggerRank_[r->getUserIndex()];
-        });
+        std::sort(found_.begin(), found_.end(),
+                  [this](const btCollisionObject* l, const btCollisionObject* r) {
+                      return triggerRank_[l->getUserIndex()] < triggerRank_[r->getUserIndex()];
+                  });
     }
     foundLow_ = bullet::fromBt(volume.Mins());
     foundHigh_ = bullet::fromBt(volume.Maxs());
@@ -444,14 +732,16 @@ void BulletWorld::searchTriggerIndex(const btVector3& low, const btVector3& high
 
 bool BulletWorld::foundCovers(const btVector3& low, const btVector3& high) const {
     return foundVersion_ == triggerTreeVersion_ && foundLow_.x <= low.x() && foundLow_.y <= low.y() &&
-           foundLow_.z <= low.z() && high.x() <= foundHigh_.x && high.y() <= foundHigh_.y && high.z() <= foundHigh_.z;
+           foundLow_.z <= low.z() && high.x() <= foundHigh_.x && high.y() <= foundHigh_.y &&
+           high.z() <= foundHigh_.z;
 }
 
 bool BulletWorld::anyTriggerNear(std::uint32_t self, const btVector3& low, const btVector3& high) {
     if (!foundCovers(low, high)) searchTriggerIndex(low, high);
     btDbvtVolume volume = btDbvtVolume::FromMM(low, high);
     for (const btCollisionObject* other : found_) {
-        if (Intersect(records_[static_cast<std::uint32_t>(other->getUserIndex())].triggerLeaf->volume, volume))
+        if (Intersect(records_[static_cast<std::uint32_t>(other->getUserIndex())].triggerLeaf->volume,
+                      volume))
             return true;
     }
     for (std::uint32_t slot : rigidSlots_) {
@@ -542,7 +832,7 @@ void BulletWorld::setPose(BodyId id, Vector3 position, Quaternion rotation, bool
     if (body == nullptr || teleport || !record->desc.isKinematic) object->setInterpolationWorldTransform(to);
     if (body != nullptr) body->activate(true);
     if (record->inWorld) {
-        world_->updateSingleAabb(object);
+        refreshBounds(*record);
         if (body == nullptr) wakeNear(*object);
     }
     if (record->triggerLeaf != nullptr) syncTriggerLeaf(*record);
@@ -573,7 +863,7 @@ void BulletWorld::refreshShape(BodyRecord& record, Vector3 position, Quaternion 
         // Drop the contact points measured against the old box.
         broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(record.object->getBroadphaseHandle(),
                                                                     dispatcher_.get());
-        world_->updateSingleAabb(record.object);
+        refreshBounds(record);
         wakeNear(*record.object);
         if (btRigidBody* body = rigidBody(record)) body->activate(true);
     }
@@ -627,7 +917,7 @@ void BulletWorld::setEnabled(BodyId id, bool enabled) {
     record->desc.enabled = enabled;
     relink(*record);
     forgetPairs(id.index);
-    if (record->inWorld) world_->updateSingleAabb(record->object);
+    if (record->inWorld) refreshBounds(*record);
 }
 
 void BulletWorld::setLayer(BodyId id, int layer) {
@@ -846,15 +1136,17 @@ bool BulletWorld::pairSettled(std::uint32_t self, std::uint32_t other, const std
     std::uint32_t otherGeneration = records_[other].generation;
     for (const Candidate& c : earlier) {
         if (c.kind != ContactEvent::Kind::TriggerEnter || c.phase > upToPhase) continue;
-        if ((c.a == self && c.generationA == selfGeneration && c.b == other && c.generationB == otherGeneration) ||
-            (c.a == other && c.generationA == otherGeneration && c.b == self && c.generationB == selfGeneration))
+        if ((c.a == self && c.generationA == selfGeneration && c.b == other &&
+             c.generationB == otherGeneration) ||
+            (c.a == other && c.generationA == otherGeneration && c.b == self &&
+             c.generationB == selfGeneration))
             return true;
     }
     return false;
 }
 
-void BulletWorld::sweep(std::uint32_t slot, const btTransform& from, const btTransform& to, int phase, double order,
-                        std::vector<Candidate>& out) {
+void BulletWorld::sweep(std::uint32_t slot, const btTransform& from, const btTransform& to, int phase,
+                        double order, std::vector<Candidate>& out) {
     if (from == to) return;
     const BodyRecord& record = records_[slot];
     bool slides = !record.desc.isTrigger && from.getBasis() == to.getBasis();
@@ -877,9 +1169,10 @@ void BulletWorld::sweep(std::uint32_t slot, const btTransform& from, const btTra
 }
 
 // Out of line: most steps never get here, and a short path stays in the instruction cache.
-[[gnu::noinline]] void BulletWorld::sweepNear(std::uint32_t slot, const btTransform& from, const btTransform& to,
-                                              const btVector3* slideLow, const btVector3* slideHigh, int phase,
-                                              double order, std::vector<Candidate>& out) {
+[[gnu::noinline]] void BulletWorld::sweepNear(std::uint32_t slot, const btTransform& from,
+                                              const btTransform& to, const btVector3* slideLow,
+                                              const btVector3* slideHigh, int phase, double order,
+                                              std::vector<Candidate>& out) {
     const BodyRecord& record = records_[slot];
     hits_.clear();
     SweepCollector collector(record.object, hits_);
@@ -909,9 +1202,8 @@ void BulletWorld::sweep(std::uint32_t slot, const btTransform& from, const btTra
             // A pair that already touched, or that an earlier move of this step entered,
             // reports nothing new whatever the cast finds.
             if (pairSettled(slot, static_cast<std::uint32_t>(other->getUserIndex()), out, 0)) continue;
-            btCollisionWorld::objectQuerySingle(record.shape, from, to, other,
-                                                other->getCollisionShape(), other->getWorldTransform(), collector,
-                                                0);
+            btCollisionWorld::objectQuerySingle(record.shape, from, to, other, other->getCollisionShape(),
+                                                other->getWorldTransform(), collector, 0);
         }
     }
     for (const TouchHit& hit : hits_) {
@@ -923,6 +1215,7 @@ void BulletWorld::sweep(std::uint32_t slot, const btTransform& from, const btTra
 
 void BulletWorld::step(float dt) {
     flushStatics();
+    maintainIndices();
     events_.clear();
     if (!(dt > 0) || !std::isfinite(dt)) return;
 
@@ -1024,9 +1317,9 @@ void BulletWorld::collectTriggerTouches() {
         }
         for (const TouchHit& hit : hits_) {
             nextTriggerPairs_.push_back(pairKey(slot, hit.other));
-            candidates_.push_back(Candidate{ContactEvent::Kind::TriggerEnter, slot, hit.other, record.generation,
-                                            records_[hit.other].generation, 3, static_cast<double>(k), hit.point,
-                                            hit.normal});
+            candidates_.push_back(Candidate{ContactEvent::Kind::TriggerEnter, slot, hit.other,
+                                            record.generation, records_[hit.other].generation, 3,
+                                            static_cast<double>(k), hit.point, hit.normal});
         }
     }
 }
@@ -1049,15 +1342,16 @@ void BulletWorld::emit() {
         int flagsA = a->object->getUserIndex2();
         int flagsB = b->object->getUserIndex2();
         // Pose moves were swept before later calls could change what either body is.
-        if (trigger ? !BodyFlags::triggerPair(flagsA, flagsB) : !BodyFlags::collisionPair(flagsA, flagsB)) continue;
+        if (trigger ? !BodyFlags::triggerPair(flagsA, flagsB) : !BodyFlags::collisionPair(flagsA, flagsB))
+            continue;
         std::uint64_t key = pairKey(c.a, c.b);
         std::uint64_t seenKey = trigger ? key | (std::uint64_t{1} << 63) : key;
         auto at = std::lower_bound(seen_.begin(), seen_.end(), seenKey);
         if (at != seen_.end() && *at == seenKey) continue;
         seen_.insert(at, seenKey);
         if (containsKey(trigger ? triggerPairs_ : contactPairs_, key)) continue;
-        events_.push_back(ContactEvent{c.kind, BodyId{c.a, c.generationA}, BodyId{c.b, c.generationB}, a->desc.user,
-                                       b->desc.user, c.point, c.normal,
+        events_.push_back(ContactEvent{c.kind, BodyId{c.a, c.generationA}, BodyId{c.b, c.generationB},
+                                       a->desc.user, b->desc.user, c.point, c.normal,
                                        a->stepStartVelocity - b->stepStartVelocity});
     }
     triggerPairs_.swap(nextTriggerPairs_);
@@ -1074,8 +1368,52 @@ std::vector<RayHit> BulletWorld::raycast(Vector3 origin, Vector3 direction, floa
     btVector3 from = bullet::toBt(origin);
     btVector3 unit = bullet::toBt(direction / magnitude);
     RayCollector collector(records_, from, unit, length, mask, hitTriggers, hits);
-    broadphase_->rayTest(from, from + unit * (length + RayCollector::kBroadphaseSlack), collector);
-    std::stable_sort(hits.begin(), hits.end(), [](const RayHit& l, const RayHit& r) { return l.distance < r.distance; });
+    // Until a wake's statics are in the index, Bullet's own walk answers.
+    if (!shortcuts_ || !staticIndexPending_.empty()) {
+        broadphase_->rayTest(from, from + unit * (length + RayCollector::kBroadphaseSlack), collector);
+        std::stable_sort(hits.begin(), hits.end(),
+                         [](const RayHit& l, const RayHit& r) { return l.distance < r.distance; });
+    } else {
+        // The colliders Bullet's walk would offer, found through the static index; in the
+        // order its walk would offer them where two lie at the same distance.
+        // The index's own nodes only need a test that keeps every box the ray can reach: the
+        // bounds of the ray's whole length, cheap and tight for a short ray.
+        btVector3 end = from + unit * collector.m_lambda_max;
+        btVector3 low = from, high = from;
+        low.setMin(end);
+        high.setMax(end);
+        const btDbvtVolume reach = btDbvtVolume::FromMM(low, high);
+        auto& walk = const_cast<BulletWorld*>(this)->indexWalk_;
+        if (walk.size() < 64) walk.resize(64);
+        std::size_t depth = 0;
+        if (staticIndex_->m_root != nullptr) walk[depth++] = staticIndex_->m_root;
+        while (depth > 0) {
+            const btDbvtNode* node = walk[--depth];
+            if (!Intersect(node->volume, reach)) continue;
+            if (node->isinternal()) {
+                if (depth + 2 > walk.size()) walk.resize(walk.size() * 2);
+                walk[depth++] = node->childs[0];
+                walk[depth++] = node->childs[1];
+                continue;
+            }
+            auto* proxy = static_cast<const btDbvtProxy*>(
+                static_cast<const btCollisionObject*>(node->data)->getBroadphaseHandle());
+            if (rayMeets(proxy->leaf->volume, collector)) collector.process(proxy);
+        }
+        for (std::uint32_t slot : rigidSlots_) {
+            const BodyRecord& record = records_[slot];
+            if (!record.inWorld) continue;
+            auto* proxy = static_cast<const btDbvtProxy*>(record.object->getBroadphaseHandle());
+            if (rayMeets(proxy->leaf->volume, collector)) collector.process(proxy);
+        }
+        auto proxyOf = [this](const RayHit& h) {
+            return records_[h.body.index].object->getBroadphaseHandle();
+        };
+        std::sort(hits.begin(), hits.end(), [&proxyOf](const RayHit& l, const RayHit& r) {
+            if (l.distance != r.distance) return l.distance < r.distance;
+            return walkedBefore(proxyOf(l), proxyOf(r));
+        });
+    }
     if (!all && hits.size() > 1) hits.resize(1);
     return hits;
 }

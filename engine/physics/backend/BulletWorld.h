@@ -30,6 +30,8 @@ class btTransform;
 class btVector3;
 class btCollisionObject;
 struct btDbvt;
+struct btDbvtAabbMm;
+struct btDbvtProxy;
 
 namespace engine {
 
@@ -40,7 +42,12 @@ class PairFilter;
 // pair cache and are found by sweeps and contact tests of the bodies that carry a rigid body.
 class BulletWorld {
 public:
-    BulletWorld();
+    // Shortcuts keep static colliders out of Bullet's object list (its per-step loops visit every
+    // object there) and answer rays from an index of their own; Plain leaves every path to
+    // Bullet. Both give the same results bit for bit; tests hold one against the other.
+    enum class Paths { Shortcuts, Plain };
+
+    explicit BulletWorld(Paths paths = Paths::Shortcuts);
     ~BulletWorld();
     BulletWorld(const BulletWorld&) = delete;
     BulletWorld& operator=(const BulletWorld&) = delete;
@@ -76,7 +83,8 @@ public:
     bool isSleeping(BodyId id) const;
 
     void addForce(BodyId id, Vector3 force, ForceMode mode);
-    void addExplosionForce(BodyId id, float force, Vector3 center, float radius, float upwards, ForceMode mode);
+    void addExplosionForce(BodyId id, float force, Vector3 center, float radius, float upwards,
+                           ForceMode mode);
 
     void setGravity(Vector3 gravity);
     Vector3 gravity() const { return gravity_; }
@@ -84,8 +92,12 @@ public:
     void step(float dt);
     const std::vector<ContactEvent>& events() const { return events_; }
 
-    std::vector<RayHit> raycast(Vector3 origin, Vector3 direction, float length, LayerMask mask, bool hitTriggers,
-                                bool all) const;
+    std::vector<RayHit> raycast(Vector3 origin, Vector3 direction, float length, LayerMask mask,
+                                bool hitTriggers, bool all) const;
+
+    // For tests: Bullet's broadphase as slots, its two trees in walk order, its stage lists and
+    // its pairs in order; two worlds that agree here pair and report alike from now on.
+    std::vector<std::int64_t> broadphaseFingerprint() const;
 
 private:
     // A report waiting for the end of the step. Phases keep contact order: pose moves made
@@ -115,6 +127,23 @@ private:
     void relink(BodyRecord& record);
     void unlink(BodyRecord& record);
     void rebalanceAfterInserts();
+    // A static collider into and out of the broadphase, as Bullet's own calls would, but not
+    // into its object list.
+    void linkStatic(BodyRecord& record);
+    void unlinkStatic(BodyRecord& record);
+    // Bullet's object list as it would be with the statics in, for the order of the bodies left.
+    void listed(std::uint32_t slot);
+    void unlisted(BodyRecord& record);
+    // Bounds refreshed in Bullet and in the static index.
+    void refreshBounds(BodyRecord& record);
+    void syncStaticLeaf(BodyRecord& record);
+    void dropStaticLeaf(BodyRecord& record);
+    void flushStaticIndex();
+    void flushTriggerIndex();
+    void maintainIndices();
+    // The broadphase's fixed-set proxies whose leaves meet the volume, in its walk order.
+    class FixedSearch;
+    void fixedLeavesMeeting(const btDbvtAabbMm& volume, std::vector<btDbvtProxy*>& out);
     // Links in the static boxes made since the last other call.
     void flushStatics();
     void refreshShape(BodyRecord& record, Vector3 position, Quaternion rotation);
@@ -138,8 +167,9 @@ private:
     void sweep(std::uint32_t slot, const btTransform& from, const btTransform& to, int phase, double order,
                std::vector<Candidate>& out);
     // The part of a sweep with triggers near; a slide passes its bounds, a turn nothing.
-    void sweepNear(std::uint32_t slot, const btTransform& from, const btTransform& to, const btVector3* slideLow,
-                   const btVector3* slideHigh, int phase, double order, std::vector<Candidate>& out);
+    void sweepNear(std::uint32_t slot, const btTransform& from, const btTransform& to,
+                   const btVector3* slideLow, const btVector3* slideHigh, int phase, double order,
+                   std::vector<Candidate>& out);
     void collectCollisions();
     void collectTriggerTouches();
     void emit();
@@ -149,6 +179,21 @@ private:
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    bool shortcuts_ = true;
+    std::unique_ptr<FixedSearch> fixedSearch_;
+    // Every static collider in the world, balanced, over bounds that hold whatever Bullet's
+    // broadphase keeps for it: a ray visits the few boxes near it, not Bullet's tree of all.
+    std::unique_ptr<btDbvt> staticIndex_;
+    std::vector<const btDbvtNode*> indexWalk_;
+    // A wake's statics and triggers, waiting to go into the indices a few steps later.
+    std::vector<std::uint32_t> staticIndexPending_;
+    std::vector<std::uint32_t> triggerIndexPending_;
+    int pendingSteps_ = 0;        // steps since the last wake left something pending
+    int staticIndexInserts_ = 0;  // since the index was last balanced
+    // Bullet's object list as it would be with the statics in: removing one moves the last body
+    // into its place, and the bodies that stay in Bullet's list keep the order they have here.
+    std::vector<std::uint32_t> bulletList_;
+    std::vector<btCollisionObject*> listScratch_;
     std::unique_ptr<PairFilter> filter_;
     // Static triggers only: the sweep and overlap queries of a solid mover can only report
     // triggers, and walking Bullet's tree would visit every ground box on the way. Two trees of
@@ -158,7 +203,7 @@ private:
     // index, kept balanced, answers the queries.
     std::unique_ptr<btDbvt> triggerTree_;
     std::unique_ptr<btDbvt> triggerIndex_;
-    int triggerIndexInserts_ = 0;  // since the index was last balanced
+    int triggerIndexInserts_ = 0;           // since the index was last balanced
     std::uint64_t triggerTreeVersion_ = 0;  // counts changes of the trees' leaves
     std::uint64_t triggerRankVersion_ = ~std::uint64_t{0};
     std::vector<std::uint32_t> triggerRank_;  // by slot: place in the walk order of Bullet's tree

@@ -20,6 +20,7 @@ public:
                  btScalar length, LayerMask mask, bool hitTriggers, std::vector<RayHit>& out);
 
     bool process(const btBroadphaseProxy* proxy) override;
+    const btVector3& rayFrom() const { return from_; }
 
 private:
     const std::vector<BodyRecord>& records_;

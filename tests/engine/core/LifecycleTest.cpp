@@ -375,3 +375,128 @@ TEST_F(Lifecycle, AKeptBranchSurvivesItsOldSceneEvenInPiecesMovedLater) {
     EXPECT_TRUE(rc);
     EXPECT_TRUE(rd);
 }
+
+namespace {
+// Types that act in one phase only: the frame walks leave the others out.
+class LateOnly : public Behaviour {
+public:
+    static void describe(TypeBuilder<LateOnly>&) {}
+    std::string label;
+    void start() override { g_calls.push_back(label + ".start"); }
+    void lateUpdate() override { g_calls.push_back(label + ".lateUpdate"); }
+};
+TONVIA_COMPONENT(LateOnly);
+class Quiet : public Behaviour {
+public:
+    static void describe(TypeBuilder<Quiet>&) {}
+};
+TONVIA_COMPONENT(Quiet);
+}  // namespace
+
+TEST_F(Lifecycle, TypesThatActInOnePhaseKeepTheirPlaceAmongTheOthers) {
+    SceneObject* a = SceneObject::create("A");
+    addRecorder(a, "a");
+    a->addComponent<Quiet>();
+    a->addComponent<LateOnly>()->label = "l";
+    Recorder* rb = addRecorder(SceneObject::create("B"), "b");
+    for (int i = 0; i < 3; ++i) {
+        g_calls.clear();
+        frame();
+        std::vector<std::string> want = {"a.update", "b.update", "a.lateUpdate", "l.lateUpdate", "b.lateUpdate"};
+        if (i == 0) want.insert(want.begin(), {"a.start", "l.start", "b.start"});
+        EXPECT_EQ(g_calls, want) << "frame " << i;
+    }
+    // Off and on again: still walked, in its place.
+    rb->setEnabled(false);
+    frame();
+    rb->setEnabled(true);
+    g_calls.clear();
+    frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "b.update", "a.lateUpdate", "l.lateUpdate", "b.lateUpdate"}));
+}
+
+TEST_F(Lifecycle, AComponentRemovedAtOnceDuringAPhaseIsNotCalledAgain) {
+    World& w = World::current();
+    Recorder* ra = addRecorder(SceneObject::create("A"), "a");
+    SceneObject* b = SceneObject::create("B");
+    addRecorder(b, "b");
+    b->addComponent<Quiet>();
+    Recorder* rc = addRecorder(SceneObject::create("C"), "c");
+    frame();
+    // a takes b away at once (as a scene replacement does), c takes itself away.
+    ra->onUpdate = [&w, b](Recorder& self) {
+        self.onUpdate = nullptr;
+        w.destroyNow(*b);
+    };
+    rc->onUpdate = [&w](Recorder& self) { w.destroyNow(self.sceneObject()); };
+    g_calls.clear();
+    frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "b.onDisable", "b.onDestroy", "c.update", "c.onDisable",
+                                                 "c.onDestroy", "a.lateUpdate"}));
+    g_calls.clear();
+    frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "a.lateUpdate"}));
+}
+
+namespace {
+// Updates once after each enable, then sleeps, as an effect waiting to be shown again does.
+class Sleeper : public Behaviour {
+public:
+    static void describe(TypeBuilder<Sleeper>&) {}
+    std::string label;
+    void onEnable() override { World::current().wakeUpdate(*this); }
+    void update() override {
+        g_calls.push_back(label + ".update");
+        World::current().sleepUpdate(*this);
+    }
+};
+TONVIA_COMPONENT(Sleeper);
+}  // namespace
+
+TEST_F(Lifecycle, AWokenComponentUpdatesInItsPlaceAsIfWalkedAllAlong) {
+    Recorder* ra = addRecorder(SceneObject::create("A"), "a");
+    Sleeper* s = SceneObject::create("S")->addComponent<Sleeper>();
+    s->label = "s";
+    Recorder* rb = addRecorder(SceneObject::create("B"), "b");
+    Sleeper* t = SceneObject::create("T")->addComponent<Sleeper>();
+    t->label = "t";
+    frame();
+    g_calls.clear();
+    frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "b.update", "a.lateUpdate", "b.lateUpdate"}));
+    static constexpr auto reenable = [](Sleeper* x) {
+        x->setEnabled(false);
+        x->setEnabled(true);
+    };
+    // Woken before the walk: both in their places.
+    reenable(s);
+    reenable(t);
+    g_calls.clear();
+    frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "s.update", "b.update", "t.update", "a.lateUpdate",
+                                                 "b.lateUpdate"}));
+    // Woken by b during the walk: s is behind it and waits a frame, t is ahead and runs now.
+    rb->onUpdate = [&](Recorder& self) {
+        Sleeper *first = s, *second = t;  // the closure goes on the next line
+        self.onUpdate = nullptr;
+        reenable(first);
+        reenable(second);
+    };
+    g_calls.clear();
+    frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "b.update", "t.update", "a.lateUpdate", "b.lateUpdate"}));
+    g_calls.clear();
+    frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "s.update", "b.update", "a.lateUpdate", "b.lateUpdate"}));
+    // Woken by a whose own slot is gone: t still ahead of it.
+    ra->onUpdate = [&](Recorder& self) {
+        Sleeper* later = t;  // this closure goes with a
+        World::current().destroyNow(self.sceneObject());
+        later->setEnabled(false);
+        later->setEnabled(true);
+    };
+    g_calls.clear();
+    frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "a.onDisable", "a.onDestroy", "b.update", "t.update",
+                                                 "b.lateUpdate"}));
+}

@@ -76,6 +76,13 @@ struct LinkedContent {
         std::filesystem::create_symlink(base / "outside" / "Evil.json", content / "templates" / "Evil.json");
         std::filesystem::create_symlink(base / "outside", content / "scenes" / "out");
         std::filesystem::create_symlink(content / "templates" / "Fine.json", content / "templates" / "Alias.json");
+        // Relative targets, one that climbs out and one that stays in, and a loop.
+        std::filesystem::create_symlink("../../outside/Evil.json", content / "templates" / "Up.json");
+        std::filesystem::create_symlink("../templates/Fine.json", content / "scenes" / "Rel.json");
+        std::filesystem::create_symlink("Loop2.json", content / "scenes" / "Loop1.json");
+        std::filesystem::create_symlink("Loop1.json", content / "scenes" / "Loop2.json");
+        // The content folder reached through a link of its own.
+        std::filesystem::create_directory_symlink(content, base / "content-link");
     }
     ~LinkedContent() { std::filesystem::remove_all(base); }
 };
@@ -94,14 +101,25 @@ TEST(ContentPathResolve, LinksThatLandOutsideContentAreRefused) {
         {"templates/Evil.json", false},
         {"scenes/out/Evil.json", false},
         {"scenes/out/Missing.json", false},
+        {"templates/Up.json", false},
+        {"scenes/Rel.json", true},
     };
-    for (const auto& k : cases) {
+    for (const auto& root : {c.content, c.base / "content-link"}) {
+        engine::ContentPath::forgetRoots();
+        for (const auto& k : cases) {
+            std::filesystem::path real;
+            std::string error;
+            EXPECT_EQ(engine::ContentPath::resolve(root, k.path, real, error), k.ok) << root << " " << k.path << " " << error;
+            if (!k.ok) {
+                EXPECT_NE(error.find("leads outside content/"), std::string::npos) << error;
+            } else {
+                EXPECT_EQ(real, std::filesystem::weakly_canonical(c.content / k.path)) << k.path;
+            }
+        }
         std::filesystem::path real;
         std::string error;
-        EXPECT_EQ(engine::ContentPath::resolve(c.content, k.path, real, error), k.ok) << k.path << " " << error;
-        if (!k.ok) {
-            EXPECT_NE(error.find("leads outside content/"), std::string::npos) << error;
-        }
+        EXPECT_FALSE(engine::ContentPath::resolve(root, "scenes/Loop1.json", real, error));
+        EXPECT_NE(error.find("cannot be resolved"), std::string::npos) << error;
     }
 }
 

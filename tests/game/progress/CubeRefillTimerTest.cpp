@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/core/SceneObject.h"
@@ -36,6 +38,20 @@ TEST(RefillCountdown, Text) {
     };
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(CubeRefillTimer::FormatCountdown(seconds), text) << seconds;
+}
+
+TEST(RefillCountdown, SameTextAsThePrintfFormatEverywhere) {
+    auto reference = [](float t) {
+        const int hours = static_cast<int>(t) / 3600;
+        const float rest = t - static_cast<float>(hours * 3600);
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%dh %02dm %02lds", hours, static_cast<int>(rest) / 60,
+                      std::lround(std::fmod(rest, 60.0f)));
+        return std::string(buf);
+    };
+    for (float t : {-3725.0f, -59.6f, -0.4f, 0.49f, 0.5f, 59.5f, 3599.6f, 86399.9f, 359999.0f, 3.6e7f, 2e9f})
+        EXPECT_EQ(CubeRefillTimer::FormatCountdown(t), reference(t)) << t;
+    for (float t = 0; t < 7300; t += 0.37f) ASSERT_EQ(CubeRefillTimer::FormatCountdown(t), reference(t)) << t;
 }
 
 TEST_F(RefillTimer, AwayTimeGrantsAtStart) {
