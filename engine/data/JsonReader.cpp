@@ -343,7 +343,7 @@ private:
             ++p_;
             if (p_ == end_ || !isDigit(*p_)) return false;
             while (p_ < end_ && isDigit(*p_)) {
-                if (take(unsigned(*p_ - '0')))
+                if (scale > -100000 && take(unsigned(*p_ - '0')))
                     --scale;
                 else
                     truncated = true;
@@ -358,7 +358,11 @@ private:
             if (p_ < end_ && (*p_ == '+' || *p_ == '-')) minus = *p_++ == '-';
             if (p_ == end_ || !isDigit(*p_)) return false;
             while (p_ < end_ && isDigit(*p_)) {
-                if (exponent < 100000) exponent = exponent * 10 + (*p_ - '0');
+                // Past the bound the exact cases are out of reach anyway; from_chars reads it all.
+                if (exponent < 100000)
+                    exponent = exponent * 10 + (*p_ - '0');
+                else
+                    truncated = true;
                 ++p_;
             }
             if (minus) exponent = -exponent;
