@@ -192,11 +192,10 @@ private:
             if constexpr (kOrdered) {
                 obj[key] = std::move(values_.top());
             } else {
-                // Files written by the library come with their keys sorted: the hint makes that
-                // case cheap and costs one comparison otherwise.
-                const std::size_t before = obj.size();
-                auto it = obj.try_emplace(obj.end(), key, std::move(values_.top()));
-                if (obj.size() == before) it->second = std::move(values_.top());
+                // No hint at the end: scene files do not list their keys in order, and a wrong
+                // hint costs a comparison more than none.
+                auto [it, added] = obj.try_emplace(key, std::move(values_.top()));
+                if (!added) it->second = std::move(values_.top());
             }
             values_.shrinkMovedFrom(values_.size() - 1);
             skipSpace();
