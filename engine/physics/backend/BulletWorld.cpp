@@ -127,31 +127,6 @@ bool rayMeets(const btDbvtVolume& volume, const RayCollector& ray) {
                       ray.m_lambda_max);
 }
 
-// Whether Bullet's broadphase walk reaches p before q: its dynamic tree before its fixed one,
-// each depth first, second child first.
-bool walkedBefore(const btBroadphaseProxy* p, const btBroadphaseProxy* q) {
-    auto* a = static_cast<const btDbvtProxy*>(p);
-    auto* b = static_cast<const btDbvtProxy*>(q);
-    bool aFixed = a->stage == btDbvtBroadphase::STAGECOUNT;
-    bool bFixed = b->stage == btDbvtBroadphase::STAGECOUNT;
-    if (aFixed != bFixed) return bFixed;
-    const btDbvtNode* x = a->leaf;
-    const btDbvtNode* y = b->leaf;
-    auto depth = [](const btDbvtNode* n) {
-        int d = 0;
-        for (; n->parent != nullptr; n = n->parent) ++d;
-        return d;
-    };
-    int dx = depth(x), dy = depth(y);
-    for (; dx > dy; --dx) x = x->parent;
-    for (; dy > dx; --dy) y = y->parent;
-    while (x->parent != y->parent) {
-        x = x->parent;
-        y = y->parent;
-    }
-    return x->parent->childs[1] == x;
-}
-
 }  // namespace
 
 class BulletWorld::FixedSearch : public BatchBroadphase::FixedSetSearch {
@@ -159,6 +134,13 @@ public:
     explicit FixedSearch(BulletWorld& world) : world_(world) {}
     virtual ~FixedSearch() = default;
     bool ready() const override { return world_.staticIndexPending_.empty(); }
+    void bodyProxies(std::vector<btDbvtProxy*>& out) override {
+        for (std::uint32_t slot : world_.rigidSlots_) {
+            const BodyRecord& record = world_.records_[slot];
+            if (record.inWorld)
+                out.push_back(static_cast<btDbvtProxy*>(record.object->getBroadphaseHandle()));
+        }
+    }
     void fixedLeavesMeeting(const btDbvtVolume& volume, std::vector<btDbvtProxy*>& out) override {
         world_.fixedLeavesMeeting(volume, out);
     }
@@ -344,7 +326,7 @@ void BulletWorld::fixedLeavesMeeting(const btDbvtVolume& volume, std::vector<btD
         auto* proxy = static_cast<btDbvtProxy*>(record.object->getBroadphaseHandle());
         if (fixed(proxy)) out.push_back(proxy);
     }
-    if (out.size() > 1) std::sort(out.begin(), out.end(), walkedBefore);
+    if (out.size() > 1) std::sort(out.begin(), out.end(), BatchBroadphase::walkedBefore);
 }
 
 std::vector<std::int64_t> BulletWorld::broadphaseFingerprint() const {
@@ -381,7 +363,8 @@ std::vector<std::int64_t> BulletWorld::broadphaseFingerprint() const {
         out.push_back(slotOf(pairs[i].m_pProxy0));
         out.push_back(slotOf(pairs[i].m_pProxy1));
     }
-    out.push_back(broadphase->m_newpairs);
+    // Bullet reads the count of offered pairs only up to the number of pairs.
+    out.push_back(std::min<std::int64_t>(broadphase->m_newpairs, pairs.size() + 1));
     out.push_back(broadphase->m_cid);
     return out;
 }
@@ -1411,7 +1394,7 @@ std::vector<RayHit> BulletWorld::raycast(Vector3 origin, Vector3 direction, floa
         };
         std::sort(hits.begin(), hits.end(), [&proxyOf](const RayHit& l, const RayHit& r) {
             if (l.distance != r.distance) return l.distance < r.distance;
-            return walkedBefore(proxyOf(l), proxyOf(r));
+            return BatchBroadphase::walkedBefore(proxyOf(l), proxyOf(r));
         });
     }
     if (!all && hits.size() > 1) hits.resize(1);
