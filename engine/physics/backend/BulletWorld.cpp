@@ -218,7 +218,8 @@ void BulletWorld::maintainIndices() {
     // What a scene's wake left for the indices is done in the steps after it, one piece a step,
     // so that the frame that wakes a level pays for none of it. Until then queries take walks
     // that find the same in the same order.
-    if (++pendingSteps_ < 2) return;
+    // Bullet moves a wake's proxies to its fixed tree in the second step; this starts after.
+    if (++pendingSteps_ < 4) return;
     if (!staticIndexPending_.empty()) {
         flushStaticIndex();
     } else if (!triggerIndexPending_.empty()) {
