@@ -445,6 +445,7 @@ BodyId BulletWorld::create(const BodyDesc& desc) {
     record.alive = true;
     record.inWorld = false;
     record.stepStartVelocity = Vector3::zero();
+    record.shapeStale = false;
     record.shape = acquireShape(record);
     buildObject(slot, boxFrame(d.position, d.rotation, d));
     relink(record);
@@ -453,8 +454,18 @@ BodyId BulletWorld::create(const BodyDesc& desc) {
     return BodyId{slot, record.generation};
 }
 
+void BulletWorld::ensureShape(BodyRecord& record) {
+    if (!record.shapeStale) return;
+    record.shapeStale = false;
+    Vector3 oldHalf = record.halfExtents;
+    record.shape = acquireShape(record);
+    if (record.object != nullptr) record.object->setCollisionShape(record.shape);
+    releaseShape(oldHalf);
+}
+
 void BulletWorld::buildObject(std::uint32_t slot, const btTransform& frame) {
     BodyRecord& record = records_[slot];
+    ensureShape(record);
     if (record.desc.hasRigidBody) {
         btRigidBody::btRigidBodyConstructionInfo info(record.desc.mass, nullptr, record.shape,
                                                       btVector3(0, 0, 0));
@@ -605,6 +616,7 @@ void BulletWorld::unlisted(BodyRecord& record) {
 
 void BulletWorld::relink(BodyRecord& record) {
     unlink(record);
+    ensureShape(record);
     btRigidBody* body = rigidBody(record);
     if (body != nullptr) applyRigidSettings(record);
     applyFlags(record);
@@ -835,11 +847,21 @@ Quaternion BulletWorld::rotation(BodyId id) const {
 }
 
 void BulletWorld::refreshShape(BodyRecord& record, Vector3 position, Quaternion rotation) {
+    btTransform frame = boxFrame(position, rotation, record.desc);
+    if (shortcuts_ && !record.inWorld && !record.desc.hasRigidBody) {
+        // Out of the world nothing reads the box: a trail segment that grows every frame while
+        // switched off would make and drop a shape each time.
+        record.shapeStale = true;
+        record.object->setWorldTransform(frame);
+        record.object->setInterpolationWorldTransform(frame);
+        syncTriggerLeaf(record);
+        return;
+    }
+    record.shapeStale = false;
     if (record.inWorld) wakeNear(*record.object);
     Vector3 oldHalf = record.halfExtents;
     record.shape = acquireShape(record);
     record.object->setCollisionShape(record.shape);
-    btTransform frame = boxFrame(position, rotation, record.desc);
     record.object->setWorldTransform(frame);
     record.object->setInterpolationWorldTransform(frame);
     if (record.desc.hasRigidBody) applyRigidSettings(record);
