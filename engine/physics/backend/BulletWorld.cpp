@@ -32,6 +32,8 @@ constexpr btScalar kAngularDamping = 0.05f;
 constexpr btScalar kSleepLinear = 0.05f;
 constexpr btScalar kSleepAngular = 0.05f;
 constexpr btScalar kWakeMargin = 0.05f;
+// A run of new statics this large waits for the steps after it to go into the indices.
+constexpr std::size_t kWaitingWake = 64;
 // How far around a mover's query the trigger index is searched, so that its next ones only sift.
 constexpr btScalar kFoundMargin = 1;
 // How far past a sliding box's start and end bounds its sweep still looks for triggers.
@@ -211,7 +213,14 @@ void BulletWorld::releaseShape(Vector3 half) {
 
 void BulletWorld::flushStatics() {
     auto* broadphase = static_cast<BatchBroadphase*>(broadphase_.get());
-    if (broadphase->batching()) broadphase->endBatch();
+    if (!broadphase->batching()) return;
+    broadphase->endBatch();
+    // A few new boxes (a trail segment, a piece of debris) go into the indices at once; only a
+    // scene's worth waits for the steps after it.
+    if (staticIndexPending_.size() + triggerIndexPending_.size() < kWaitingWake) {
+        flushStaticIndex();
+        flushTriggerIndex();
+    }
 }
 
 void BulletWorld::maintainIndices() {
@@ -275,7 +284,7 @@ void BulletWorld::syncStaticLeaf(BodyRecord& record) {
     // A wake's statics go in together a few steps later, spread out.
     if (static_cast<BatchBroadphase*>(broadphase_.get())->batching()) {
         staticIndexPending_.push_back(static_cast<std::uint32_t>(record.object->getUserIndex()));
-        pendingSteps_ = 0;
+        pendingSteps_ = 0;  // counted from the wake's end
         return;
     }
     record.staticLeaf = staticIndex_->insert(indexBounds(*record.object), record.object);
