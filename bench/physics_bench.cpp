@@ -108,8 +108,10 @@ BENCHMARK(BM_PhysicsWorldStep)->Name("BM_PhysicsWorldLap")->Iterations(kLap);
 // the same enters here, but only because the cube is longer than a step: it has no sweep, so a
 // faster body or a pose jump passes thin triggers unseen (Bullet's own continuous collision
 // skips objects without contact response, and pose writes are never swept), and it keeps no
-// contact order, points or normals. Those are what our layer pays for on top; its trigger
-// pairs never reach Bullet's narrow phase, which pays some of it back.
+// contact order, points or normals. Those are what our layer pays for on top. It pays back
+// more: its trigger pairs never reach Bullet's narrow phase, its static boxes stay out of the
+// object list that Bullet's every step walks, and the cube's pairs and rays are looked up in an
+// index of the statics rather than in Bullet's tree of every box.
 class RawWorld {
 public:
     explicit RawWorld(bool tuned)

@@ -1,6 +1,7 @@
 #include "engine/data/JsonFile.h"
 
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "engine/data/JsonReader.h"
@@ -171,19 +172,20 @@ bool readFile(const std::filesystem::path& file, const std::string& label, Json&
         error = label + ": file not found";
         return false;
     }
-    std::string text;
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
+    // Not cleared first: every byte is read over (a level file is half a megabyte).
+    std::unique_ptr<char[]> text;
     if (size > 0) {
-        text.resize(std::size_t(size));
-        in.read(text.data(), size);
+        text = std::make_unique_for_overwrite<char[]>(std::size_t(size));
+        in.read(text.get(), size);
     }
     if (size < 0 || in.bad() || (size > 0 && in.gcount() != size)) {
         error = label + ": cannot be read";
         return false;
     }
-    return parseText(text, label, out, error);
+    return parseText(std::string_view(text.get(), size > 0 ? std::size_t(size) : 0), label, out, error);
 }
 
 }  // namespace

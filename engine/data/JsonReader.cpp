@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -47,9 +49,58 @@ std::size_t utf8Length(const unsigned char* p, const unsigned char* end) {
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
+// Eight string bytes at once: a mask with the high bit set in each byte that ends a plain run
+// (see kStringStop). Bits above the first such byte may be set wrongly; the lowest is exact.
+std::uint64_t stringStops(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    auto zeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+    return zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\\')) | ((w - kOnes * 0x20) & ~w & kHighs) |
+           (w & kHighs);
+}
+
 // Powers of ten a double holds exactly.
 constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Values read but not yet in their list or table. A value moved out of a slot holds nothing, so
+// the slot is given up without a destructor call; only what an error leaves behind is destroyed.
+template <class Json>
+class ValueStack {
+public:
+    ValueStack() = default;
+    ValueStack(const ValueStack&) = delete;
+    ValueStack& operator=(const ValueStack&) = delete;
+    ~ValueStack() {
+        for (std::size_t i = 0; i < size_; ++i) data_[i].~Json();
+        if (data_) std::allocator<Json>().deallocate(data_, capacity_);
+    }
+
+    template <class... Args>
+    void push(Args&&... args) {
+        if (size_ == capacity_) grow();
+        new (data_ + size_) Json(std::forward<Args>(args)...);
+        ++size_;
+    }
+    Json& operator[](std::size_t i) { return data_[i]; }
+    Json& top() { return data_[size_ - 1]; }
+    std::size_t size() const { return size_; }
+    // Every slot from `size` up was moved from.
+    void shrinkMovedFrom(std::size_t size) { size_ = size; }
+
+private:
+    void grow() {
+        const std::size_t capacity = capacity_ ? capacity_ * 2 : 256;
+        Json* data = std::allocator<Json>().allocate(capacity);
+        for (std::size_t i = 0; i < size_; ++i) new (data + i) Json(std::move(data_[i]));
+        if (data_) std::allocator<Json>().deallocate(data_, capacity_);
+        data_ = data;
+        capacity_ = capacity;
+    }
+
+    Json* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
 
 template <class Json>
 class Reader {
@@ -65,12 +116,12 @@ public:
     bool document(Json& out) {
         // The library skips a byte order mark at the very start.
         if (end_ - p_ >= 3 && p_[0] == 0xEF && p_[1] == 0xBB && p_[2] == 0xBF) p_ += 3;
-        values_.reserve(256);
         skipSpace();
         if (!value()) return false;
         skipSpace();
         if (p_ != end_) return false;
-        out = std::move(values_.back());
+        out = std::move(values_.top());
+        values_.shrinkMovedFrom(0);
         return true;
     }
 
@@ -79,8 +130,8 @@ private:
         while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
     }
 
-    // Each value lands on top of `values_`; a container takes its members from there once it
-    // is closed, so a list is allocated once at its final size.
+    // Each value lands on top of `values_`, above its container: a table takes each member as
+    // it is read, a list takes all of them once closed, so it is allocated at its final size.
     bool value() {
         if (p_ == end_) return false;
         switch (*p_) {
@@ -92,16 +143,16 @@ private:
                 ++p_;
                 text_.clear();
                 if (!string(text_)) return false;
-                values_.emplace_back(text_);
+                values_.push(text_);
                 return true;
             case 't':
-                values_.emplace_back(true);
+                values_.push(true);
                 return literal("true", 4);
             case 'f':
-                values_.emplace_back(false);
+                values_.push(false);
                 return literal("false", 5);
             case 'n':
-                values_.emplace_back(nullptr);
+                values_.push(nullptr);
                 return literal("null", 4);
             default:
                 return number();
@@ -117,13 +168,13 @@ private:
     bool object() {
         if (++depth_ > JsonFile::kMaxDepth) return false;
         ++p_;
-        Json out(Json::value_t::object);
-        Object& obj = *out.template get_ptr<Object*>();
+        // The table goes on the stack first; its members land above it one at a time.
+        values_.push(Json::value_t::object);
+        Object& obj = *values_.top().template get_ptr<Object*>();
         skipSpace();
         if (p_ < end_ && *p_ == '}') {
             ++p_;
             --depth_;
-            values_.push_back(std::move(out));
             return true;
         }
         String key;  // its own: members may have keys of their own
@@ -139,15 +190,14 @@ private:
             if (!value()) return false;
             // A repeated key keeps its place and takes the later value, as in the library.
             if constexpr (kOrdered) {
-                obj[key] = std::move(values_.back());
+                obj[key] = std::move(values_.top());
             } else {
-                // Files written by the library come with their keys sorted: the hint makes that
-                // case cheap and costs one comparison otherwise.
-                const std::size_t before = obj.size();
-                auto it = obj.try_emplace(obj.end(), key, std::move(values_.back()));
-                if (obj.size() == before) it->second = std::move(values_.back());
+                // No hint at the end: scene files do not list their keys in order, and a wrong
+                // hint costs a comparison more than none.
+                auto [it, added] = obj.try_emplace(key, std::move(values_.top()));
+                if (!added) it->second = std::move(values_.top());
             }
-            values_.pop_back();
+            values_.shrinkMovedFrom(values_.size() - 1);
             skipSpace();
             if (p_ == end_) return false;
             if (*p_ == ',') {
@@ -158,7 +208,6 @@ private:
             if (*p_ != '}') return false;
             ++p_;
             --depth_;
-            values_.push_back(std::move(out));
             return true;
         }
     }
@@ -167,6 +216,7 @@ private:
         if (++depth_ > JsonFile::kMaxDepth) return false;
         ++p_;
         const std::size_t base = values_.size();
+        values_.push(Json::value_t::array);
         skipSpace();
         if (p_ < end_ && *p_ == ']') {
             ++p_;
@@ -186,12 +236,10 @@ private:
             }
         }
         --depth_;
-        Json out(Json::value_t::array);
-        Array& arr = *out.template get_ptr<Array*>();
-        arr.reserve(values_.size() - base);
-        for (std::size_t i = base; i < values_.size(); ++i) arr.push_back(std::move(values_[i]));
-        values_.resize(base);
-        values_.push_back(std::move(out));
+        Array& arr = *values_[base].template get_ptr<Array*>();
+        arr.reserve(values_.size() - base - 1);
+        for (std::size_t i = base + 1; i < values_.size(); ++i) arr.push_back(std::move(values_[i]));
+        values_.shrinkMovedFrom(base + 1);
         return true;
     }
 
@@ -199,6 +247,15 @@ private:
     bool string(String& s) {
         const unsigned char* run = p_;
         for (;;) {
+            while (end_ - p_ >= 8) {
+                std::uint64_t w;
+                std::memcpy(&w, p_, 8);
+                if (const std::uint64_t stops = stringStops(w)) {
+                    p_ += __builtin_ctzll(stops) / 8;
+                    break;
+                }
+                p_ += 8;
+            }
             while (p_ < end_ && !kStringStop[*p_]) ++p_;
             if (p_ == end_) return false;
             const unsigned char c = *p_;
@@ -320,30 +377,23 @@ private:
             if (mantissa != 0) ++digits;
             return true;
         };
-        // The integer part also on its own, checked against the library's integer types.
-        std::uint64_t magnitude = 0;
-        bool overflow = false;
         if (*p_ == '0') {
             ++p_;
         } else if (*p_ >= '1' && *p_ <= '9') {
             while (p_ < end_ && isDigit(*p_)) {
-                const unsigned d = unsigned(*p_ - '0');
-                if (!take(d)) truncated = true;
-                if (overflow || magnitude > (UINT64_MAX - d) / 10)
-                    overflow = true;
-                else
-                    magnitude = magnitude * 10 + d;
+                if (!take(unsigned(*p_ - '0'))) truncated = true;
                 ++p_;
             }
         } else {
             return false;
         }
+        const unsigned char* integerEnd = p_;
         bool fraction = false;
         if (p_ < end_ && *p_ == '.') {
             ++p_;
             if (p_ == end_ || !isDigit(*p_)) return false;
             while (p_ < end_ && isDigit(*p_)) {
-                if (take(unsigned(*p_ - '0')))
+                if (scale > -100000 && take(unsigned(*p_ - '0')))
                     --scale;
                 else
                     truncated = true;
@@ -358,21 +408,33 @@ private:
             if (p_ < end_ && (*p_ == '+' || *p_ == '-')) minus = *p_++ == '-';
             if (p_ == end_ || !isDigit(*p_)) return false;
             while (p_ < end_ && isDigit(*p_)) {
-                if (exponent < 100000) exponent = exponent * 10 + (*p_ - '0');
+                // Past the bound the exact cases are out of reach anyway; from_chars reads it all.
+                if (exponent < 100000)
+                    exponent = exponent * 10 + (*p_ - '0');
+                else
+                    truncated = true;
                 ++p_;
             }
             if (minus) exponent = -exponent;
             fraction = true;
         }
-        if (!fraction && !overflow) {
+        if (!fraction) {
             // Integer text: strtoull or strtoll in the library, a double where they overflow.
-            if (!negative) {
-                values_.emplace_back(typename Json::number_unsigned_t(magnitude));
+            // Up to 19 digits are all in `mantissa`; 20 may still fit an unsigned.
+            std::uint64_t magnitude = mantissa;
+            bool fits = !truncated;
+            if (truncated && !negative && integerEnd - start == 20) {
+                const auto r = std::from_chars(reinterpret_cast<const char*>(start),
+                                               reinterpret_cast<const char*>(integerEnd), magnitude);
+                fits = r.ec == std::errc() && r.ptr == reinterpret_cast<const char*>(integerEnd);
+            }
+            if (fits && !negative) {
+                values_.push(typename Json::number_unsigned_t(magnitude));
                 return true;
             }
             constexpr std::uint64_t kMinMagnitude = std::uint64_t(1) << 63;
-            if (magnitude <= kMinMagnitude) {
-                values_.emplace_back(typename Json::number_integer_t(
+            if (fits && magnitude <= kMinMagnitude) {
+                values_.push(typename Json::number_integer_t(
                     magnitude == kMinMagnitude ? INT64_MIN : -std::int64_t(magnitude)));
                 return true;
             }
@@ -381,12 +443,15 @@ private:
             // Both factors exact and one rounding: the correctly rounded result, as strtod.
             const int e = scale + exponent;
             if (mantissa == 0 || (mantissa <= (std::uint64_t(1) << 53) && e >= -22 && e <= 22)) {
+                // Zero digits are zero at any exponent (and the table has no power for most).
                 double d = double(mantissa);
-                if (e < 0)
+                if (mantissa == 0)
+                    d = 0;
+                else if (e < 0)
                     d /= kExactPow10[-e];
                 else
                     d *= kExactPow10[e];
-                values_.emplace_back(typename Json::number_float_t(negative ? -d : d));
+                values_.push(typename Json::number_float_t(negative ? -d : d));
                 return true;
             }
         }
@@ -397,7 +462,7 @@ private:
             std::from_chars(reinterpret_cast<const char*>(start), reinterpret_cast<const char*>(p_), d);
         if (r.ec != std::errc() || r.ptr != reinterpret_cast<const char*>(p_) || !std::isfinite(d))
             return false;
-        values_.emplace_back(typename Json::number_float_t(d));
+        values_.push(typename Json::number_float_t(d));
         return true;
     }
 
@@ -405,7 +470,7 @@ private:
     const unsigned char* end_;
     int depth_ = 0;
     String text_;
-    std::vector<Json> values_;
+    ValueStack<Json> values_;
 };
 
 template <class Json>

@@ -319,7 +319,7 @@ private:
         auto one = [&](const json& e) {
             const json::object_t* entry = e.get_ptr<const json::object_t*>();
             if (!entry) return true;
-            auto t = entry->find("template");
+            auto t = entry->find(std::string_view("template"));
             if (t == entry->end() || !t->second.is_string()) return true;
             return loadTemplate(obj, field, t->second.get_ref<const std::string&>()) != nullptr;
         };
@@ -335,7 +335,8 @@ private:
         d.components.reserve(list.size());
         for (json& c : list) {
             json::object_t* entry = c.get_ptr<json::object_t*>();
-            const auto typeAt = entry ? entry->find("type") : json::object_t::iterator();
+            // By view: a literal would be measured at every comparison.
+            const auto typeAt = entry ? entry->find(std::string_view("type")) : json::object_t::iterator();
             if (!entry || typeAt == entry->end() || !typeAt->second.is_string())
                 return fail(obj, "type", "every component needs a \"type\" string");
             const std::string& typeName = typeAt->second.get_ref<const std::string&>();
@@ -353,7 +354,7 @@ private:
                 if (at == typeAt) continue;
                 const std::string& key = at->first;
                 const json& value = at->second;
-                if (key == "enabled") {
+                if (key == std::string_view("enabled")) {
                     if (!value.is_boolean()) return fail(obj, key, "expected true or false");
                     desc.enabled = value.get<bool>();
                     enabledAt = at;

@@ -1,5 +1,6 @@
 #include "engine/physics/backend/BatchBroadphase.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -11,9 +12,15 @@ namespace {
 struct EarlierPairs : btDbvt::ICollide {
     btDbvtBroadphase* broadphase = nullptr;
     btDbvtProxy* proxy = nullptr;
+    bool countOnly = false;
+    int offered = 0;
     void Process(const btDbvtNode* n) override {
         auto* other = static_cast<btDbvtProxy*>(n->data);
         if (other == proxy || other->m_uniqueId > proxy->m_uniqueId) return;
+        if (countOnly) {
+            ++offered;
+            return;
+        }
         btDbvtProxy* a = other;
         btDbvtProxy* b = proxy;
         if (a->m_uniqueId > b->m_uniqueId) std::swap(a, b);
@@ -90,15 +97,70 @@ void BatchBroadphase::endBatch() {
         btDbvtProxy* p = pending_[j];
         p->leaf = m_sets[0].insert(btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax), p);
     }
-    EarlierPairs pairs;
-    pairs.broadphase = this;
-    for (btDbvtProxy* p : pending_) {
-        pairs.proxy = p;
-        btDbvtVolume bounds = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
-        m_sets[0].collideTV(m_sets[0].m_root, bounds, pairs);
-        m_sets[1].collideTV(m_sets[1].m_root, bounds, pairs);
+    if (search_ != nullptr) {
+        pairBatchWithBodies();
+    } else {
+        EarlierPairs pairs;
+        pairs.broadphase = this;
+        for (btDbvtProxy* p : pending_) {
+            pairs.proxy = p;
+            btDbvtVolume bounds = btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax);
+            m_sets[0].collideTV(m_sets[0].m_root, bounds, pairs);
+            m_sets[1].collideTV(m_sets[1].m_root, bounds, pairs);
+        }
     }
     pending_.clear();
+}
+
+void BatchBroadphase::pairBatchWithBodies() {
+    // What the walks above come to for a run of statics: the filter turns away every pair
+    // without a rigid body, so only those are offered, in walk order; the rest only add to the
+    // count of offered pairs, which Bullet reads as how many pairs to look over, at most all of
+    // them. So the count is taken exactly until it passes the number of pairs, and no further.
+    bodies_.clear();
+    search_->bodyProxies(bodies_);
+    for (btDbvtProxy* p : pending_) {
+        bodiesMet_.clear();
+        for (btDbvtProxy* body : bodies_)
+            if (body->m_uniqueId < p->m_uniqueId && Intersect(body->leaf->volume, p->leaf->volume))
+                bodiesMet_.push_back(body);
+        if (bodiesMet_.size() > 1) std::sort(bodiesMet_.begin(), bodiesMet_.end(), walkedBefore);
+        for (btDbvtProxy* body : bodiesMet_) m_paircache->addOverlappingPair(body, p);
+    }
+    const int enough = m_paircache->getNumOverlappingPairs() + 1;
+    EarlierPairs count;
+    count.broadphase = this;
+    count.countOnly = true;
+    for (btDbvtProxy* p : pending_) {
+        if (count.offered >= enough) break;
+        count.proxy = p;
+        m_sets[0].collideTV(m_sets[0].m_root, p->leaf->volume, count);
+        m_sets[1].collideTV(m_sets[1].m_root, p->leaf->volume, count);
+    }
+    m_newpairs += count.offered;
+}
+
+bool BatchBroadphase::walkedBefore(const btBroadphaseProxy* p, const btBroadphaseProxy* q) {
+    auto* a = static_cast<const btDbvtProxy*>(p);
+    auto* b = static_cast<const btDbvtProxy*>(q);
+    bool aFixed = a->stage == STAGECOUNT;
+    bool bFixed = b->stage == STAGECOUNT;
+    if (aFixed != bFixed) return bFixed;
+    const btDbvtNode* x = a->leaf;
+    const btDbvtNode* y = b->leaf;
+    auto depth = [](const btDbvtNode* n) {
+        int d = 0;
+        for (; n->parent != nullptr; n = n->parent) ++d;
+        return d;
+    };
+    int dx = depth(x), dy = depth(y);
+    for (; dx > dy; --dx) x = x->parent;
+    for (; dy > dx; --dy) y = y->parent;
+    while (x->parent != y->parent) {
+        x = x->parent;
+        y = y->parent;
+    }
+    return x->parent->childs[1] == x;
 }
 
 void BatchBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,

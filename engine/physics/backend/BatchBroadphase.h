@@ -21,6 +21,8 @@ public:
         // Whether it can answer now; if not, Bullet walks the fixed set itself.
         virtual bool ready() const = 0;
         virtual void fixedLeavesMeeting(const btDbvtVolume& volume, std::vector<btDbvtProxy*>& out) = 0;
+        // The proxies of every rigid body: the only ones a static can pair with.
+        virtual void bodyProxies(std::vector<btDbvtProxy*>& out) = 0;
 
     protected:
         ~FixedSetSearch() = default;
@@ -32,6 +34,10 @@ public:
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override;
 
+    // Whether Bullet's walks of its trees reach p before q: the dynamic tree before the fixed
+    // one, each depth first, second child first.
+    static bool walkedBefore(const btBroadphaseProxy* p, const btBroadphaseProxy* q);
+
     void beginBatch() { batching_ = true; }
     // Links the batch in; a no-op outside one.
     void endBatch();
@@ -42,8 +48,11 @@ public:
                                    btDispatcher* dispatcher) override;
 
 private:
+    void pairBatchWithBodies();
+
     FixedSetSearch* search_ = nullptr;
     std::vector<btDbvtProxy*> fixedFound_;
+    std::vector<btDbvtProxy*> bodies_, bodiesMet_;
     bool batching_ = false;
     std::vector<btDbvtProxy*> pending_;  // in the order they were made
 };

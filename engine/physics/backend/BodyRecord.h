@@ -18,6 +18,8 @@ struct BodyRecord {
     btCollisionObject* object = nullptr;  // a btRigidBody when desc.hasRigidBody
     btBoxShape* shape = nullptr;
     Vector3 halfExtents;  // exact; Bullet's margin arithmetic can shave an ulp off its own copy
+    // A box resized while out of the world keeps its old shape until it goes back in.
+    bool shapeStale = false;
     // In both trigger trees while a static trigger in the world.
     btDbvtNode* triggerLeaf = nullptr;
     btDbvtNode* triggerIndexLeaf = nullptr;

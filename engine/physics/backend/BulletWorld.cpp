@@ -32,6 +32,8 @@ constexpr btScalar kAngularDamping = 0.05f;
 constexpr btScalar kSleepLinear = 0.05f;
 constexpr btScalar kSleepAngular = 0.05f;
 constexpr btScalar kWakeMargin = 0.05f;
+// A run of new statics this large waits for the steps after it to go into the indices.
+constexpr std::size_t kWaitingWake = 64;
 // How far around a mover's query the trigger index is searched, so that its next ones only sift.
 constexpr btScalar kFoundMargin = 1;
 // How far past a sliding box's start and end bounds its sweep still looks for triggers.
@@ -127,31 +129,6 @@ bool rayMeets(const btDbvtVolume& volume, const RayCollector& ray) {
                       ray.m_lambda_max);
 }
 
-// Whether Bullet's broadphase walk reaches p before q: its dynamic tree before its fixed one,
-// each depth first, second child first.
-bool walkedBefore(const btBroadphaseProxy* p, const btBroadphaseProxy* q) {
-    auto* a = static_cast<const btDbvtProxy*>(p);
-    auto* b = static_cast<const btDbvtProxy*>(q);
-    bool aFixed = a->stage == btDbvtBroadphase::STAGECOUNT;
-    bool bFixed = b->stage == btDbvtBroadphase::STAGECOUNT;
-    if (aFixed != bFixed) return bFixed;
-    const btDbvtNode* x = a->leaf;
-    const btDbvtNode* y = b->leaf;
-    auto depth = [](const btDbvtNode* n) {
-        int d = 0;
-        for (; n->parent != nullptr; n = n->parent) ++d;
-        return d;
-    };
-    int dx = depth(x), dy = depth(y);
-    for (; dx > dy; --dx) x = x->parent;
-    for (; dy > dx; --dy) y = y->parent;
-    while (x->parent != y->parent) {
-        x = x->parent;
-        y = y->parent;
-    }
-    return x->parent->childs[1] == x;
-}
-
 }  // namespace
 
 class BulletWorld::FixedSearch : public BatchBroadphase::FixedSetSearch {
@@ -159,6 +136,13 @@ public:
     explicit FixedSearch(BulletWorld& world) : world_(world) {}
     virtual ~FixedSearch() = default;
     bool ready() const override { return world_.staticIndexPending_.empty(); }
+    void bodyProxies(std::vector<btDbvtProxy*>& out) override {
+        for (std::uint32_t slot : world_.rigidSlots_) {
+            const BodyRecord& record = world_.records_[slot];
+            if (record.inWorld)
+                out.push_back(static_cast<btDbvtProxy*>(record.object->getBroadphaseHandle()));
+        }
+    }
     void fixedLeavesMeeting(const btDbvtVolume& volume, std::vector<btDbvtProxy*>& out) override {
         world_.fixedLeavesMeeting(volume, out);
     }
@@ -229,14 +213,22 @@ void BulletWorld::releaseShape(Vector3 half) {
 
 void BulletWorld::flushStatics() {
     auto* broadphase = static_cast<BatchBroadphase*>(broadphase_.get());
-    if (broadphase->batching()) broadphase->endBatch();
+    if (!broadphase->batching()) return;
+    broadphase->endBatch();
+    // A few new boxes (a trail segment, a piece of debris) go into the indices at once; only a
+    // scene's worth waits for the steps after it.
+    if (staticIndexPending_.size() + triggerIndexPending_.size() < kWaitingWake) {
+        flushStaticIndex();
+        flushTriggerIndex();
+    }
 }
 
 void BulletWorld::maintainIndices() {
     // What a scene's wake left for the indices is done in the steps after it, one piece a step,
     // so that the frame that wakes a level pays for none of it. Until then queries take walks
     // that find the same in the same order.
-    if (++pendingSteps_ < 2) return;
+    // Bullet moves a wake's proxies to its fixed tree in the second step; this starts after.
+    if (++pendingSteps_ < 4) return;
     if (!staticIndexPending_.empty()) {
         flushStaticIndex();
     } else if (!triggerIndexPending_.empty()) {
@@ -292,7 +284,7 @@ void BulletWorld::syncStaticLeaf(BodyRecord& record) {
     // A wake's statics go in together a few steps later, spread out.
     if (static_cast<BatchBroadphase*>(broadphase_.get())->batching()) {
         staticIndexPending_.push_back(static_cast<std::uint32_t>(record.object->getUserIndex()));
-        pendingSteps_ = 0;
+        pendingSteps_ = 0;  // counted from the wake's end
         return;
     }
     record.staticLeaf = staticIndex_->insert(indexBounds(*record.object), record.object);
@@ -344,7 +336,7 @@ void BulletWorld::fixedLeavesMeeting(const btDbvtVolume& volume, std::vector<btD
         auto* proxy = static_cast<btDbvtProxy*>(record.object->getBroadphaseHandle());
         if (fixed(proxy)) out.push_back(proxy);
     }
-    if (out.size() > 1) std::sort(out.begin(), out.end(), walkedBefore);
+    if (out.size() > 1) std::sort(out.begin(), out.end(), BatchBroadphase::walkedBefore);
 }
 
 std::vector<std::int64_t> BulletWorld::broadphaseFingerprint() const {
@@ -381,7 +373,8 @@ std::vector<std::int64_t> BulletWorld::broadphaseFingerprint() const {
         out.push_back(slotOf(pairs[i].m_pProxy0));
         out.push_back(slotOf(pairs[i].m_pProxy1));
     }
-    out.push_back(broadphase->m_newpairs);
+    // Bullet reads the count of offered pairs only up to the number of pairs.
+    out.push_back(std::min<std::int64_t>(broadphase->m_newpairs, pairs.size() + 1));
     out.push_back(broadphase->m_cid);
     return out;
 }
@@ -461,6 +454,7 @@ BodyId BulletWorld::create(const BodyDesc& desc) {
     record.alive = true;
     record.inWorld = false;
     record.stepStartVelocity = Vector3::zero();
+    record.shapeStale = false;
     record.shape = acquireShape(record);
     buildObject(slot, boxFrame(d.position, d.rotation, d));
     relink(record);
@@ -469,8 +463,18 @@ BodyId BulletWorld::create(const BodyDesc& desc) {
     return BodyId{slot, record.generation};
 }
 
+void BulletWorld::ensureShape(BodyRecord& record) {
+    if (!record.shapeStale) return;
+    record.shapeStale = false;
+    Vector3 oldHalf = record.halfExtents;
+    record.shape = acquireShape(record);
+    if (record.object != nullptr) record.object->setCollisionShape(record.shape);
+    releaseShape(oldHalf);
+}
+
 void BulletWorld::buildObject(std::uint32_t slot, const btTransform& frame) {
     BodyRecord& record = records_[slot];
+    ensureShape(record);
     if (record.desc.hasRigidBody) {
         btRigidBody::btRigidBodyConstructionInfo info(record.desc.mass, nullptr, record.shape,
                                                       btVector3(0, 0, 0));
@@ -621,6 +625,7 @@ void BulletWorld::unlisted(BodyRecord& record) {
 
 void BulletWorld::relink(BodyRecord& record) {
     unlink(record);
+    ensureShape(record);
     btRigidBody* body = rigidBody(record);
     if (body != nullptr) applyRigidSettings(record);
     applyFlags(record);
@@ -851,11 +856,21 @@ Quaternion BulletWorld::rotation(BodyId id) const {
 }
 
 void BulletWorld::refreshShape(BodyRecord& record, Vector3 position, Quaternion rotation) {
+    btTransform frame = boxFrame(position, rotation, record.desc);
+    if (shortcuts_ && !record.inWorld && !record.desc.hasRigidBody) {
+        // Out of the world nothing reads the box: a trail segment that grows every frame while
+        // switched off would make and drop a shape each time.
+        record.shapeStale = true;
+        record.object->setWorldTransform(frame);
+        record.object->setInterpolationWorldTransform(frame);
+        syncTriggerLeaf(record);
+        return;
+    }
+    record.shapeStale = false;
     if (record.inWorld) wakeNear(*record.object);
     Vector3 oldHalf = record.halfExtents;
     record.shape = acquireShape(record);
     record.object->setCollisionShape(record.shape);
-    btTransform frame = boxFrame(position, rotation, record.desc);
     record.object->setWorldTransform(frame);
     record.object->setInterpolationWorldTransform(frame);
     if (record.desc.hasRigidBody) applyRigidSettings(record);
@@ -1411,7 +1426,7 @@ std::vector<RayHit> BulletWorld::raycast(Vector3 origin, Vector3 direction, floa
         };
         std::sort(hits.begin(), hits.end(), [&proxyOf](const RayHit& l, const RayHit& r) {
             if (l.distance != r.distance) return l.distance < r.distance;
-            return walkedBefore(proxyOf(l), proxyOf(r));
+            return BatchBroadphase::walkedBefore(proxyOf(l), proxyOf(r));
         });
     }
     if (!all && hits.size() > 1) hits.resize(1);

@@ -147,6 +147,7 @@ private:
     // Links in the static boxes made since the last other call.
     void flushStatics();
     void refreshShape(BodyRecord& record, Vector3 position, Quaternion rotation);
+    void ensureShape(BodyRecord& record);
 
     // Keeps the trigger trees in step with the body's pose, shape and flags.
     void syncTriggerLeaf(BodyRecord& record);

@@ -136,6 +136,9 @@ TEST(JsonReader, EdgeCasesGiveTheLibrarysValueOrGoBackToIt) {
         {"-9223372036854775809", true},
         {"18446744073709551615", true},
         {"18446744073709551616", true},
+        {"99999999999999999999", true},
+        {"-9999999999999999999", true},
+        {"10000000000000000000", true},
         {"-18446744073709551616", true},
         {"123456789012345678901234567890", true},
         {"1.7976931348623157e308", true},
@@ -146,6 +149,12 @@ TEST(JsonReader, EdgeCasesGiveTheLibrarysValueOrGoBackToIt) {
         {"-1e400", false},
         {"1e-400", false},
         {"[0.0000001, 1e-7, 100e-9]", true},
+        {"1e0000000000000000000001", true},
+        {"[0e400, -0e-400, 0.000e99, -0.0e-99999999999]", true},
+        {"0." + std::string(400, '0') + "1e400", true},
+        {"0." + std::string(99990, '0') + "1e100000000", false},
+        {"0." + std::string(99990, '0') + "1e99990", true},
+        {"1" + std::string(400, '0') + "e-400", true},
         {"01", false},
         {"-", false},
         {"1.", false},
@@ -241,6 +250,20 @@ TEST(JsonReader, EdgeCasesGiveTheLibrarysValueOrGoBackToIt) {
         SCOPED_TRACE(c.text.size() > 80 ? c.text.substr(0, 80) + "..." : c.text);
         EXPECT_EQ(agrees<nlohmann::json>(c.text), c.quick);
         EXPECT_EQ(agrees<nlohmann::ordered_json>(c.text), c.quick);
+    }
+}
+
+// Strings are scanned several bytes at a time: whatever ends a plain run is found at any offset.
+TEST(JsonReader, StringsEndWhereverTheirSpecialByteFalls) {
+    for (const char* special :
+         {"\\n", "\\u00e9", "\x01", "\xc3\xa9", "\xff", "\x7f", " ", "\x80", "\xe2\x82"}) {
+        for (int at = 0; at < 20; ++at) {
+            const std::string text =
+                "[\"" + std::string(at, 'a') + special + "bcd\", \"" + std::string(at, 'z') + "\"]";
+            SCOPED_TRACE(text);
+            agrees<nlohmann::json>(text);
+            agrees<nlohmann::json>(text.substr(0, text.size() - 2));  // cut inside the last string
+        }
     }
 }
 

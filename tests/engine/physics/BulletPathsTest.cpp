@@ -148,6 +148,16 @@ void runRandomWorld(std::uint32_t seed, int steps) {
             bool teleport = chance(0.5);
             if (what == 3) w.both([&](BulletWorld& x) { x.setPose(id, to, turn, teleport); });
             if (what == 4) w.both([&](BulletWorld& x) { x.setScale(id, scale); });
+            if (what == 6 || what == 7) {
+                // Resized while switched off, as a trail segment is, then back in the world.
+                w.both([&](BulletWorld& x) {
+                    x.setEnabled(id, false);
+                    x.setScale(id, scale);
+                    if (what == 6) x.setEnabled(id, true);
+                    if (what == 7) x.setRigidBody(id, true);
+                });
+                if (what == 7) movers.push_back(id);
+            }
             if (what == 5) {
                 w.both([&](BulletWorld& x) { x.setRigidBody(id, true); });
                 movers.push_back(id);
