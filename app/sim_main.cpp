@@ -6,8 +6,21 @@
 
 #include "app/lib/AppSetup.h"
 #include "app/lib/ServiceWiring.h"
+#include "engine/data/SceneManager.h"
 #include "engine/log/Log.h"
 #include "app/sim/SimSession.h"
+
+namespace {
+// The process ends with the session. Its teardown still runs every hook (preferences, analytics,
+// log lines), but the last scene's parsed file is left to the exit instead of being freed node by
+// node: a long level's would cost more than its load's activation.
+struct LeaveSceneToExit {
+    ~LeaveSceneToExit() {
+        static auto* kept = new std::shared_ptr<const engine::SceneData>();
+        *kept = engine::SceneManager::instance().activeScene().data();
+    }
+};
+}  // namespace
 
 int main(int argc, char** argv) {
     AppOptions opts;
@@ -21,6 +34,7 @@ int main(int argc, char** argv) {
     so.dataDir = opts.dataDir;
     so.dt = opts.dt;
     engine::SimSession session(so, std::cout);
+    LeaveSceneToExit leaveScene;  // after the session, so it goes first
     // Scripts steer the doubles through their static operations ("AdsTestDouble.failNextShow").
     ServiceWiring::installTestDoubles();
     if (!setUpGame(opts, session, error)) {

@@ -215,6 +215,7 @@ void World::destroyAll() {
         walks_[w].clear();
         walkHoles_[w] = false;
     }
+    walkEnd_ = 0;  // a walk under way has nothing left to reach
     activeSceneId_ = 0;
 }
 
@@ -252,7 +253,7 @@ void World::walk(std::size_t w, std::uint8_t idleBit, Call call) {
         walkAt_ = c->frameIndex_;
         call(c);
         // Still in its slot means still alive; the base class's empty body says never again.
-        if (list[walkPos_] == c && (c->idlePhases_ & idleBit)) drop(w, walkPos_);
+        if (walkPos_ < list.size() && list[walkPos_] == c && (c->idlePhases_ & idleBit)) drop(w, walkPos_);
     }
     walking_ = kWalks;
 }

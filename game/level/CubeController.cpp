@@ -140,7 +140,7 @@ void CubeController::update() {
             }
             if (previousLine) {
                 grow(*previousLine, dt);
-                previousLine->setTag("line");
+                if (previousLine->tag() != "line") previousLine->setTag("line");
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "sdk/core/FrameTicker.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,8 +15,11 @@ namespace sdk {
 TONVIA_COMPONENT(FrameTicker);
 
 namespace {
+using TickList = std::vector<std::pair<int, FrameTicker::Tick>>;
 struct Ticks {
-    std::vector<std::pair<int, FrameTicker::Tick>> list;
+    // Replaced whole on a change, so a frame's walk holds the list it started with without
+    // copying every tick each frame.
+    std::shared_ptr<const TickList> list = std::make_shared<TickList>();
     int nextId = 1;
     engine::Ref<FrameTicker> live;
 };
@@ -31,12 +35,17 @@ void FrameTicker::describe(engine::TypeBuilder<FrameTicker>&) {}
 int FrameTicker::add(Tick tick) {
     auto& t = ticks();
     int id = t.nextId++;
-    t.list.emplace_back(id, std::move(tick));
+    auto next = std::make_shared<TickList>(*t.list);
+    next->emplace_back(id, std::move(tick));
+    t.list = std::move(next);
     return id;
 }
 
 void FrameTicker::remove(int id) {
-    std::erase_if(ticks().list, [id](auto& p) { return p.first == id; });
+    auto& t = ticks();
+    auto next = std::make_shared<TickList>(*t.list);
+    std::erase_if(*next, [id](auto& p) { return p.first == id; });
+    t.list = std::move(next);
 }
 
 void FrameTicker::ensure() {
@@ -49,10 +58,10 @@ void FrameTicker::ensure() {
 
 void FrameTicker::update() {
     if (ticks().live.get() != this) return;
-    // A tick may add or remove ticks; walk a copy.
-    auto snapshot = ticks().list;
+    // A tick may add or remove ticks; walk the list as it was.
+    const std::shared_ptr<const TickList> snapshot = ticks().list;
     const double dt = engine::Time::unscaledDeltaTime();
-    for (auto& [id, tick] : snapshot) tick(dt);
+    for (auto& [id, tick] : *snapshot) tick(dt);
 }
 
 }  // namespace sdk

@@ -500,3 +500,17 @@ TEST_F(Lifecycle, AWokenComponentUpdatesInItsPlaceAsIfWalkedAllAlong) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "a.onDisable", "a.onDestroy", "b.update", "t.update",
                                                  "b.lateUpdate"}));
 }
+
+TEST_F(Lifecycle, EmptyingTheWorldDuringAPhaseEndsTheWalk) {
+    Recorder* ra = addRecorder(SceneObject::create("A"), "a");
+    addRecorder(SceneObject::create("B"), "b");
+    frame();
+    ra->onUpdate = [](Recorder&) { World::current().destroyAll(); };
+    g_calls.clear();
+    frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "a.onDisable", "b.onDisable", "a.onDestroy", "b.onDestroy"}));
+    g_calls.clear();
+    addRecorder(SceneObject::create("C"), "c");
+    frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.awake", "c.onEnable", "c.start", "c.update", "c.lateUpdate"}));
+}
