@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
@@ -59,17 +60,17 @@ public:
 
     template <class T>
     T* getComponent() const {
-        if (auto* t = dynamic_cast<T*>(transform_.get())) return t;
+        if (auto* t = componentCast<T>(transform_.get())) return t;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) return t;
+            if (auto* t = componentCast<T>(c.get()); t && !c->destroyQueued_) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
-        if (auto* t = dynamic_cast<T*>(transform_.get())) out.push_back(t);
+        if (auto* t = componentCast<T>(transform_.get())) out.push_back(t);
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+            if (auto* t = componentCast<T>(c.get()); t && !c->destroyQueued_) out.push_back(t);
         return out;
     }
     // This object itself first, whatever its state, then its children depth first: only those

@@ -83,20 +83,9 @@ public:
 
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
-        // Whether a component is a T depends only on its dynamic type, so a type seen not to be
-        // one is skipped by its type_info address: a search that finds nothing (a game's usual
-        // "is there one?" at start) walks thousands of components without a dynamic_cast each.
-        // A full table or a type_info met under another address only costs the cast again.
-        static thread_local const std::type_info* notT[64] = {};
-        auto cast = [](Component* c) -> T* {
-            const std::type_info* type = &typeid(*c);
-            std::size_t slot = (reinterpret_cast<std::uintptr_t>(type) >> 4) & 63;
-            for (std::size_t probe = 0; probe < 64 && notT[slot] != nullptr; ++probe, slot = (slot + 1) & 63)
-                if (notT[slot] == type) return nullptr;
-            T* t = dynamic_cast<T*>(c);
-            if (t == nullptr && notT[slot] == nullptr) notT[slot] = type;
-            return t;
-        };
+        // A search that finds nothing (a game's usual "is there one?" at start) walks thousands
+        // of components; componentCast skips the types already seen not to be a T.
+        auto cast = [](Component* c) -> T* { return componentCast<T>(c); };
         // In getComponent's order: the transform, then the components not queued for destruction.
         for (auto& o : objects_) {
             if (o->destroyQueued() || (!includeInactive && !o->activeInHierarchy())) continue;
