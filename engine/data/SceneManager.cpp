@@ -41,9 +41,13 @@ void collectNamed(const nlohmann::json& j, const char* kind, std::set<Wanted>& o
             return;
         }
         if (kind) return;
-        for (auto& [name, value] : j.items()) collectNamed(value, kind, out);
+        for (auto& [name, value] : j.items())
+            if (value.is_structured()) collectNamed(value, kind, out);
     } else if (j.is_array()) {
-        for (auto& value : j) collectNamed(value, kind, out);
+        // Long lists of numbers (an animation's keys) are common: only lists and objects can
+        // hold a name.
+        for (const auto& value : j.get_ref<const nlohmann::json::array_t&>())
+            if (value.is_structured()) collectNamed(value, kind, out);
     }
 }
 
