@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <future>
-#include <iterator>
 #include <set>
 #include <thread>
 
@@ -32,31 +32,41 @@ const char* kBuildList = "build.json";
 // An asset to load ahead; no kind: the first preloaded kind with a file for the path.
 using Wanted = std::pair<std::string, std::string>;  // path, kind
 
+// Views into the parsed files and the registry, alive while they are collected.
+using Named = std::set<std::pair<std::string_view, std::string_view>>;
+
 // Every {"asset": path} in `j` ({"template": path} for templates).
-void collectNamed(const nlohmann::json& j, const char* kind, std::set<Wanted>& out) {
+void collectNamed(const nlohmann::json& j, const char* kind, Named& out) {
     if (j.is_object()) {
         const char* key = kind && std::strcmp(kind, Template::kAssetKind) == 0 ? "template" : "asset";
         if (auto a = j.find(key); a != j.end() && a->is_string() && j.size() == 1) {
-            out.emplace(a->get<std::string>(), kind ? kind : "");
+            out.emplace(a->get_ref<const std::string&>(), kind ? std::string_view(kind) : std::string_view());
             return;
         }
         if (kind) return;
         for (auto& [name, value] : j.items())
             if (value.is_structured()) collectNamed(value, kind, out);
     } else if (j.is_array()) {
-        // Long lists of numbers (an animation's keys) are common: only lists and objects can
-        // hold a name.
-        for (const auto& value : j.get_ref<const nlohmann::json::array_t&>())
-            if (value.is_structured()) collectNamed(value, kind, out);
+        // Long lists of numbers, or of short lists of numbers (an animation's keys), are common:
+        // only lists and objects can hold a name.
+        for (const auto& value : j.get_ref<const nlohmann::json::array_t&>()) {
+            if (value.is_object()) {
+                collectNamed(value, kind, out);
+            } else if (value.is_array()) {
+                const auto& inner = value.get_ref<const nlohmann::json::array_t&>();
+                if (std::any_of(inner.begin(), inner.end(), [](const nlohmann::json& e) { return e.is_structured(); }))
+                    collectNamed(value, kind, out);
+            }
+        }
     }
 }
 
-void collectField(const FieldInfo* f, const nlohmann::json& value, std::set<Wanted>& out) {
+void collectField(const FieldInfo* f, const nlohmann::json& value, Named& out) {
     if (f && !f->mayNameAssets) return;
     collectNamed(value, f ? f->assetKind : nullptr, out);
 }
 
-void collectAssets(const SceneData& data, std::set<const SceneData*>& seen, std::set<Wanted>& out) {
+void collectAssets(const SceneData& data, std::set<const SceneData*>& seen, Named& out) {
     if (!seen.insert(&data).second) return;
     for (const auto& o : data.objects) {
         for (const auto& c : o.components)
@@ -101,14 +111,14 @@ void preloadAll(const std::vector<Wanted>& wanted) {
 // a file. Fields that say which kind they hold load as that kind.
 void preloadAssets(const SceneData& data) {
     std::set<const SceneData*> seen;
-    std::set<Wanted> found;
+    Named found;
     collectAssets(data, seen, found);
     // Clips first: they take longest.
     std::vector<Wanted> wanted;
-    for (const auto& w : found)
-        if (w.second == AudioClip::kAssetKind) wanted.push_back(w);
-    for (const auto& w : found)
-        if (w.second != AudioClip::kAssetKind) wanted.push_back(w);
+    for (const auto& [path, kind] : found)
+        if (kind == AudioClip::kAssetKind) wanted.emplace_back(path, kind);
+    for (const auto& [path, kind] : found)
+        if (kind != AudioClip::kAssetKind) wanted.emplace_back(path, kind);
     preloadAll(wanted);
 }
 
@@ -117,11 +127,16 @@ void preloadAssets(const SceneData& data) {
 // is the one that decides.
 std::vector<Wanted> assetsNamedIn(const std::string& text) {
     static constexpr std::string_view kKey = "\"asset\"";
+    static const std::boyer_moore_horspool_searcher search(kKey.begin(), kKey.end());
     auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     std::set<std::string> paths;
     std::vector<Wanted> out;
     const std::size_t n = text.size();
-    for (std::size_t at = text.find(kKey); at != std::string::npos; at = text.find(kKey, at + 1)) {
+    auto next = [&](std::size_t from) -> std::size_t {
+        auto it = std::search(text.begin() + std::ptrdiff_t(from), text.end(), search);
+        return it == text.end() ? std::string::npos : std::size_t(it - text.begin());
+    };
+    for (std::size_t at = next(0); at != std::string::npos; at = next(at + 1)) {
         std::size_t b = at;
         while (b > 0 && space(text[b - 1])) --b;
         if (b == 0 || text[b - 1] != '{') continue;
@@ -148,9 +163,13 @@ void preloadAhead(const std::string& contentPath) {
     std::filesystem::path real;
     std::string why;
     if (!ContentPath::resolve(AssetCache::instance().contentRoot(), contentPath, real, why)) return;
-    std::ifstream in(real, std::ios::binary);
+    std::ifstream in(real, std::ios::binary | std::ios::ate);
     if (!in) return;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return;
+    std::string text(std::size_t(size), '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), size)) return;
     preloadAll(assetsNamedIn(text));
 }
 }  // namespace
