@@ -92,6 +92,11 @@ void preloadAll(const std::vector<Wanted>& wanted) {
         else
             todo.push_back(&w);
     }
+    // A thread costs more to start than a material takes to load: helpers only for what may be
+    // a clip.
+    std::size_t slow = 0;
+    for (const Wanted* w : todo)
+        if (w->second.empty() || w->second == AudioClip::kAssetKind) ++slow;
     std::atomic<std::size_t> next{0};
     auto run = [&] {
         for (std::size_t i; (i = next++) < todo.size();) {
@@ -101,7 +106,7 @@ void preloadAll(const std::vector<Wanted>& wanted) {
         }
     };
     std::vector<std::thread> helpers;
-    for (std::size_t n = 1; n < std::min(todo.size(), kPreloadThreads); ++n) helpers.emplace_back(run);
+    for (std::size_t n = 1; n < std::min(slow, kPreloadThreads); ++n) helpers.emplace_back(run);
     run();
     for (auto& t : helpers) t.join();
 }
@@ -439,8 +444,6 @@ std::shared_ptr<AsyncLoad> SceneManager::startAsync(std::string request, const s
         finish(*load, std::move(error));
         return load;
     }
-    // The registry settles its tables on first use; do that here, not on the worker.
-    TypeRegistry::all();
     AsyncLoad* raw = load.get();
     load->parse_ = std::async(std::launch::async, [raw, path] {
         // The clips' headers need the decoder library; the first load opens it alongside the parse.
@@ -456,6 +459,9 @@ std::shared_ptr<AsyncLoad> SceneManager::startAsync(std::string request, const s
         if (out.data) raw->progress_.store(0.9f);
         return out;
     });
+    // The registry settles its tables on first use: here, while the worker reads the file (its
+    // first lookup waits for this one).
+    TypeRegistry::all();
     pending_.push_back(load);
     return load;
 }
