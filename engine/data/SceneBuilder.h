@@ -34,6 +34,8 @@ public:
     std::vector<SceneObject*> roots() const;
     // The object made for data.objects[index]; a template copy answers with its root.
     SceneObject* object(int index) const { return objects_[index]; }
+    // Objects of the file (a template copy counts once).
+    std::size_t objectCount() const { return objects_.size(); }
 
     bool fail(std::string_view message) override;
     SceneObject* resolveObject(std::string_view id) override;

@@ -474,8 +474,22 @@ bool SceneManager::finish(AsyncLoad& load, std::string error) {
     return load.error_.empty();
 }
 
+void SceneManager::releaseSpent() {
+    // A big build's bookkeeping (a builder for every template copy) takes a while to free: on a
+    // worker, like a replaced scene's parsed file. It touches nothing of the world.
+    constexpr std::size_t kFreeAside = 1000;
+    if (!spent_ || spent_->objectCount() < kFreeAside) {
+        spent_.reset();
+        return;
+    }
+    std::erase_if(releases_, [](std::future<void>& f) {
+        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    releases_.push_back(std::async(std::launch::async, [b = std::move(spent_)]() mutable { b.reset(); }));
+}
+
 void SceneManager::activatePending() {
-    spent_.reset();
+    releaseSpent();
     while (!pending_.empty()) {
         std::shared_ptr<AsyncLoad> load = pending_.front();
         // Fixed-step runs wait for the parse so a load lands on the same frame every time.
