@@ -31,10 +31,21 @@ struct FieldCodec;
 namespace detail {
 inline bool numbers(const nlohmann::json& j, std::size_t n, float* out) {
     if (!j.is_array() || j.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number() || std::fabs(j[i].get<double>()) > double(std::numeric_limits<float>::max()))
+    // Read straight from the stored number: a curve has thousands of these.
+    constexpr double kMax = double(std::numeric_limits<float>::max());
+    for (const auto& e : j.get_ref<const nlohmann::json::array_t&>()) {
+        if (const auto* d = e.get_ptr<const nlohmann::json::number_float_t*>()) {
+            if (std::fabs(*d) > kMax) return false;
+            *out++ = static_cast<float>(*d);
+        } else if (const auto* i = e.get_ptr<const nlohmann::json::number_integer_t*>()) {
+            if (std::fabs(static_cast<double>(*i)) > kMax) return false;
+            *out++ = static_cast<float>(*i);
+        } else if (const auto* u = e.get_ptr<const nlohmann::json::number_unsigned_t*>()) {
+            if (std::fabs(static_cast<double>(*u)) > kMax) return false;
+            *out++ = static_cast<float>(*u);
+        } else {
             return false;
-        out[i] = j[i].get<float>();
+        }
     }
     return true;
 }
@@ -210,6 +221,7 @@ struct FieldCodec<AnimationCurve> {
     static bool fromJson(AnimationCurve& c, const nlohmann::json& j, LoadContext& ctx) {
         if (!j.is_array()) return ctx.fail("expected a curve [[time, value], ...]");
         std::vector<Keyframe> keys;
+        keys.reserve(j.size());
         for (auto& k : j) {
             float f[4] = {0, 0, 0, 0};
             if (!detail::numbers(k, 2, f) && !detail::numbers(k, 4, f))
@@ -228,9 +240,11 @@ namespace detail {
 inline bool resolveRef(const nlohmann::json& j, LoadContext& ctx, SceneObject*& out) {
     out = nullptr;
     if (j.is_null()) return true;
-    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string()) return ctx.fail("expected {\"ref\": id}");
-    out = ctx.resolveObject(j["ref"].get<std::string>());
-    if (!out) return ctx.fail("unknown id '" + j["ref"].get<std::string>() + "'");
+    const auto id = j.is_object() ? j.find("ref") : j.end();
+    if (id == j.end() || !id->is_string()) return ctx.fail("expected {\"ref\": id}");
+    const std::string& name = id->get_ref<const std::string&>();
+    out = ctx.resolveObject(name);
+    if (!out) return ctx.fail("unknown id '" + name + "'");
     return true;
 }
 }  // namespace detail
@@ -285,13 +299,14 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, 
             a = nullptr;
             return true;
         }
-        if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string())
-            return ctx.fail("expected {\"asset\": path}");
-        auto base = ctx.resolveAsset(j["asset"].get<std::string>(), T::kAssetKind);
+        const auto path = j.is_object() ? j.find("asset") : j.end();
+        if (path == j.end() || !path->is_string()) return ctx.fail("expected {\"asset\": path}");
+        const std::string& name = path->template get_ref<const std::string&>();
+        auto base = ctx.resolveAsset(name, T::kAssetKind);
         if (!base) return false;  // resolveAsset has said why
-        auto typed = std::dynamic_pointer_cast<T>(base);
-        if (!typed) return ctx.fail("asset '" + j["asset"].get<std::string>() + "' is not a " + T::kAssetKind);
-        a = typed;
+        auto typed = std::dynamic_pointer_cast<T>(std::move(base));
+        if (!typed) return ctx.fail("asset '" + name + "' is not a " + T::kAssetKind);
+        a = std::move(typed);
         return true;
     }
 };

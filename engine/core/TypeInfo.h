@@ -42,6 +42,9 @@ public:
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;  // null for engine-made types (Transform)
     std::vector<FieldInfo> fields;
+    // Indices into fields in name order, filled by the registry, so a scene's loader can match a
+    // file's names (kept in name order) against them in one walk.
+    std::vector<std::size_t> fieldsByName;
     std::vector<OpInfo> ops;
     const TypeInfo* base = nullptr;
     std::type_index baseType = typeid(void);

@@ -1,5 +1,6 @@
 #include "engine/core/TypeRegistry.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <atomic>
@@ -62,6 +63,14 @@ void TypeRegistry::finalize() {
         if (auto describe = std::exchange(info->describe, nullptr)) describe(*info);
     }
     for (auto& [n, info] : t.byName) merge(*info, t);
+    for (auto& [n, info] : t.byName) {
+        auto& order = info->fieldsByName;
+        if (order.size() == info->fields.size()) continue;
+        order.resize(info->fields.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return info->fields[a].name < info->fields[b].name; });
+    }
     t.finalized.store(true, std::memory_order_release);
 }
 

@@ -14,6 +14,8 @@
 namespace engine {
 
 SceneBuilder::SceneBuilder(const SceneData& data) : data_(data) {}
+SceneBuilder::SceneBuilder(const SceneData& data, SceneBuilder* outer)
+    : data_(data), outer_(outer && outer->outer_ ? outer->outer_ : outer) {}
 SceneBuilder::~SceneBuilder() = default;
 
 bool SceneBuilder::build() {
@@ -75,10 +77,10 @@ std::vector<SceneObject*> SceneBuilder::roots() const {
 bool SceneBuilder::create(int index) {
     const SceneData::ObjectDesc& d = data_.objects[index];
     objectId_ = d.id;
-    field_.clear();
+    field_ = {};
     SceneObject* o = nullptr;
     if (d.copyOf) {
-        auto sub = std::make_unique<SceneBuilder>(d.copyOf->data());
+        auto sub = std::make_unique<SceneBuilder>(d.copyOf->data(), this);
         if (!sub->build()) {
             field_ = "template";
             return fail(sub->error());
@@ -133,12 +135,33 @@ bool SceneBuilder::fill(int index) {
     for (std::size_t k = 0; k < d.components.size(); ++k) {
         const SceneData::ComponentDesc& c = d.components[k];
         Component& comp = *components_[index][k];
+        const TypeInfo& type = *c.type;
         // Registry order, not file order: base fields first, the same for every file.
-        for (const FieldInfo& f : c.type->fields) {
-            auto v = c.fields.find(f.name);
-            if (v == c.fields.end()) continue;
+        if (type.fieldsByName.size() != type.fields.size()) {
+            for (const FieldInfo& f : type.fields) {
+                auto v = c.fields.find(f.name);
+                if (v == c.fields.end()) continue;
+                field_ = f.name;
+                if (!f.set(comp, *v, *this)) return fail("invalid value");
+            }
+            continue;
+        }
+        if (!c.fields.is_object() || c.fields.empty()) continue;
+        // The file's names and the type's, both in name order, walked side by side.
+        slots_.assign(type.fields.size(), nullptr);
+        std::size_t at = 0;
+        const std::size_t count = type.fieldsByName.size();
+        for (auto v = c.fields.begin(); v != c.fields.end(); ++v) {
+            const std::string& key = v.key();
+            while (at < count && type.fields[type.fieldsByName[at]].name < key) ++at;
+            for (std::size_t i = at; i < count && type.fields[type.fieldsByName[i]].name == key; ++i)
+                slots_[type.fieldsByName[i]] = &*v;
+        }
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            if (!slots_[i]) continue;
+            const FieldInfo& f = type.fields[i];
             field_ = f.name;
-            if (!f.set(comp, *v, *this)) return fail("invalid value");
+            if (!f.set(comp, *slots_[i], *this)) return fail("invalid value");
         }
     }
     for (const SceneData::Override& o : d.overrides) {
@@ -165,19 +188,27 @@ void SceneBuilder::undo() {
 
 bool SceneBuilder::fail(std::string_view message) {
     if (error_.empty())
-        error_ = data_.file + ": object '" + objectId_ + "', field '" + field_ + "': " + std::string(message);
+        error_ = data_.file + ": object '" + std::string(objectId_) + "', field '" + std::string(field_) +
+                 "': " + std::string(message);
     return false;
 }
 
 SceneObject* SceneBuilder::resolveObject(std::string_view id) {
-    auto it = data_.ids.find(std::string(id));
+    auto it = data_.ids.find(id);
     return it == data_.ids.end() ? nullptr : objects_[it->second];
 }
 
 std::shared_ptr<Asset> SceneBuilder::resolveAsset(std::string_view path, std::string_view kind) {
+    std::vector<Looked>& looked = outer_ ? outer_->looked_ : looked_;
+    for (const Looked& l : looked)
+        if (l.path == path && l.kind == kind) return l.asset;
     std::string why;
     auto a = AssetCache::instance().load(path, kind, why);
-    if (!a) fail(why);
+    if (!a) {
+        fail(why);
+        return a;
+    }
+    looked.push_back({std::string(kind), std::string(path), a});
     return a;
 }
 

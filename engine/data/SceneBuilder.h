@@ -19,6 +19,8 @@ class SceneObject;
 class SceneBuilder : public LoadContext {
 public:
     explicit SceneBuilder(const SceneData& data);
+    // A template copy's builder: shares `outer`'s assets already looked up.
+    SceneBuilder(const SceneData& data, SceneBuilder* outer);
     ~SceneBuilder() override;
 
     // On a refusal whatever this builder made is destroyed again and error() says why.
@@ -32,6 +34,8 @@ public:
     std::vector<SceneObject*> roots() const;
     // The object made for data.objects[index]; a template copy answers with its root.
     SceneObject* object(int index) const { return objects_[index]; }
+    // Objects of the file (a template copy counts once).
+    std::size_t objectCount() const { return objects_.size(); }
 
     bool fail(std::string_view message) override;
     SceneObject* resolveObject(std::string_view id) override;
@@ -54,9 +58,20 @@ private:
     std::vector<std::vector<Component*>> components_;
     std::vector<std::unique_ptr<SceneBuilder>> copies_;  // by index; kept for "set" targets
     std::vector<Ref<SceneObject>> made_;
-    std::string objectId_;
-    std::string field_;
+    // Where the build is, for messages; both point into the data or the type registry.
+    std::string_view objectId_;
+    std::string_view field_;
     std::string error_;
+    // Assets this build has asked the cache for, by kind and path as written: a scene names a few
+    // materials from thousands of objects. Template copies use their outermost builder's.
+    struct Looked {
+        std::string kind;
+        std::string path;
+        std::shared_ptr<Asset> asset;
+    };
+    std::vector<Looked> looked_;
+    SceneBuilder* outer_ = nullptr;
+    std::vector<const nlohmann::json*> slots_;  // fill: a component's values by field index
 };
 
 }  // namespace engine

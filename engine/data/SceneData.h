@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -55,7 +56,12 @@ struct SceneData {
     std::string name;       // the scene's name: "name" in the file, else the file's stem
     nlohmann::json render;  // the "render" block as written, null when absent
     std::vector<ObjectDesc> objects;
-    std::unordered_map<std::string, int> ids;  // id -> index into objects
+    // Looked up by the views a file's values give, without a copy.
+    struct IdHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, int, IdHash, std::equal_to<>> ids;  // id -> index into objects
     int root = -1;                             // a template's one root object
 };
 

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <future>
-#include <iterator>
 #include <set>
 #include <thread>
 
@@ -32,27 +32,41 @@ const char* kBuildList = "build.json";
 // An asset to load ahead; no kind: the first preloaded kind with a file for the path.
 using Wanted = std::pair<std::string, std::string>;  // path, kind
 
+// Views into the parsed files and the registry, alive while they are collected.
+using Named = std::set<std::pair<std::string_view, std::string_view>>;
+
 // Every {"asset": path} in `j` ({"template": path} for templates).
-void collectNamed(const nlohmann::json& j, const char* kind, std::set<Wanted>& out) {
+void collectNamed(const nlohmann::json& j, const char* kind, Named& out) {
     if (j.is_object()) {
         const char* key = kind && std::strcmp(kind, Template::kAssetKind) == 0 ? "template" : "asset";
         if (auto a = j.find(key); a != j.end() && a->is_string() && j.size() == 1) {
-            out.emplace(a->get<std::string>(), kind ? kind : "");
+            out.emplace(a->get_ref<const std::string&>(), kind ? std::string_view(kind) : std::string_view());
             return;
         }
         if (kind) return;
-        for (auto& [name, value] : j.items()) collectNamed(value, kind, out);
+        for (auto& [name, value] : j.items())
+            if (value.is_structured()) collectNamed(value, kind, out);
     } else if (j.is_array()) {
-        for (auto& value : j) collectNamed(value, kind, out);
+        // Long lists of numbers, or of short lists of numbers (an animation's keys), are common:
+        // only lists and objects can hold a name.
+        for (const auto& value : j.get_ref<const nlohmann::json::array_t&>()) {
+            if (value.is_object()) {
+                collectNamed(value, kind, out);
+            } else if (value.is_array()) {
+                const auto& inner = value.get_ref<const nlohmann::json::array_t&>();
+                if (std::any_of(inner.begin(), inner.end(), [](const nlohmann::json& e) { return e.is_structured(); }))
+                    collectNamed(value, kind, out);
+            }
+        }
     }
 }
 
-void collectField(const FieldInfo* f, const nlohmann::json& value, std::set<Wanted>& out) {
+void collectField(const FieldInfo* f, const nlohmann::json& value, Named& out) {
     if (f && !f->mayNameAssets) return;
     collectNamed(value, f ? f->assetKind : nullptr, out);
 }
 
-void collectAssets(const SceneData& data, std::set<const SceneData*>& seen, std::set<Wanted>& out) {
+void collectAssets(const SceneData& data, std::set<const SceneData*>& seen, Named& out) {
     if (!seen.insert(&data).second) return;
     for (const auto& o : data.objects) {
         for (const auto& c : o.components)
@@ -78,6 +92,11 @@ void preloadAll(const std::vector<Wanted>& wanted) {
         else
             todo.push_back(&w);
     }
+    // A thread costs more to start than a material takes to load: helpers only for what may be
+    // a clip.
+    std::size_t slow = 0;
+    for (const Wanted* w : todo)
+        if (w->second.empty() || w->second == AudioClip::kAssetKind) ++slow;
     std::atomic<std::size_t> next{0};
     auto run = [&] {
         for (std::size_t i; (i = next++) < todo.size();) {
@@ -87,7 +106,7 @@ void preloadAll(const std::vector<Wanted>& wanted) {
         }
     };
     std::vector<std::thread> helpers;
-    for (std::size_t n = 1; n < std::min(todo.size(), kPreloadThreads); ++n) helpers.emplace_back(run);
+    for (std::size_t n = 1; n < std::min(slow, kPreloadThreads); ++n) helpers.emplace_back(run);
     run();
     for (auto& t : helpers) t.join();
 }
@@ -97,14 +116,14 @@ void preloadAll(const std::vector<Wanted>& wanted) {
 // a file. Fields that say which kind they hold load as that kind.
 void preloadAssets(const SceneData& data) {
     std::set<const SceneData*> seen;
-    std::set<Wanted> found;
+    Named found;
     collectAssets(data, seen, found);
     // Clips first: they take longest.
     std::vector<Wanted> wanted;
-    for (const auto& w : found)
-        if (w.second == AudioClip::kAssetKind) wanted.push_back(w);
-    for (const auto& w : found)
-        if (w.second != AudioClip::kAssetKind) wanted.push_back(w);
+    for (const auto& [path, kind] : found)
+        if (kind == AudioClip::kAssetKind) wanted.emplace_back(path, kind);
+    for (const auto& [path, kind] : found)
+        if (kind != AudioClip::kAssetKind) wanted.emplace_back(path, kind);
     preloadAll(wanted);
 }
 
@@ -113,11 +132,16 @@ void preloadAssets(const SceneData& data) {
 // is the one that decides.
 std::vector<Wanted> assetsNamedIn(const std::string& text) {
     static constexpr std::string_view kKey = "\"asset\"";
+    static const std::boyer_moore_horspool_searcher search(kKey.begin(), kKey.end());
     auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     std::set<std::string> paths;
     std::vector<Wanted> out;
     const std::size_t n = text.size();
-    for (std::size_t at = text.find(kKey); at != std::string::npos; at = text.find(kKey, at + 1)) {
+    auto next = [&](std::size_t from) -> std::size_t {
+        auto it = std::search(text.begin() + std::ptrdiff_t(from), text.end(), search);
+        return it == text.end() ? std::string::npos : std::size_t(it - text.begin());
+    };
+    for (std::size_t at = next(0); at != std::string::npos; at = next(at + 1)) {
         std::size_t b = at;
         while (b > 0 && space(text[b - 1])) --b;
         if (b == 0 || text[b - 1] != '{') continue;
@@ -144,9 +168,13 @@ void preloadAhead(const std::string& contentPath) {
     std::filesystem::path real;
     std::string why;
     if (!ContentPath::resolve(AssetCache::instance().contentRoot(), contentPath, real, why)) return;
-    std::ifstream in(real, std::ios::binary);
+    std::ifstream in(real, std::ios::binary | std::ios::ate);
     if (!in) return;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return;
+    std::string text(std::size_t(size), '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), size)) return;
     preloadAll(assetsNamedIn(text));
 }
 }  // namespace
@@ -416,8 +444,6 @@ std::shared_ptr<AsyncLoad> SceneManager::startAsync(std::string request, const s
         finish(*load, std::move(error));
         return load;
     }
-    // The registry settles its tables on first use; do that here, not on the worker.
-    TypeRegistry::all();
     AsyncLoad* raw = load.get();
     load->parse_ = std::async(std::launch::async, [raw, path] {
         // The clips' headers need the decoder library; the first load opens it alongside the parse.
@@ -433,6 +459,9 @@ std::shared_ptr<AsyncLoad> SceneManager::startAsync(std::string request, const s
         if (out.data) raw->progress_.store(0.9f);
         return out;
     });
+    // The registry settles its tables on first use: here, while the worker reads the file (its
+    // first lookup waits for this one).
+    TypeRegistry::all();
     pending_.push_back(load);
     return load;
 }
@@ -445,8 +474,22 @@ bool SceneManager::finish(AsyncLoad& load, std::string error) {
     return load.error_.empty();
 }
 
+void SceneManager::releaseSpent() {
+    // A big build's bookkeeping (a builder for every template copy) takes a while to free: on a
+    // worker, like a replaced scene's parsed file. It touches nothing of the world.
+    constexpr std::size_t kFreeAside = 1000;
+    if (!spent_ || spent_->objectCount() < kFreeAside) {
+        spent_.reset();
+        return;
+    }
+    std::erase_if(releases_, [](std::future<void>& f) {
+        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    releases_.push_back(std::async(std::launch::async, [b = std::move(spent_)]() mutable { b.reset(); }));
+}
+
 void SceneManager::activatePending() {
-    spent_.reset();
+    releaseSpent();
     while (!pending_.empty()) {
         std::shared_ptr<AsyncLoad> load = pending_.front();
         // Fixed-step runs wait for the parse so a load lands on the same frame every time.

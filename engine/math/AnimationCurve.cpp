@@ -10,7 +10,12 @@ bool keyLess(const Keyframe& a, const Keyframe& b) { return a.time < b.time; }
 }  // namespace
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
-    std::stable_sort(keys_.begin(), keys_.end(), keyLess);
+    // Files write keys in order; a sort of thousands of them would change nothing. (A NaN time
+    // compares with nothing, so the sort decides what to do with it, as it always did.)
+    bool ordered = true;
+    for (std::size_t i = 0; ordered && i < keys_.size(); ++i)
+        ordered = !std::isnan(keys_[i].time) && (i == 0 || !keyLess(keys_[i], keys_[i - 1]));
+    if (!ordered) std::stable_sort(keys_.begin(), keys_.end(), keyLess);
 }
 
 AnimationCurve AnimationCurve::linear(float t0, float v0, float t1, float v1) {

@@ -631,3 +631,24 @@ TEST_F(SceneManagerTest, AnAsyncLoadReadsTheAssetsItNamesOnItsOwnThread) {
     EXPECT_EQ(a->sharedMaterial(), b->sharedMaterial());
     EXPECT_EQ(a->sharedMaterial()->assetPath(), "materials/Line");
 }
+
+TEST_F(SceneManagerTest, AnAsyncLoadAlsoReadsTemplatesItsFieldsNameAndAssetsItsTemplatesName) {
+    content_->write("materials/Glow.json", R"({"color": [0, 1, 0, 1]})");
+    content_->write("templates/fx/Spark.json", R"({"objects": [{"id": "spark", "name": "Spark",
+        "components": [{"type": "MeshRenderer", "material": {"asset": "materials/Glow"}}]}]})");
+    content_->write("scenes/Boot.json", R"({"name": "Boot", "objects": [
+        {"id": "a", "name": "A", "components": [{"type": "LoadProbe", "effect": {"template": "fx/Spark"}}]}]})");
+    sm().setContentRoot(content_->root());
+    auto load = sm().loadSceneAsync("Boot");
+    load->waitForParse();
+    // The field says it holds a template: read on the worker, as is the material inside it.
+    auto spark = AssetCache::instance().findLoaded("fx/Spark", "template");
+    ASSERT_TRUE(spark);
+    frame();
+    ASSERT_TRUE(load->isDone());
+    EXPECT_FALSE(load->failed()) << load->error();
+    EXPECT_EQ(find("A")->getComponent<datatest::LoadProbe>()->effect, spark);
+    SceneObject* copy = engine::instantiate(find("A")->getComponent<datatest::LoadProbe>()->effect);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->getComponent<MeshRenderer>()->sharedMaterial()->assetPath(), "materials/Glow");
+}

@@ -52,6 +52,15 @@ TEST(AnimationCurveTest, AddKeyKeepsSorted) {
     EXPECT_EQ(c.evaluate(1), 5.0f);
     AnimationCurve unsorted({{3, 1}, {1, 0}});
     EXPECT_EQ(unsorted.keys()[0].time, 1);
+    // Keys at the same time keep their written order, sorted or not around them.
+    for (const auto& keys : {std::vector<Keyframe>{{0, 1}, {1, 2}, {1, 3}, {2, 4}},
+                             std::vector<Keyframe>{{2, 4}, {1, 2}, {0, 1}, {1, 3}}}) {
+        AnimationCurve c2(keys);
+        ASSERT_EQ(c2.keys().size(), 4u);
+        EXPECT_EQ(c2.keys()[1].value, 2);
+        EXPECT_EQ(c2.keys()[2].value, 3);
+        EXPECT_EQ(c2.keys()[3].time, 2);
+    }
 }
 
 }  // namespace
