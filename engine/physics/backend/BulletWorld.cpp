@@ -129,6 +129,27 @@ bool rayMeets(const btDbvtVolume& volume, const RayCollector& ray) {
                       ray.m_lambda_max);
 }
 
+// Every leaf of `index` whose bounds meet `volume`, depth first, children in order, on a
+// reused stack; `leaf` gets the leaf's broadphase proxy.
+template <class F>
+void walkIndex(const btDbvt& index, std::vector<const btDbvtNode*>& stack, const btDbvtVolume& volume,
+               F&& leaf) {
+    if (stack.size() < 64) stack.resize(64);
+    std::size_t depth = 0;
+    if (index.m_root != nullptr) stack[depth++] = index.m_root;
+    while (depth > 0) {
+        const btDbvtNode* node = stack[--depth];
+        if (!Intersect(node->volume, volume)) continue;
+        if (node->isinternal()) {
+            if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
+            stack[depth++] = node->childs[0];
+            stack[depth++] = node->childs[1];
+            continue;
+        }
+        leaf(static_cast<btDbvtProxy*>(static_cast<btCollisionObject*>(node->data)->getBroadphaseHandle()));
+    }
+}
+
 }  // namespace
 
 class BulletWorld::FixedSearch : public BatchBroadphase::FixedSetSearch {
@@ -314,22 +335,9 @@ void BulletWorld::fixedLeavesMeeting(const btDbvtVolume& volume, std::vector<btD
     auto fixed = [&volume](const btDbvtProxy* proxy) {
         return proxy->stage == btDbvtBroadphase::STAGECOUNT && Intersect(proxy->leaf->volume, volume);
     };
-    if (indexWalk_.size() < 64) indexWalk_.resize(64);
-    std::size_t depth = 0;
-    if (staticIndex_->m_root != nullptr) indexWalk_[depth++] = staticIndex_->m_root;
-    while (depth > 0) {
-        const btDbvtNode* node = indexWalk_[--depth];
-        if (!Intersect(node->volume, volume)) continue;
-        if (node->isinternal()) {
-            if (depth + 2 > indexWalk_.size()) indexWalk_.resize(indexWalk_.size() * 2);
-            indexWalk_[depth++] = node->childs[0];
-            indexWalk_[depth++] = node->childs[1];
-            continue;
-        }
-        auto* proxy =
-            static_cast<btDbvtProxy*>(static_cast<btCollisionObject*>(node->data)->getBroadphaseHandle());
+    walkIndex(*staticIndex_, indexWalk_, volume, [&](btDbvtProxy* proxy) {
         if (fixed(proxy)) out.push_back(proxy);
-    }
+    });
     for (std::uint32_t slot : rigidSlots_) {
         const BodyRecord& record = records_[slot];
         if (!record.inWorld) continue;
@@ -1398,23 +1406,10 @@ std::vector<RayHit> BulletWorld::raycast(Vector3 origin, Vector3 direction, floa
         low.setMin(end);
         high.setMax(end);
         const btDbvtVolume reach = btDbvtVolume::FromMM(low, high);
-        auto& walk = const_cast<BulletWorld*>(this)->indexWalk_;
-        if (walk.size() < 64) walk.resize(64);
-        std::size_t depth = 0;
-        if (staticIndex_->m_root != nullptr) walk[depth++] = staticIndex_->m_root;
-        while (depth > 0) {
-            const btDbvtNode* node = walk[--depth];
-            if (!Intersect(node->volume, reach)) continue;
-            if (node->isinternal()) {
-                if (depth + 2 > walk.size()) walk.resize(walk.size() * 2);
-                walk[depth++] = node->childs[0];
-                walk[depth++] = node->childs[1];
-                continue;
-            }
-            auto* proxy = static_cast<const btDbvtProxy*>(
-                static_cast<const btCollisionObject*>(node->data)->getBroadphaseHandle());
-            if (rayMeets(proxy->leaf->volume, collector)) collector.process(proxy);
-        }
+        walkIndex(*staticIndex_, const_cast<BulletWorld*>(this)->indexWalk_, reach,
+                  [&](const btDbvtProxy* proxy) {
+                      if (rayMeets(proxy->leaf->volume, collector)) collector.process(proxy);
+                  });
         for (std::uint32_t slot : rigidSlots_) {
             const BodyRecord& record = records_[slot];
             if (!record.inWorld) continue;
