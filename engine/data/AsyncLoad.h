@@ -58,6 +58,7 @@ private:
     int stage_ = 0;
     int handle_ = 0;
     int slices_ = 0;      // activation points the build has taken so far
+    bool sliceWasLong_ = false;  // the last slice used over half its time
     bool built_ = false;  // finished or refused (buildError_)
     std::string buildError_;
 };

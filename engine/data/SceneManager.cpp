@@ -382,6 +382,7 @@ void SceneManager::buildSlice(AsyncLoad& load) {
         if ((sliceSteps_ > 0 && steps >= sliceSteps_) || (sliceSeconds_ > 0 && Clock::now() >= until)) break;
     }
     world.setBuildStage(0);
+    load.sliceWasLong_ = !whole && sliceSeconds_ > 0 && Clock::now() - start > (until - start) / 2;
     if (!ok) {
         // Reported where an activation would have come, as a refusal found while building.
         load.buildError_ = load.builder_->error();
@@ -507,7 +508,9 @@ void SceneManager::activatePending() {
         // Held back or not, the objects are built ahead, unseen, a slice per frame.
         if (!load->built_) {
             buildSlice(*load);
-            if (!load->built_ || load->slices_ > 1) return;
+            // A build that took more than one slice, or most of its only one, is linked in at
+            // the next activation point: the frame that builds does not also wake the scene.
+            if (!load->built_ || load->slices_ > 1 || load->sliceWasLong_) return;
         }
         if (!load->allowSceneActivation()) return;
         pending_.pop_front();
