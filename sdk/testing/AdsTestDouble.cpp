@@ -1,12 +1,12 @@
 #include "sdk/testing/AdsTestDouble.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "engine/core/StaticRegistry.h"
 #include "engine/log/Log.h"
 #include "sdk/core/FrameTicker.h"
 #include "sdk/core/Services.h"
+#include "sdk/testing/AnswerThread.h"
 
 namespace sdk {
 
@@ -44,11 +44,7 @@ private:
     int& loads_;
 };
 
-// Off the main thread, the way a network answers; joined so the order stays fixed.
-void onWorker(const std::function<void()>& fire) {
-    std::thread t(fire);
-    t.join();
-}
+void onWorker(const std::function<void()>& fire) { AnswerThread::run(fire); }
 
 std::optional<AdFormat> formatArg(const std::string& name) {
     auto f = adFormatFromName(name);

@@ -1,10 +1,9 @@
 #include "sdk/testing/AnalyticsTestDouble.h"
 
-#include <thread>
-
 #include "engine/core/StaticRegistry.h"
 #include "engine/log/Log.h"
 #include "sdk/core/Services.h"
+#include "sdk/testing/AnswerThread.h"
 
 namespace sdk {
 
@@ -44,8 +43,7 @@ void AnalyticsTestDouble::finishCheck() {
     auto held = std::move(held_);
     held_.clear();
     for (auto& done : held) {
-        std::thread t([&] { done(status_); });
-        t.join();
+        AnswerThread::run([&] { done(status_); });
     }
 }
 

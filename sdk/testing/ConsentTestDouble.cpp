@@ -1,10 +1,9 @@
 #include "sdk/testing/ConsentTestDouble.h"
 
-#include <thread>
-
 #include "engine/core/StaticRegistry.h"
 #include "engine/log/Log.h"
 #include "sdk/core/Services.h"
+#include "sdk/testing/AnswerThread.h"
 
 namespace sdk {
 
@@ -12,8 +11,7 @@ namespace {
 
 void answer(const ConsentSdk::Done& done, std::optional<ConsentError> e) {
     if (!done) return;
-    std::thread t([&] { done(e); });
-    t.join();
+    AnswerThread::run([&] { done(e); });
 }
 
 void registerStatics() {
