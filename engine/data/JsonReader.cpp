@@ -165,6 +165,17 @@ private:
         return true;
     }
 
+    // After a member or an element: a comma (then `more`) or the list's closer (then past it).
+    bool next(char closer, bool& more) {
+        skipSpace();
+        if (p_ == end_) return false;
+        more = *p_ == ',';
+        if (!more && *p_ != closer) return false;
+        ++p_;
+        if (more) skipSpace();
+        return true;
+    }
+
     bool object() {
         if (++depth_ > JsonFile::kMaxDepth) return false;
         ++p_;
@@ -198,15 +209,9 @@ private:
                 if (!added) it->second = std::move(values_.top());
             }
             values_.shrinkMovedFrom(values_.size() - 1);
-            skipSpace();
-            if (p_ == end_) return false;
-            if (*p_ == ',') {
-                ++p_;
-                skipSpace();
-                continue;
-            }
-            if (*p_ != '}') return false;
-            ++p_;
+            bool more = false;
+            if (!next('}', more)) return false;
+            if (more) continue;
             --depth_;
             return true;
         }
@@ -221,19 +226,8 @@ private:
         if (p_ < end_ && *p_ == ']') {
             ++p_;
         } else {
-            for (;;) {
-                if (!value()) return false;
-                skipSpace();
-                if (p_ == end_) return false;
-                if (*p_ == ',') {
-                    ++p_;
-                    skipSpace();
-                    continue;
-                }
-                if (*p_ != ']') return false;
-                ++p_;
-                break;
-            }
+            for (bool more = true; more;)
+                if (!value() || !next(']', more)) return false;
         }
         --depth_;
         Array& arr = *values_[base].template get_ptr<Array*>();
