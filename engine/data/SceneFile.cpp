@@ -19,31 +19,8 @@ namespace {
 
 using json = nlohmann::json;
 
-// Each element's kind looked at once; the conversions are the library's own (a cast from the
-// stored type), so the floats are the same as through get<float>().
-template <class T>
-bool toFloat(T v, float& out) {
-    if (std::fabs(double(v)) > double(std::numeric_limits<float>::max())) return false;
-    out = static_cast<float>(v);
-    return true;
-}
-
-bool numbers(const json& j, std::size_t n, float* out) {
-    const json::array_t* a = j.get_ptr<const json::array_t*>();
-    if (!a || a->size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const json& e = (*a)[i];
-        bool ok = false;
-        if (const double* f = e.get_ptr<const double*>())
-            ok = toFloat(*f, out[i]);
-        else if (const std::int64_t* k = e.get_ptr<const std::int64_t*>())
-            ok = toFloat(*k, out[i]);
-        else if (const std::uint64_t* u = e.get_ptr<const std::uint64_t*>())
-            ok = toFloat(*u, out[i]);
-        if (!ok) return false;
-    }
-    return true;
-}
+// The codecs' own check, so a scene's vectors and colours read as a component's fields do.
+using detail::numbers;
 
 bool isColor(const json& j) {
     float f[4];

@@ -406,13 +406,18 @@ void SceneManager::activateBuilt(AsyncLoad& load) {
     replace(old, load.handle_, load.buildIndex_, load.result_.data, built);
 }
 
-void SceneManager::releaseLater(std::shared_ptr<const SceneData> data) {
+template <class P>
+void SceneManager::freeAside(P owner) {
     std::erase_if(releases_, [](std::future<void>& f) {
         return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     });
+    releases_.push_back(std::async(std::launch::async, [o = std::move(owner)]() mutable { o.reset(); }));
+}
+
+void SceneManager::releaseLater(std::shared_ptr<const SceneData> data) {
     // Held elsewhere too (a Scene handle kept by the game), the last holder frees it.
     if (!data || data.use_count() > 1) return;
-    releases_.push_back(std::async(std::launch::async, [d = std::move(data)]() mutable { d.reset(); }));
+    freeAside(std::move(data));
 }
 
 std::shared_ptr<AsyncLoad> SceneManager::loadSceneAsync(std::string_view name) {
@@ -483,10 +488,7 @@ void SceneManager::releaseSpent() {
         spent_.reset();
         return;
     }
-    std::erase_if(releases_, [](std::future<void>& f) {
-        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    });
-    releases_.push_back(std::async(std::launch::async, [b = std::move(spent_)]() mutable { b.reset(); }));
+    freeAside(std::move(spent_));
 }
 
 void SceneManager::activatePending() {

@@ -103,6 +103,9 @@ private:
                  const std::vector<SceneObject*>& built);
     // A replaced scene's parsed file can be large; it is freed on a worker, not in the frame.
     void releaseLater(std::shared_ptr<const SceneData> data);
+    // Frees what `owner` holds on a worker; reset() waits for those in flight.
+    template <class P>
+    void freeAside(P owner);
     void releaseSpent();
     std::shared_ptr<AsyncLoad> startAsync(std::string request, const std::string& path, int buildIndex,
                                           std::string error);
