@@ -70,22 +70,13 @@ public:
     using Members = std::vector<std::pair<const char*, std::string>>;
 
     static std::string object(const Members& members, int depth) {
-        if (members.empty()) return "{}";
-        std::string s = "{\n";
-        for (std::size_t i = 0; i < members.size(); ++i) {
-            s += pad(depth + 1) + "\"" + members[i].first + "\": " + members[i].second;
-            s += i + 1 < members.size() ? ",\n" : "\n";
-        }
-        return s + pad(depth) + "}";
+        std::vector<std::string> items;
+        items.reserve(members.size());
+        for (auto& [name, value] : members) items.push_back("\"" + std::string(name) + "\": " + value);
+        return block('{', '}', items, depth);
     }
     static std::string array(const std::vector<std::string>& items, int depth) {
-        if (items.empty()) return "[]";
-        std::string s = "[\n";
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            s += pad(depth + 1) + items[i];
-            s += i + 1 < items.size() ? ",\n" : "\n";
-        }
-        return s + pad(depth) + "]";
+        return block('[', ']', items, depth);
     }
     static std::string number(std::int64_t v) { return std::to_string(v); }
     static std::string quoted(std::uint64_t v) { return "\"" + std::to_string(v) + "\""; }
@@ -138,6 +129,17 @@ public:
 
 private:
     static std::string pad(int depth) { return std::string(std::size_t(depth), ' '); }
+    // One item a line, a level deeper than the brackets; empty ones stay on one line.
+    static std::string block(char open, char close, const std::vector<std::string>& items, int depth) {
+        std::string s(1, open);
+        if (items.empty()) return s + close;
+        s += '\n';
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            s += pad(depth + 1) + items[i];
+            s += i + 1 < items.size() ? ",\n" : "\n";
+        }
+        return s + pad(depth) + close;
+    }
     static std::string unicode(char32_t c) {
         char buf[8];
         std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(c));
