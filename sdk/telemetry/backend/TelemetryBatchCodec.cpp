@@ -98,20 +98,8 @@ public:
         for (std::size_t i = 0; i < utf8.size();) {
             std::size_t len = 1;
             char32_t c = decode(utf8, i, len);
-            if (c == '"') {
-                s += "\\\"";
-            } else if (c == '\\') {
-                s += "\\\\";
-            } else if (c == '\b') {
-                s += "\\b";
-            } else if (c == '\t') {
-                s += "\\t";
-            } else if (c == '\n') {
-                s += "\\n";
-            } else if (c == '\f') {
-                s += "\\f";
-            } else if (c == '\r') {
-                s += "\\r";
+            if (const char* e = shortEscape(c)) {
+                s += e;
             } else if (escaped(c)) {
                 if (c >= 0x10000) {
                     char32_t v = c - 0x10000;
@@ -139,6 +127,15 @@ private:
             s += i + 1 < items.size() ? ",\n" : "\n";
         }
         return s + pad(depth) + close;
+    }
+    // The characters JSON has a two-character escape for.
+    static const char* shortEscape(char32_t c) {
+        static constexpr std::pair<char32_t, const char*> kShort[] = {
+            {'"', "\\\""}, {'\\', "\\\\"}, {'\b', "\\b"}, {'\t', "\\t"},
+            {'\n', "\\n"}, {'\f', "\\f"},  {'\r', "\\r"}};
+        for (auto [ch, escape] : kShort)
+            if (c == ch) return escape;
+        return nullptr;
     }
     static std::string unicode(char32_t c) {
         char buf[8];
