@@ -44,8 +44,6 @@ private:
     int& loads_;
 };
 
-void onWorker(const std::function<void()>& fire) { AnswerThread::run(fire); }
-
 std::optional<AdFormat> formatArg(const std::string& name) {
     auto f = adFormatFromName(name);
     if (!f) engine::Log::error("AdsTestDouble: unknown ad format '" + name + "' (interstitial or rewarded)");
@@ -203,7 +201,7 @@ void AdsTestDouble::tick(double dt) {
         }
     }
     std::sort(ready.begin(), ready.end(), [](const Due& a, const Due& b) { return a.seq < b.seq; });
-    for (auto& d : ready) onWorker(d.fire);
+    for (auto& d : ready) AnswerThread::run(d.fire);
 }
 
 }  // namespace sdk

@@ -70,22 +70,13 @@ public:
     using Members = std::vector<std::pair<const char*, std::string>>;
 
     static std::string object(const Members& members, int depth) {
-        if (members.empty()) return "{}";
-        std::string s = "{\n";
-        for (std::size_t i = 0; i < members.size(); ++i) {
-            s += pad(depth + 1) + "\"" + members[i].first + "\": " + members[i].second;
-            s += i + 1 < members.size() ? ",\n" : "\n";
-        }
-        return s + pad(depth) + "}";
+        std::vector<std::string> items;
+        items.reserve(members.size());
+        for (auto& [name, value] : members) items.push_back("\"" + std::string(name) + "\": " + value);
+        return block('{', '}', items, depth);
     }
     static std::string array(const std::vector<std::string>& items, int depth) {
-        if (items.empty()) return "[]";
-        std::string s = "[\n";
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            s += pad(depth + 1) + items[i];
-            s += i + 1 < items.size() ? ",\n" : "\n";
-        }
-        return s + pad(depth) + "]";
+        return block('[', ']', items, depth);
     }
     static std::string number(std::int64_t v) { return std::to_string(v); }
     static std::string quoted(std::uint64_t v) { return "\"" + std::to_string(v) + "\""; }
@@ -107,20 +98,8 @@ public:
         for (std::size_t i = 0; i < utf8.size();) {
             std::size_t len = 1;
             char32_t c = decode(utf8, i, len);
-            if (c == '"') {
-                s += "\\\"";
-            } else if (c == '\\') {
-                s += "\\\\";
-            } else if (c == '\b') {
-                s += "\\b";
-            } else if (c == '\t') {
-                s += "\\t";
-            } else if (c == '\n') {
-                s += "\\n";
-            } else if (c == '\f') {
-                s += "\\f";
-            } else if (c == '\r') {
-                s += "\\r";
+            if (const char* e = shortEscape(c)) {
+                s += e;
             } else if (escaped(c)) {
                 if (c >= 0x10000) {
                     char32_t v = c - 0x10000;
@@ -138,6 +117,26 @@ public:
 
 private:
     static std::string pad(int depth) { return std::string(std::size_t(depth), ' '); }
+    // One item a line, a level deeper than the brackets; empty ones stay on one line.
+    static std::string block(char open, char close, const std::vector<std::string>& items, int depth) {
+        std::string s(1, open);
+        if (items.empty()) return s + close;
+        s += '\n';
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            s += pad(depth + 1) + items[i];
+            s += i + 1 < items.size() ? ",\n" : "\n";
+        }
+        return s + pad(depth) + close;
+    }
+    // The characters JSON has a two-character escape for.
+    static const char* shortEscape(char32_t c) {
+        static constexpr std::pair<char32_t, const char*> kShort[] = {
+            {'"', "\\\""}, {'\\', "\\\\"}, {'\b', "\\b"}, {'\t', "\\t"},
+            {'\n', "\\n"}, {'\f', "\\f"},  {'\r', "\\r"}};
+        for (auto [ch, escape] : kShort)
+            if (c == ch) return escape;
+        return nullptr;
+    }
     static std::string unicode(char32_t c) {
         char buf[8];
         std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(c));

@@ -622,21 +622,14 @@ namespace {
 // A device with a clock of its own, driven as the loop drives it: time passes to the frame's
 // start, the frame is placed on the device's clock, the game works `busy` seconds (and may start
 // or move the music), then the audio update. After each update the clock stands for the frame's
-// start, so that is where it is held against what the device plays.
-struct ClockedCase {
-    const char* name;
-    float pitch = 1.0f;
-    double latency = 0.040;
-    double mixPeriod = 0.025;
-    double busy = 0.0;
-    bool seek = false;  // moved while playing, later in the run
-};
-
-class ClockedDeviceAudio : public ::testing::TestWithParam<ClockedCase> {
+// start, so that is where it is held against what the device plays. `Case` gives the device's
+// latency and mix period and the busy time.
+template <class Case>
+class ClockedDevice : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        device->latency = GetParam().latency;
-        device->mixPeriod = GetParam().mixPeriod;
+        device->latency = this->GetParam().latency;
+        device->mixPeriod = this->GetParam().mixPeriod;
         audio.init(true, [this](std::string*) { return std::make_unique<FakeAudioDevice>(device); });
         voice = audio.createVoice();
     }
@@ -645,8 +638,9 @@ protected:
     double frame(const std::function<void()>& during = {}) {
         device->advance(kFrame - spent_);
         audio.beginFrame(kFrame);
-        device->advance(GetParam().busy);
-        spent_ = GetParam().busy;
+        if (drivesGameTime) Time::beginFrame(kFrame);
+        device->advance(this->GetParam().busy);
+        spent_ = this->GetParam().busy;
         if (during) during();
         audio.update(kFrame);
         return heardNow() - spent_ * double(device->voices.at(0).pitch);
@@ -659,8 +653,20 @@ protected:
     std::shared_ptr<FakeAudioDevice::State> device = std::make_shared<FakeAudioDevice::State>();
     AudioEngine audio;
     AudioVoiceId voice;
+    bool drivesGameTime = false;  // the frame also moves the game's clock
     double spent_ = 0.0;
 };
+
+struct ClockedCase {
+    const char* name;
+    float pitch = 1.0f;
+    double latency = 0.040;
+    double mixPeriod = 0.025;
+    double busy = 0.0;
+    bool seek = false;  // moved while playing, later in the run
+};
+
+using ClockedDeviceAudio = ClockedDevice<ClockedCase>;
 
 TEST_P(ClockedDeviceAudio, mainMusicIsHeardAtItsTimeFromTheFrameItStartsIn) {
     const ClockedCase& c = GetParam();
@@ -734,41 +740,24 @@ struct DelayedCase {
     const char* name;
     float pitch = 1.0f;
     double delay = 0.25;
+    double latency = 0.040;
     double mixPeriod = 0.025;
     double busy = 0.0;
     bool issuedAhead = true;  // the delay leaves room to get going before play()
 };
 
-class DelayedStart : public ::testing::TestWithParam<DelayedCase> {
+class DelayedStart : public ClockedDevice<DelayedCase> {
 protected:
     void SetUp() override {
         Time::reset();
-        device->latency = 0.040;
-        device->mixPeriod = GetParam().mixPeriod;
-        audio.init(true, [this](std::string*) { return std::make_unique<FakeAudioDevice>(device); });
-        voice = audio.createVoice();
+        drivesGameTime = true;
+        ClockedDevice::SetUp();
         audio.setClip(voice, silentClip(20.0));
         audio.setPitch(voice, GetParam().pitch);
         audio.setMainMusic(voice, true);
         audio.setTime(voice, 2.0);
     }
     void TearDown() override { Time::reset(); }
-    double frame(const std::function<void()>& during = {}) {
-        device->advance(kFrame - spent_);
-        audio.beginFrame(kFrame);
-        Time::beginFrame(kFrame);
-        device->advance(GetParam().busy);
-        spent_ = GetParam().busy;
-        if (during) during();
-        audio.update(kFrame);
-        const auto& v = device->voices.at(0);
-        return v.seconds - device->latency * double(v.pitch) - spent_ * double(v.pitch);
-    }
-
-    std::shared_ptr<FakeAudioDevice::State> device = std::make_shared<FakeAudioDevice::State>();
-    AudioEngine audio;
-    AudioVoiceId voice;
-    double spent_ = 0.0;
 };
 
 TEST_P(DelayedStart, isHeardFromItsStartWhenTheGameStartsIt) {

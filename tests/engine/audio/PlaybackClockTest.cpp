@@ -148,17 +148,32 @@ TEST(PlaybackClock, keepsGoingWhenTheDeviceStallsOrFallsBack) {
     }
 }
 
+// Whether the mixer's position or a timed reading drives it, the clock wraps with the device.
 TEST(PlaybackClock, wrapsWithALoopingDevice) {
-    PlaybackClock clock;
-    clock.setLoop(2.0, true);
-    clock.reset(1.95);
-    double device = 1.95;
-    for (int i = 0; i < 6; ++i) {
-        device = std::fmod(device + 1.0 / 60, 2.0);
-        clock.advance(1.0 / 60, 1.0, device);
+    struct Case {
+        const char* name;
+        void (PlaybackClock::*read)(double dt, double pitch, double reading);
+        int frames;
+        double wrappedBelow;  // 0: not checked
+    };
+    const Case cases[] = {
+        {"mixer position", &PlaybackClock::advance, 6, 0.1},
+        {"timed reading", &PlaybackClock::follow, 12, 0.0},
+    };
+    for (const Case& c : cases) {
+        PlaybackClock clock;
+        clock.setLoop(2.0, true);
+        clock.reset(1.95);
+        double device = 1.95;
+        for (int i = 0; i < c.frames; ++i) {
+            device = std::fmod(device + 1.0 / 60, 2.0);
+            (clock.*c.read)(1.0 / 60, 1.0, device);
+        }
+        EXPECT_NEAR(clock.time(), device, 1e-9) << c.name;
+        if (c.wrappedBelow > 0.0) {
+            EXPECT_LT(clock.time(), c.wrappedBelow) << c.name;
+        }
     }
-    EXPECT_NEAR(clock.time(), device, 1e-9);
-    EXPECT_LT(clock.time(), 0.1);
 }
 
 TEST(PlaybackClock, changingTheLoopCarriesOnFromTheSameTime) {
@@ -220,18 +235,6 @@ TEST(PlaybackClock, followsATimedReadingEitherWay) {
         else
             EXPECT_LT(clock.time(), 1.0 + wall) << c.name << ": held back, not stepped back";
     }
-}
-
-TEST(PlaybackClock, followsATimedReadingAcrossALoopSeam) {
-    PlaybackClock clock;
-    clock.setLoop(2.0, true);
-    clock.reset(1.95);
-    double heard = 1.95;
-    for (int i = 0; i < 12; ++i) {
-        heard = std::fmod(heard + 1.0 / 60, 2.0);
-        clock.follow(1.0 / 60, 1.0, heard);
-    }
-    EXPECT_NEAR(clock.time(), heard, 1e-9);
 }
 
 }  // namespace
