@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -83,15 +82,11 @@ public:
 
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
-        // A search that finds nothing (a game's usual "is there one?" at start) walks thousands
-        // of components; componentCast skips the types already seen not to be a T.
-        auto cast = [](Component* c) -> T* { return componentCast<T>(c); };
-        // In getComponent's order: the transform, then the components not queued for destruction.
+        // getComponent casts through componentCast: a search that finds nothing (a game's usual
+        // "is there one?" at start) skips the types already seen not to be a T.
         for (auto& o : objects_) {
             if (o->destroyQueued() || (!includeInactive && !o->activeInHierarchy())) continue;
-            if (auto* t = cast(&o->transform())) return t;
-            for (auto& c : o->components())
-                if (auto* t = cast(c.get()); t && !c->destroyQueued_) return t;
+            if (auto* t = o->getComponent<T>()) return t;
         }
         return nullptr;
     }
