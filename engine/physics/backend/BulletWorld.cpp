@@ -266,20 +266,6 @@ void BulletWorld::maintainIndices() {
     }
 }
 
-namespace {
-// Bit-reversed order: each leaf lands between ones already in, so a tree stays shallow.
-template <class F>
-void spreadOrder(std::size_t n, F&& f) {
-    unsigned bits = 0;
-    while ((std::size_t{1} << bits) < n) ++bits;
-    for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
-        std::size_t j = 0;
-        for (unsigned b = 0, v = static_cast<unsigned>(i); b < bits; ++b, v >>= 1) j = (j << 1) | (v & 1);
-        if (j < n) f(j);
-    }
-}
-}  // namespace
-
 void BulletWorld::flushTriggerIndex() {
     spreadOrder(triggerIndexPending_.size(), [this](std::size_t j) {
         BodyRecord& record = records_[triggerIndexPending_[j]];
