@@ -314,21 +314,24 @@ void BulletWorld::flushStaticIndex() {
     staticIndexPending_.clear();
 }
 
+template <class F>
+void BulletWorld::forEachProxyNear(const btDbvtVolume& volume, F&& f) {
+    walkIndex(*staticIndex_, indexWalk_, volume, f);
+    for (std::uint32_t slot : rigidSlots_) {
+        const BodyRecord& record = records_[slot];
+        if (record.inWorld) f(static_cast<btDbvtProxy*>(record.object->getBroadphaseHandle()));
+    }
+}
+
 void BulletWorld::fixedLeavesMeeting(const btDbvtVolume& volume, std::vector<btDbvtProxy*>& out) {
     // Only what has held still long enough sits in the fixed set: statics, which the index
     // holds, and now and then a body at rest.
     auto fixed = [&volume](const btDbvtProxy* proxy) {
         return proxy->stage == btDbvtBroadphase::STAGECOUNT && Intersect(proxy->leaf->volume, volume);
     };
-    walkIndex(*staticIndex_, indexWalk_, volume, [&](btDbvtProxy* proxy) {
+    forEachProxyNear(volume, [&](btDbvtProxy* proxy) {
         if (fixed(proxy)) out.push_back(proxy);
     });
-    for (std::uint32_t slot : rigidSlots_) {
-        const BodyRecord& record = records_[slot];
-        if (!record.inWorld) continue;
-        auto* proxy = static_cast<btDbvtProxy*>(record.object->getBroadphaseHandle());
-        if (fixed(proxy)) out.push_back(proxy);
-    }
     if (out.size() > 1) std::sort(out.begin(), out.end(), BatchBroadphase::walkedBefore);
 }
 
@@ -1388,16 +1391,9 @@ std::vector<RayHit> BulletWorld::raycast(Vector3 origin, Vector3 direction, floa
         low.setMin(end);
         high.setMax(end);
         const btDbvtVolume reach = btDbvtVolume::FromMM(low, high);
-        walkIndex(*staticIndex_, const_cast<BulletWorld*>(this)->indexWalk_, reach,
-                  [&](const btDbvtProxy* proxy) {
-                      if (rayMeets(proxy->leaf->volume, collector)) collector.process(proxy);
-                  });
-        for (std::uint32_t slot : rigidSlots_) {
-            const BodyRecord& record = records_[slot];
-            if (!record.inWorld) continue;
-            auto* proxy = static_cast<const btDbvtProxy*>(record.object->getBroadphaseHandle());
+        const_cast<BulletWorld*>(this)->forEachProxyNear(reach, [&](const btDbvtProxy* proxy) {
             if (rayMeets(proxy->leaf->volume, collector)) collector.process(proxy);
-        }
+        });
         auto proxyOf = [this](const RayHit& h) {
             return records_[h.body.index].object->getBroadphaseHandle();
         };

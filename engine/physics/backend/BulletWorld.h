@@ -141,6 +141,10 @@ private:
     void flushStaticIndex();
     void flushTriggerIndex();
     void maintainIndices();
+    // Every proxy whose leaf may meet the volume, for the caller to sift: the statics the index
+    // finds near it, then every rigid body's.
+    template <class F>
+    void forEachProxyNear(const btDbvtAabbMm& volume, F&& f);
     // The broadphase's fixed-set proxies whose leaves meet the volume, in its walk order.
     class FixedSearch;
     void fixedLeavesMeeting(const btDbvtAabbMm& volume, std::vector<btDbvtProxy*>& out);
