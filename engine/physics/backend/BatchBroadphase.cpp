@@ -56,12 +56,6 @@ void linkStage(btDbvtProxy* item, btDbvtProxy*& list) {
     list = item;
 }
 
-std::size_t reverseBits(std::size_t v, unsigned bits) {
-    std::size_t r = 0;
-    for (unsigned i = 0; i < bits; ++i, v >>= 1) r = (r << 1) | (v & 1);
-    return r;
-}
-
 }  // namespace
 
 btBroadphaseProxy* BatchBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
@@ -87,16 +81,10 @@ btBroadphaseProxy* BatchBroadphase::createProxy(const btVector3& aabbMin, const 
 void BatchBroadphase::endBatch() {
     batching_ = false;
     if (pending_.empty()) return;
-    // Bit-reversed order: each leaf lands between ones already in, so the tree stays shallow.
-    const std::size_t n = pending_.size();
-    unsigned bits = 0;
-    while ((std::size_t{1} << bits) < n) ++bits;
-    for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
-        std::size_t j = reverseBits(i, bits);
-        if (j >= n) continue;
+    spreadOrder(pending_.size(), [this](std::size_t j) {
         btDbvtProxy* p = pending_[j];
         p->leaf = m_sets[0].insert(btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax), p);
-    }
+    });
     if (search_ != nullptr) {
         pairBatchWithBodies();
     } else {

@@ -1,10 +1,24 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/physics/backend/BulletCommon.h"
 
 namespace engine {
+
+// Calls f(j) for every j below n in bit-reversed order: each leaf put into a tree in this order
+// lands between ones already in, so a run laid out along a track keeps the tree shallow.
+template <class F>
+void spreadOrder(std::size_t n, F&& f) {
+    unsigned bits = 0;
+    while ((std::size_t{1} << bits) < n) ++bits;
+    for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
+        std::size_t j = 0;
+        for (std::size_t b = 0, v = i; b < bits; ++b, v >>= 1) j = (j << 1) | (v & 1);
+        if (j < n) f(j);
+    }
+}
 
 // Bullet's two-tree broadphase, able to take a run of new proxies at once. Added one by one, a
 // level's boxes, laid out along its track, grow the tree into a chain that every insert walks

@@ -192,7 +192,7 @@ BulletWorld::BulletWorld(Paths paths)
     world_->setGravity(bullet::toBt(gravity_));
     if (shortcuts_) {
         fixedSearch_ = std::make_unique<FixedSearch>(*this);
-        static_cast<BatchBroadphase*>(broadphase_.get())->setFixedSetSearch(fixedSearch_.get());
+        broadphase_->setFixedSetSearch(fixedSearch_.get());
     }
 }
 
@@ -233,9 +233,8 @@ void BulletWorld::releaseShape(Vector3 half) {
 }
 
 void BulletWorld::flushStatics() {
-    auto* broadphase = static_cast<BatchBroadphase*>(broadphase_.get());
-    if (!broadphase->batching()) return;
-    broadphase->endBatch();
+    if (!broadphase_->batching()) return;
+    broadphase_->endBatch();
     // A few new boxes (a trail segment, a piece of debris) go into the indices at once; only a
     // scene's worth waits for the steps after it.
     if (staticIndexPending_.size() + triggerIndexPending_.size() < kWaitingWake) {
@@ -267,20 +266,6 @@ void BulletWorld::maintainIndices() {
     }
 }
 
-namespace {
-// Bit-reversed order: each leaf lands between ones already in, so a tree stays shallow.
-template <class F>
-void spreadOrder(std::size_t n, F&& f) {
-    unsigned bits = 0;
-    while ((std::size_t{1} << bits) < n) ++bits;
-    for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
-        std::size_t j = 0;
-        for (unsigned b = 0, v = static_cast<unsigned>(i); b < bits; ++b, v >>= 1) j = (j << 1) | (v & 1);
-        if (j < n) f(j);
-    }
-}
-}  // namespace
-
 void BulletWorld::flushTriggerIndex() {
     spreadOrder(triggerIndexPending_.size(), [this](std::size_t j) {
         BodyRecord& record = records_[triggerIndexPending_[j]];
@@ -303,7 +288,7 @@ void BulletWorld::syncStaticLeaf(BodyRecord& record) {
         return;
     }
     // A wake's statics go in together a few steps later, spread out.
-    if (static_cast<BatchBroadphase*>(broadphase_.get())->batching()) {
+    if (broadphase_->batching()) {
         staticIndexPending_.push_back(static_cast<std::uint32_t>(record.object->getUserIndex()));
         pendingSteps_ = 0;  // counted from the wake's end
         return;
@@ -329,27 +314,30 @@ void BulletWorld::flushStaticIndex() {
     staticIndexPending_.clear();
 }
 
+template <class F>
+void BulletWorld::forEachProxyNear(const btDbvtVolume& volume, F&& f) {
+    walkIndex(*staticIndex_, indexWalk_, volume, f);
+    for (std::uint32_t slot : rigidSlots_) {
+        const BodyRecord& record = records_[slot];
+        if (record.inWorld) f(static_cast<btDbvtProxy*>(record.object->getBroadphaseHandle()));
+    }
+}
+
 void BulletWorld::fixedLeavesMeeting(const btDbvtVolume& volume, std::vector<btDbvtProxy*>& out) {
     // Only what has held still long enough sits in the fixed set: statics, which the index
     // holds, and now and then a body at rest.
     auto fixed = [&volume](const btDbvtProxy* proxy) {
         return proxy->stage == btDbvtBroadphase::STAGECOUNT && Intersect(proxy->leaf->volume, volume);
     };
-    walkIndex(*staticIndex_, indexWalk_, volume, [&](btDbvtProxy* proxy) {
+    forEachProxyNear(volume, [&](btDbvtProxy* proxy) {
         if (fixed(proxy)) out.push_back(proxy);
     });
-    for (std::uint32_t slot : rigidSlots_) {
-        const BodyRecord& record = records_[slot];
-        if (!record.inWorld) continue;
-        auto* proxy = static_cast<btDbvtProxy*>(record.object->getBroadphaseHandle());
-        if (fixed(proxy)) out.push_back(proxy);
-    }
     if (out.size() > 1) std::sort(out.begin(), out.end(), BatchBroadphase::walkedBefore);
 }
 
 std::vector<std::int64_t> BulletWorld::broadphaseFingerprint() const {
     const_cast<BulletWorld*>(this)->flushStatics();
-    auto* broadphase = static_cast<const btDbvtBroadphase*>(broadphase_.get());
+    BatchBroadphase* broadphase = broadphase_.get();
     auto slotOf = [](const btBroadphaseProxy* proxy) {
         return static_cast<std::int64_t>(
             static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex());
@@ -375,8 +363,7 @@ std::vector<std::int64_t> BulletWorld::broadphaseFingerprint() const {
         for (const btDbvtProxy* p = list; p != nullptr; p = p->links[1]) out.push_back(slotOf(p));
         out.push_back(-3);
     }
-    const btBroadphasePairArray& pairs =
-        const_cast<btDbvtBroadphase*>(broadphase)->getOverlappingPairCache()->getOverlappingPairArray();
+    const btBroadphasePairArray& pairs = broadphase->getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         out.push_back(slotOf(pairs[i].m_pProxy0));
         out.push_back(slotOf(pairs[i].m_pProxy1));
@@ -442,11 +429,10 @@ BodyId BulletWorld::create(const BodyDesc& desc) {
 
     // A run of static boxes (a scene's wake) goes into the broadphase in one batch, linked in
     // before anything else touches the world; anything else keeps Bullet's own order.
-    auto* broadphase = static_cast<BatchBroadphase*>(broadphase_.get());
     if (d.hasRigidBody) {
         flushStatics();
-    } else if (d.enabled && !broadphase->batching()) {
-        broadphase->beginBatch();
+    } else if (d.enabled && !broadphase_->batching()) {
+        broadphase_->beginBatch();
     }
 
     std::uint32_t slot;
@@ -659,7 +645,7 @@ void BulletWorld::relink(BodyRecord& record) {
         // Asleep, a static box costs nothing per step.
         record.object->forceActivationState(ISLAND_SLEEPING);
         // A batch's leaves go in spread out and need no rebuild.
-        if (!static_cast<BatchBroadphase*>(broadphase_.get())->batching()) rebalanceAfterInserts();
+        if (!broadphase_->batching()) rebalanceAfterInserts();
     }
     record.inWorld = true;
     syncTriggerLeaf(record);
@@ -677,7 +663,7 @@ void BulletWorld::syncTriggerLeaf(BodyRecord& record) {
     ++triggerTreeVersion_;
     if (record.triggerLeaf == nullptr) {
         record.triggerLeaf = triggerTree_->insert(bounds, record.object);
-        if (static_cast<BatchBroadphase*>(broadphase_.get())->batching()) {
+        if (broadphase_->batching()) {
             triggerIndexPending_.push_back(static_cast<std::uint32_t>(record.object->getUserIndex()));
             pendingSteps_ = 0;
         } else {
@@ -787,10 +773,9 @@ void BulletWorld::rebalanceAfterInserts() {
     // a long chain that every later insert walks down (a scene's wake spent most of its time
     // there). The tree is only balanced again by steps, so rebuild it here whenever it has
     // doubled since the last time: the inserts stay short and the rebuilds cost as much again.
-    auto* dbvt = static_cast<btDbvtBroadphase*>(broadphase_.get());
-    if (++insertsSinceRebalance_ < std::max(32, dbvt->m_sets[0].m_leaves / 4)) return;
+    if (++insertsSinceRebalance_ < std::max(32, broadphase_->m_sets[0].m_leaves / 4)) return;
     insertsSinceRebalance_ = 0;
-    dbvt->m_sets[0].optimizeTopDown(4);
+    broadphase_->m_sets[0].optimizeTopDown(4);
 }
 
 void BulletWorld::destroy(BodyId id) {
@@ -1406,16 +1391,9 @@ std::vector<RayHit> BulletWorld::raycast(Vector3 origin, Vector3 direction, floa
         low.setMin(end);
         high.setMax(end);
         const btDbvtVolume reach = btDbvtVolume::FromMM(low, high);
-        walkIndex(*staticIndex_, const_cast<BulletWorld*>(this)->indexWalk_, reach,
-                  [&](const btDbvtProxy* proxy) {
-                      if (rayMeets(proxy->leaf->volume, collector)) collector.process(proxy);
-                  });
-        for (std::uint32_t slot : rigidSlots_) {
-            const BodyRecord& record = records_[slot];
-            if (!record.inWorld) continue;
-            auto* proxy = static_cast<const btDbvtProxy*>(record.object->getBroadphaseHandle());
+        const_cast<BulletWorld*>(this)->forEachProxyNear(reach, [&](const btDbvtProxy* proxy) {
             if (rayMeets(proxy->leaf->volume, collector)) collector.process(proxy);
-        }
+        });
         auto proxyOf = [this](const RayHit& h) {
             return records_[h.body.index].object->getBroadphaseHandle();
         };

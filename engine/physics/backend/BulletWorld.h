@@ -20,7 +20,6 @@
 #include "engine/physics/backend/TouchHit.h"
 
 // Bullet stays out of this header so that PhysicsWorld.cpp, outside backend/, can include it.
-class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
@@ -35,6 +34,7 @@ struct btDbvtProxy;
 
 namespace engine {
 
+class BatchBroadphase;
 class PairFilter;
 
 // PhysicsWorld's implementation on a btDiscreteDynamicsWorld. Solid pairs go through Bullet's
@@ -141,6 +141,10 @@ private:
     void flushStaticIndex();
     void flushTriggerIndex();
     void maintainIndices();
+    // Every proxy whose leaf may meet the volume, for the caller to sift: the statics the index
+    // finds near it, then every rigid body's.
+    template <class F>
+    void forEachProxyNear(const btDbvtAabbMm& volume, F&& f);
     // The broadphase's fixed-set proxies whose leaves meet the volume, in its walk order.
     class FixedSearch;
     void fixedLeavesMeeting(const btDbvtAabbMm& volume, std::vector<btDbvtProxy*>& out);
@@ -177,7 +181,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<BatchBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     bool shortcuts_ = true;
