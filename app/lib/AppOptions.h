@@ -15,6 +15,7 @@ struct AppOptions {
     std::uint64_t seed = 0;
     std::string script;
     std::string autoplay;
+    std::string importFile;  // --import FILE: make a level of a music file
     int difficulty = 0;
     std::string screenshot;
     int frames = 0;

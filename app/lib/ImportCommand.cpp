@@ -1,0 +1,59 @@
+// tonvia-sim --import FILE and the loading of an imported track's level.
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/lib/AppSetup.h"
+#include "app/sim/SimSession.h"
+#include "engine/data/SceneFile.h"
+#include "engine/data/SceneManager.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "game/import/TrackImporter.h"
+#include "game/import/TrackLibrary.h"
+#include "game/motion/Utilities.h"
+#include "game/progress/PlayerPrefKeys.h"
+
+int runImport(const AppOptions& opts) {
+    auto print = [](const nlohmann::ordered_json& j) { std::printf("%s\n", j.dump().c_str()); };
+    if (opts.dataDir.empty()) {
+        print({{"error", "--import needs --data-dir: the level is kept there"}});
+        return 2;
+    }
+    engine::SceneManager::instance().setContentRoot(contentDirFor(opts));
+    TrackAnalyser::Control control;
+    // Progress goes to stderr, so stdout stays one line.
+    int shown = -1;
+    control.progress = [&shown](float f) {
+        const int pct = int(f * 100);
+        if (pct / 10 != shown / 10) {
+            shown = pct;
+            std::fprintf(stderr, "importing: %d%%\n", pct);
+        }
+    };
+    TrackImporter::Result r = TrackImporter::import(opts.dataDir, opts.importFile, control);
+    if (!r.ok) {
+        print({{"error", r.error}});
+        return 1;
+    }
+    nlohmann::ordered_json line = {{"imported", r.id},
+                                   {"title", r.title},
+                                   {"seconds", r.seconds},
+                                   {"bpm", r.bpm},
+                                   {"taps", {r.turnTimes[0].size(), r.turnTimes[1].size(), r.turnTimes[2].size()}},
+                                   {"turnTimes", {r.turnTimes[0], r.turnTimes[1], r.turnTimes[2]}},
+                                   {"beats", r.beats.string()}};
+    print(line);
+    return 0;
+}
+
+bool loadImportedLevel(engine::SimSession& session, const std::string& id, int difficulty, std::string& error) {
+    std::filesystem::path file;
+    if (!TrackLibrary::scenePath(session.dataDir(), id, difficulty, file, error)) return false;
+    const std::string* codes[3] = {&PlayerPrefKeys::DIFF_EASY, &PlayerPrefKeys::DIFF_NORMAL, &PlayerPrefKeys::DIFF_HARD};
+    session.prefs().setString(PlayerPrefKeys::CUR_LEVEL_KEY, TrackLibrary::levelCode(id) + *codes[difficulty]);
+    auto data = engine::SceneFile::parseFile(file, "imported/" + id + "/" + TrackLibrary::difficultyFile(difficulty),
+                                             engine::SceneFile::Kind::Scene, error);
+    if (!data) return false;
+    return engine::SceneManager::instance().loadParsed(data, &error);
+}

@@ -1,0 +1,238 @@
+#include "game/import/TrackAnalyser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numeric>
+
+#include "game/import/AudioReader.h"
+#include "game/import/backend/BeatDetector.h"
+#include "game/import/backend/LoudnessMeter.h"
+
+namespace {
+
+constexpr int kChunk = 4096;
+constexpr double kBin = 0.001;       // the onset envelope's step, seconds
+constexpr double kLevelStep = 0.01;  // the level curve's step
+constexpr double kQuietBelowDb = 35; // under the track's loudness: nothing to turn on
+constexpr double kMinQuietSeconds = 1.5;
+
+double dbOf(double meanSquare) { return 10 * std::log10(std::max(meanSquare, 1e-12)); }
+
+// Median of a copy.
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& control, TrackAnalysis& a,
+                            std::string& error) {
+    std::unique_ptr<AudioReader> reader = AudioReader::make();
+    AudioReader::Format fmt;
+    if (!reader->open(file, fmt, error)) return false;
+    const int ch = fmt.channels;
+    const double rate = fmt.rate;
+    if (double(fmt.framesClaimed) / rate > kMaxSeconds + 1) {
+        error = "is longer than 20 minutes";
+        return false;
+    }
+    a = TrackAnalysis{};
+    a.title = fmt.title;
+    a.artist = fmt.artist;
+    a.channels = ch;
+    a.rate = fmt.rate;
+
+    BeatDetector beats(fmt.rate);
+    LoudnessMeter meter(ch, fmt.rate);
+    std::vector<float> buf(std::size_t(kChunk) * std::size_t(ch));
+    std::vector<float> hop(BeatDetector::kHop);
+    std::size_t hopFill = 0;
+    // Transient energy (first difference) per millisecond, level per 10 ms.
+    std::vector<float> transient, level;
+    const double binFrames = rate * kBin, levelFrames = rate * kLevelStep;
+    double binAcc = 0, levelAcc = 0, binPos = 0, levelPos = 0;
+    float prev = 0;
+    std::uint64_t hash = 1469598103934665603ull;
+    std::int64_t frames = 0;
+    const std::int64_t maxFrames = std::int64_t((kMaxSeconds + 1) * rate);
+    int sinceReport = 0;
+    for (;;) {
+        if (control.cancel && control.cancel->load(std::memory_order_relaxed)) {
+            error = "cancelled";
+            return false;
+        }
+        const std::int64_t n = reader->read(buf.data(), kChunk);
+        if (n < 0) {
+            error = "is damaged (a read failed " + std::to_string(int(double(frames) / rate)) + " s in)";
+            return false;
+        }
+        if (n == 0) break;
+        meter.feed(buf.data(), n);
+        for (std::int64_t i = 0; i < n; ++i) {
+            float m = 0;
+            const float* f = &buf[std::size_t(i) * std::size_t(ch)];
+            for (int c = 0; c < ch; ++c) {
+                m += f[c];
+                std::uint32_t bits;
+                std::memcpy(&bits, &f[c], 4);
+                hash = (hash ^ bits) * 1099511628211ull;
+            }
+            m /= float(ch);
+            if (!std::isfinite(m)) m = 0;
+            hop[hopFill++] = m;
+            if (hopFill == hop.size()) {
+                beats.feed(hop.data());
+                hopFill = 0;
+            }
+            const float d = m - prev;
+            prev = m;
+            binAcc += double(d) * d;
+            levelAcc += double(m) * m;
+            if (++binPos >= binFrames) {
+                transient.push_back(float(binAcc));
+                binAcc = 0;
+                binPos -= binFrames;
+            }
+            if (++levelPos >= levelFrames) {
+                level.push_back(float(dbOf(levelAcc / levelFrames)));
+                levelAcc = 0;
+                levelPos -= levelFrames;
+            }
+        }
+        frames += n;
+        if (frames > maxFrames) {
+            error = "is longer than 20 minutes";
+            return false;
+        }
+        if (control.progress && ++sinceReport >= 64) {
+            sinceReport = 0;
+            control.progress(fmt.framesClaimed > 0 ? std::min(0.95f, float(frames) / float(fmt.framesClaimed)) : 0.5f);
+        }
+    }
+    a.seconds = double(frames) / rate;
+    if (fmt.framesClaimed > 0 && frames < fmt.framesClaimed * 9 / 10) {
+        error = "is damaged (it ends at " + std::to_string(int(a.seconds)) + " s of the " +
+                std::to_string(int(double(fmt.framesClaimed) / rate)) + " s it claims)";
+        return false;
+    }
+    if (a.seconds < kMinSeconds) {
+        error = "is shorter than 30 seconds";
+        return false;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    a.audioHash = hex;
+    a.loudness = meter.loudness();
+    a.truePeak = meter.truePeakDb();
+    if (!std::isfinite(a.loudness) || a.loudness < -70) {
+        error = "is silent";
+        return false;
+    }
+
+    // Quiet stretches: nothing above the floor for a while.
+    const float floorDb = float(std::max(-70.0, a.loudness - kQuietBelowDb));
+    for (std::size_t i = 0; i < level.size();) {
+        if (level[i] >= floorDb) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < level.size() && level[j] < floorDb) ++j;
+        if (double(j - i) * kLevelStep >= kMinQuietSeconds)
+            a.silences.emplace_back(double(i) * kLevelStep, double(j) * kLevelStep);
+        i = j;
+    }
+
+    // Each detected onset moves to the millisecond where the transient energy jumps most nearby:
+    // the detector's frames are coarser than the 10 ms a turn must keep.
+    auto rise = [&](long k) -> double {
+        if (k < 1 || k >= long(transient.size())) return 0;
+        return double(transient[std::size_t(k)]) - double(transient[std::size_t(k - 1)]);
+    };
+    double last = -1;
+    for (double t : beats.onsets()) {
+        const long c = long(std::lround(t / kBin));
+        long best = c;
+        double bestRise = -1;
+        for (long k = c - 25; k <= c + 12; ++k)
+            if (rise(k) > bestRise) bestRise = rise(k), best = k;
+        const double at = double(best) * kBin;
+        if (at <= last + 0.03 || a.silentAt(at)) continue;
+        // How far the hit stands out of what came just before it.
+        double before = 0;
+        for (long k = best - 20; k < best - 2; ++k)
+            if (k >= 0 && k < long(transient.size())) before += transient[std::size_t(k)];
+        double after = 0;
+        for (long k = best; k < best + 8 && k < long(transient.size()); ++k) after += transient[std::size_t(k)];
+        a.onsets.push_back(at);
+        a.strengths.push_back(float(dbOf(after / 8 + 1e-12) - dbOf(before / 18 + 1e-12)));
+        last = at;
+    }
+
+    // The tempo: the beat period fitted over the whole grid, finer than any one interval.
+    a.beats = beats.beats();
+    std::vector<double> ibis;
+    for (std::size_t i = 1; i < a.beats.size(); ++i) ibis.push_back(a.beats[i] - a.beats[i - 1]);
+    const double p0 = median(ibis);
+    if (a.beats.size() < 16 || p0 <= 60.0 / 250 || p0 >= 60.0 / 40 || a.onsets.size() < 16) {
+        error = "has no beat to turn on";
+        return false;
+    }
+    {
+        double sk = 0, st = 0, skk = 0, skt = 0;
+        const double n = double(a.beats.size());
+        for (double t : a.beats) {
+            const double k = std::round((t - a.beats.front()) / p0);
+            sk += k, st += t, skk += k * k, skt += k * t;
+        }
+        const double p = (n * skt - sk * st) / std::max(1e-9, n * skk - sk * sk);
+        a.bpm = 60.0 / (std::fabs(p - p0) < p0 * 0.1 ? p : p0);
+    }
+    // Half-time and double-time readings both play badly: keep the tempo in a runnable range.
+    while (a.bpm < 70) a.bpm *= 2;
+    while (a.bpm > 190) a.bpm /= 2;
+
+    // Bars: the phase of four whose beats carry the strongest onsets.
+    double phase[4] = {0, 0, 0, 0};
+    for (std::size_t i = 0; i < a.beats.size(); ++i) {
+        auto it = std::lower_bound(a.onsets.begin(), a.onsets.end(), a.beats[i] - 0.05);
+        if (it != a.onsets.end() && *it < a.beats[i] + 0.05)
+            phase[i % 4] += a.strengths[std::size_t(it - a.onsets.begin())];
+    }
+    a.downbeatPhase = int(std::max_element(phase, phase + 4) - phase);
+
+    // Sections: where the level of the next stretch differs from the last one's, on a bar line.
+    const int win = int(8.0 / kLevelStep);
+    std::vector<double> prefix(level.size() + 1, 0);
+    for (std::size_t i = 0; i < level.size(); ++i) prefix[i + 1] = prefix[i] + std::max(level[i], floorDb);
+    auto meanDb = [&](long from, long to) {
+        from = std::clamp<long>(from, 0, long(level.size()));
+        to = std::clamp<long>(to, from + 1, long(level.size()));
+        return (prefix[std::size_t(to)] - prefix[std::size_t(from)]) / double(to - from);
+    };
+    std::vector<double> starts = {0};
+    const long step = long(1.0 / kLevelStep);
+    double lastStart = 0;
+    for (long i = win; i + win < long(level.size()); i += step) {
+        const double t = double(i) * kLevelStep;
+        const double change = std::fabs(meanDb(i, i + win) - meanDb(i - win, i));
+        if (change < 4 || t - lastStart < 16) continue;
+        // The bar line nearest the change.
+        double bestT = t, bestD = 1e9;
+        for (std::size_t b = std::size_t(a.downbeatPhase); b < a.beats.size(); b += 4)
+            if (std::fabs(a.beats[b] - t) < bestD) bestD = std::fabs(a.beats[b] - t), bestT = a.beats[b];
+        if (bestT - lastStart < 16 || a.seconds - bestT < 12) continue;
+        starts.push_back(bestT);
+        lastStart = bestT;
+    }
+    for (std::size_t s = 0; s < starts.size(); ++s) {
+        const double end = s + 1 < starts.size() ? starts[s + 1] : a.seconds;
+        a.sections.push_back({starts[s], meanDb(long(starts[s] / kLevelStep), long(end / kLevelStep))});
+    }
+    if (control.progress) control.progress(1.0f);
+    return true;
+}
