@@ -183,14 +183,27 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
         return false;
     }
     {
-        double sk = 0, st = 0, skk = 0, skt = 0;
-        const double n = double(a.beats.size());
-        for (double t : a.beats) {
-            const double k = std::round((t - a.beats.front()) / p0);
-            sk += k, st += t, skk += k * k, skt += k * t;
+        // Beat numbers counted along the tracked grid (a skipped beat counts), and each beat's
+        // time taken from the refined onset on it where there is one: a line through those.
+        std::vector<std::pair<double, double>> pts;  // beat number, time
+        double k = 0;
+        for (std::size_t i = 0; i < a.beats.size(); ++i) {
+            if (i > 0) k += std::max(1.0, std::round((a.beats[i] - a.beats[i - 1]) / p0));
+            auto it = std::lower_bound(a.onsets.begin(), a.onsets.end(), a.beats[i] - 0.03);
+            if (it != a.onsets.end() && *it < a.beats[i] + 0.03) pts.emplace_back(k, *it);
         }
-        const double p = (n * skt - sk * st) / std::max(1e-9, n * skk - sk * sk);
-        a.bpm = 60.0 / (std::fabs(p - p0) < p0 * 0.1 ? p : p0);
+        double p = p0;
+        for (int pass = 0; pass < 2 && pts.size() >= 8; ++pass) {
+            double sk = 0, st = 0, skk = 0, skt = 0;
+            const double n = double(pts.size());
+            for (auto [kk, t] : pts) sk += kk, st += t, skk += kk * kk, skt += kk * t;
+            const double slope = (n * skt - sk * st) / std::max(1e-9, n * skk - sk * sk);
+            const double icpt = (st - slope * sk) / n;
+            if (std::fabs(slope - p0) < p0 * 0.1) p = slope;
+            // Off the line by more than 30 ms: a beat the tracker shifted; fit again without it.
+            std::erase_if(pts, [&](const auto& q) { return std::fabs(q.second - (icpt + slope * q.first)) > 0.03; });
+        }
+        a.bpm = 60.0 / p;
     }
     // Half-time and double-time readings both play badly: keep the tempo in a runnable range.
     while (a.bpm < 70) a.bpm *= 2;

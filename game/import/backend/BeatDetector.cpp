@@ -6,12 +6,15 @@ struct BeatDetector::Impl {
     aubio_onset_t* onset = nullptr;
     aubio_tempo_t* tempo = nullptr;
     fvec_t* in = nullptr;
+    fvec_t* tempoIn = nullptr;  // two hops: the beat tracker needs no finer step
+    bool half = false;
     fvec_t* onsetOut = nullptr;
     fvec_t* tempoOut = nullptr;
     ~Impl() {
         if (onset) del_aubio_onset(onset);
         if (tempo) del_aubio_tempo(tempo);
         if (in) del_fvec(in);
+        if (tempoIn) del_fvec(tempoIn);
         if (onsetOut) del_fvec(onsetOut);
         if (tempoOut) del_fvec(tempoOut);
     }
@@ -19,9 +22,10 @@ struct BeatDetector::Impl {
 
 BeatDetector::BeatDetector(int rate) : impl_(std::make_unique<Impl>()) {
     const uint_t sr = uint_t(rate);
-    impl_->onset = new_aubio_onset("hfc", 1024, kHop, sr);
-    impl_->tempo = new_aubio_tempo("default", 1024, kHop, sr);
+    impl_->onset = new_aubio_onset("hfc", 512, kHop, sr);
+    impl_->tempo = new_aubio_tempo("default", 1024, 2 * kHop, sr);
     impl_->in = new_fvec(kHop);
+    impl_->tempoIn = new_fvec(2 * kHop);
     impl_->onsetOut = new_fvec(1);
     impl_->tempoOut = new_fvec(1);
     if (impl_->onset) {
@@ -38,7 +42,10 @@ void BeatDetector::feed(const float* hop) {
     for (int i = 0; i < kHop; ++i) impl_->in->data[i] = hop[i];
     aubio_onset_do(impl_->onset, impl_->in, impl_->onsetOut);
     if (impl_->onsetOut->data[0] != 0) onsets_.push_back(aubio_onset_get_last_s(impl_->onset));
-    aubio_tempo_do(impl_->tempo, impl_->in, impl_->tempoOut);
+    for (int i = 0; i < kHop; ++i) impl_->tempoIn->data[(impl_->half ? kHop : 0) + i] = hop[i];
+    impl_->half = !impl_->half;
+    if (impl_->half) return;
+    aubio_tempo_do(impl_->tempo, impl_->tempoIn, impl_->tempoOut);
     if (impl_->tempoOut->data[0] != 0) beats_.push_back(aubio_tempo_get_last_s(impl_->tempo));
 }
 
