@@ -16,6 +16,7 @@
 #include "app/lib/ServiceWiring.h"
 #include "game/progress/PlayerPrefKeys.h"
 #include "game/authoring/LevelAutoplay.h"
+#include "game/import/TrackLibrary.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -116,6 +117,7 @@ constexpr const char* kUsage =
     "  --boot                start at the boot scene, as the game ships (the default)\n"
     "  --autoplay SCENE      play the level perfectly by itself\n"
     "  --difficulty 0|1|2    Easy, Normal or Hard for --autoplay\n"
+    "  --import FILE         make a level of a music file (kept in the data folder), then start\n"
     "  --quality 0..3        graphics quality, Low to Ultra\n"
     "  --screenshot FILE.png render --frames N frames and write the last\n"
     "  --frames N            frames for --screenshot\n"
@@ -225,6 +227,14 @@ int main(int argc, char** argv) {
                       << std::endl;
             return 1;
         }
+    }
+
+    // --import FILE: the music becomes a level in the player's folder first, then the game starts.
+    TrackLibrary::setDataDir(dataDir);
+    if (!opts.importFile.empty()) {
+        AppOptions importing = opts;
+        importing.dataDir = dataDir;
+        if (const int rc = runImport(importing); rc != 0) return rc;
     }
 
     std::unique_ptr<engine::Window> window = engine::Window::create(win.width, win.height, "Tonvia");
