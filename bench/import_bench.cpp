@@ -2,7 +2,7 @@
 // track is analysed on a worker, and how well the analysis hears the five shipped tracks against
 // their scores (onsets of the drum hits at +-10 ms, tempo, turns on a true onset). Prints a table.
 //
-//   build/bench/import_bench   (configure with -DTONVIA_BENCH=ON)
+//   build/bench/import_bench   (IMPORT_BENCH_DEBUG=1 lists every miss)
 
 #include <time.h>
 
@@ -113,6 +113,20 @@ int main() {
         const double recall = double(matched(drums, a.onsets, 0.010)) / double(std::max<std::size_t>(1, drums.size()));
         const double precision = double(matched(a.onsets, all, 0.010)) / double(std::max<std::size_t>(1, a.onsets.size()));
         const double f = 2 * precision * recall / std::max(1e-9, precision + recall);
+        if (std::getenv("IMPORT_BENCH_DEBUG")) {
+            for (double t : a.onsets) {
+                auto it = std::lower_bound(all.begin(), all.end(), t);
+                double d = 1e9;
+                if (it != all.end()) d = *it - t;
+                if (it != all.begin() && std::fabs(*(it - 1) - t) < std::fabs(d)) d = *(it - 1) - t;
+                if (std::fabs(d) > 0.010) std::printf("  off %.3f: nearest true onset %+.1f ms\n", t, d * 1000);
+            }
+            for (double t : drums)
+                if (!near(a.onsets, t, 0.010)) std::printf("  missed drum %.3f\n", t);
+            for (int d = 0; d < 3; ++d)
+                for (double t : LevelDraft::turns(lists[std::size_t(d)]))
+                    if (!near(all, t, 0.010)) std::printf("  turn off onset d%d %.3f\n", d, t);
+        }
         std::size_t turns = 0, onOnset = 0;
         for (const auto& list : lists)
             for (double t : LevelDraft::turns(list)) ++turns, onOnset += near(all, t, 0.010) ? 1 : 0;

@@ -78,6 +78,9 @@ json LevelDraft::beatList(const TrackAnalysis& a, int difficulty, int levelNumbe
     std::vector<float> sorted = a.strengths;
     std::sort(sorted.begin(), sorted.end());
     const float strongHit = sorted.empty() ? 0 : sorted[sorted.size() / 3];
+    // Off the beat only the hits that stand out most: a bass line or a hat between the beats
+    // is heard, but not as something to turn on.
+    const float offBeatHit = sorted.empty() ? 0 : sorted[sorted.size() * 3 / 4];
 
     // Crowns where sections start, with the straight run a restart needs kept clear of turns.
     std::vector<double> crowns;
@@ -101,7 +104,7 @@ json LevelDraft::beatList(const TrackAnalysis& a, int difficulty, int levelNumbe
         else if (difficulty == 1)
             want = b >= 0;
         else
-            want = b >= 0 || a.strengths[i] >= strongHit;
+            want = b >= 0 || a.strengths[i] >= offBeatHit;
         if (!want) continue;
         if (!turns.empty() && t - turns.back() < minGap) {
             // Within the gap, a downbeat displaces the turn before it on Easy; otherwise keep the

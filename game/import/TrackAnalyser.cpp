@@ -46,15 +46,20 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
     a.channels = ch;
     a.rate = fmt.rate;
 
-    BeatDetector beats(fmt.rate);
+    // The detectors hear a half-rate copy of a full-band file: they only find where to look, and
+    // the millisecond envelopes below, at the full rate, place each onset.
+    const int decimate = 1;
+    BeatDetector beats(fmt.rate / decimate);
+    float pairSum = 0;
+    int pairFill = 0;
     LoudnessMeter meter(ch, fmt.rate);
     std::vector<float> buf(std::size_t(kChunk) * std::size_t(ch));
     std::vector<float> hop(BeatDetector::kHop);
     std::size_t hopFill = 0;
     // Transient energy (first difference) per millisecond, level per 10 ms.
-    std::vector<float> transient, level;
+    std::vector<float> transient, plain, level;
     const double binFrames = rate * kBin, levelFrames = rate * kLevelStep;
-    double binAcc = 0, levelAcc = 0, binPos = 0, levelPos = 0;
+    double binAcc = 0, plainAcc = 0, levelAcc = 0, binPos = 0, levelPos = 0;
     float prev = 0;
     std::uint64_t hash = 1469598103934665603ull;
     std::int64_t frames = 0;
@@ -72,18 +77,33 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
         }
         if (n == 0) break;
         meter.feed(buf.data(), n);
+        {
+            // The samples' bits, eight bytes at a time.
+            const std::size_t words = std::size_t(n) * std::size_t(ch) / 2;
+            const char* bytes = reinterpret_cast<const char*>(buf.data());
+            for (std::size_t w = 0; w < words; ++w) {
+                std::uint64_t v;
+                std::memcpy(&v, bytes + w * 8, 8);
+                hash = (hash ^ v) * 1099511628211ull;
+            }
+            if ((std::size_t(n) * std::size_t(ch)) % 2) {
+                std::uint32_t v;
+                std::memcpy(&v, bytes + words * 8, 4);
+                hash = (hash ^ v) * 1099511628211ull;
+            }
+        }
         for (std::int64_t i = 0; i < n; ++i) {
             float m = 0;
             const float* f = &buf[std::size_t(i) * std::size_t(ch)];
-            for (int c = 0; c < ch; ++c) {
-                m += f[c];
-                std::uint32_t bits;
-                std::memcpy(&bits, &f[c], 4);
-                hash = (hash ^ bits) * 1099511628211ull;
-            }
+            for (int c = 0; c < ch; ++c) m += f[c];
             m /= float(ch);
-            if (!std::isfinite(m)) m = 0;
-            hop[hopFill++] = m;
+            if (m != m || m > 1e6f || m < -1e6f) m = 0;  // NaN or a wild value from a broken file
+            pairSum += m;
+            if (++pairFill == decimate) {
+                hop[hopFill++] = pairSum / float(decimate);
+                pairSum = 0;
+                pairFill = 0;
+            }
             if (hopFill == hop.size()) {
                 beats.feed(hop.data());
                 hopFill = 0;
@@ -91,10 +111,12 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
             const float d = m - prev;
             prev = m;
             binAcc += double(d) * d;
+            plainAcc += double(m) * m;
             levelAcc += double(m) * m;
             if (++binPos >= binFrames) {
                 transient.push_back(float(binAcc));
-                binAcc = 0;
+                plain.push_back(float(plainAcc));
+                binAcc = plainAcc = 0;
                 binPos -= binFrames;
             }
             if (++levelPos >= levelFrames) {
@@ -160,16 +182,36 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
         double bestRise = -1;
         for (long k = c - 25; k <= c + 12; ++k)
             if (rise(k) > bestRise) bestRise = rise(k), best = k;
+        // Back to where the hit begins: a soft attack peaks its rise a few milliseconds in.
+        {
+            double background = 0;
+            int n = 0;
+            for (long k = best - 30; k < best - 12; ++k)
+                if (k >= 0) background += transient[std::size_t(k)], ++n;
+            background /= std::max(1, n);
+            const double peak = best >= 0 && best < long(transient.size()) ? transient[std::size_t(best)] : 0;
+            const double floor = 2 * background + 0.05 * (peak - background);
+            for (long k = best; k > c - 30 && k > 1 && transient[std::size_t(k - 1)] > floor;) best = --k;
+            // A slow attack: the plain level already climbing above what came before.
+            double quiet = 0;
+            n = 0;
+            for (long k = best - 45; k < best - 25; ++k)
+                if (k >= 0 && k < long(plain.size())) quiet += plain[std::size_t(k)], ++n;
+            const double quietDb = dbOf(quiet / std::max(1, n) + 1e-12);
+            for (long k = best; k > c - 40 && k > 1 && dbOf(plain[std::size_t(k - 1)] + 1e-12) > quietDb + 2;) best = --k;
+        }
         const double at = double(best) * kBin;
         if (at <= last + 0.03 || a.silentAt(at)) continue;
-        // How far the hit stands out of what came just before it.
-        double before = 0;
-        for (long k = best - 20; k < best - 2; ++k)
-            if (k >= 0 && k < long(transient.size())) before += transient[std::size_t(k)];
-        double after = 0;
-        for (long k = best; k < best + 8 && k < long(transient.size()); ++k) after += transient[std::size_t(k)];
+        // How far the hit stands out of what sounded just before it, in the plain level: a hat
+        // or a faint tick barely moves it, a kick, snare or lead note does.
+        auto sum = [&](long from, long to) {
+            double v = 0;
+            for (long k = std::max(0L, from); k < to && k < long(plain.size()); ++k) v += plain[std::size_t(k)];
+            return v;
+        };
+        const double before = sum(best - 22, best - 2) / 20, after = sum(best, best + 10) / 10;
         a.onsets.push_back(at);
-        a.strengths.push_back(float(dbOf(after / 8 + 1e-12) - dbOf(before / 18 + 1e-12)));
+        a.strengths.push_back(float(dbOf(after + 1e-12) - dbOf(before + 1e-12)));
         last = at;
     }
 

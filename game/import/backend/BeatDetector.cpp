@@ -22,8 +22,8 @@ struct BeatDetector::Impl {
 
 BeatDetector::BeatDetector(int rate) : impl_(std::make_unique<Impl>()) {
     const uint_t sr = uint_t(rate);
-    impl_->onset = new_aubio_onset("hfc", 512, kHop, sr);
-    impl_->tempo = new_aubio_tempo("default", 1024, 2 * kHop, sr);
+    impl_->onset = new_aubio_onset("hfc", 2 * kHop, kHop, sr);
+    impl_->tempo = new_aubio_tempo("default", 4 * kHop, 2 * kHop, sr);
     impl_->in = new_fvec(kHop);
     impl_->tempoIn = new_fvec(2 * kHop);
     impl_->onsetOut = new_fvec(1);
