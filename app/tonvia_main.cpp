@@ -16,6 +16,7 @@
 #include "app/lib/ServiceWiring.h"
 #include "game/progress/PlayerPrefKeys.h"
 #include "game/authoring/LevelAutoplay.h"
+#include "game/import/ImportQueue.h"
 #include "game/import/TrackLibrary.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
@@ -266,6 +267,10 @@ int main(int argc, char** argv) {
         ServiceWiring::installDesktop(opts.dataDir.empty() ? playerDataDir() : opts.dataDir);
 
     int rc = 0;
+    // Imports run beside the game; files already waiting in <data>/music/ join the queue first.
+    ImportQueue imports(dataDir);
+    ImportQueue::setCurrent(&imports);
+    if (!screenshot) imports.scanMusicFolder();
     {
         GameLoop loop(*window, *renderer);
         std::string loaded;
