@@ -68,8 +68,8 @@ int main() {
     engine::SceneManager::instance().setContentRoot(content);
     const char* levels[] = {"Game4", "Game2", "Dream", "FairyTale", "Cube"};
 
-    std::printf("%-10s %8s %8s %8s %7s %9s %8s %9s %9s %7s %16s\n", "track", "seconds", "cpu s", "x real", "bpm",
-                "score bpm", "tempo %", "drum F", "drum rec", "prec", "turns on onset");
+    std::printf("%-10s %8s %8s %8s %7s %9s %8s %9s %9s %7s %16s %6s %6s\n", "track", "seconds", "cpu s", "x real", "bpm",
+                "score bpm", "tempo %", "drum F", "drum rec", "prec", "turns on onset", "LUFS", "dBTP");
     double allCpu = 0, allSeconds = 0;
     for (const char* level : levels) {
         const fs::path audio = content / "audio/levels" / (std::string(level) + ".ogg");
@@ -130,9 +130,9 @@ int main() {
         std::size_t turns = 0, onOnset = 0;
         for (const auto& list : lists)
             for (double t : LevelDraft::turns(list)) ++turns, onOnset += near(all, t, 0.010) ? 1 : 0;
-        std::printf("%-10s %8.1f %8.3f %8.0f %7.2f %9.2f %8.2f %9.3f %9.3f %7.3f %9zu/%zu\n", level, a.seconds, cpu,
+        std::printf("%-10s %8.1f %8.3f %8.0f %7.2f %9.2f %8.2f %9.3f %9.3f %7.3f %9zu/%zu %6.1f %6.1f\n", level, a.seconds, cpu,
                     a.seconds / cpu, a.bpm, score->tempo, 100 * (a.bpm - score->tempo) / score->tempo, f, recall,
-                    precision, onOnset, turns);
+                    precision, onOnset, turns, a.loudness, a.truePeak);
     }
     std::printf("all five: %.1f s of music in %.2f s of one core: %.0fx real time (goal 100x)\n", allSeconds, allCpu,
                 allSeconds / allCpu);

@@ -245,6 +245,38 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
             // Off the line by more than 30 ms: a beat the tracker shifted; fit again without it.
             std::erase_if(pts, [&](const auto& q) { return std::fabs(q.second - (icpt + slope * q.first)) > 0.03; });
         }
+        // Then the period that puts the most strong onsets on one grid, searched finely around
+        // the fit: for music in time that is the tempo itself, not the tracker's estimate of it.
+        std::vector<double> strong;
+        {
+            std::vector<float> s = a.strengths;
+            std::nth_element(s.begin(), s.begin() + std::ptrdiff_t(s.size() / 2), s.end());
+            const float mid = s[s.size() / 2];
+            for (std::size_t i = 0; i < a.onsets.size(); ++i)
+                if (a.strengths[i] >= mid) strong.push_back(a.onsets[i]);
+        }
+        auto fits = [&](double period) {
+            constexpr int kBins = 200;
+            int hist[kBins] = {};
+            for (double t : strong) {
+                const double ph = std::fmod(t, period) / period;
+                ++hist[std::min(kBins - 1, int(ph * kBins))];
+            }
+            // A window of about 15 ms around the best phase.
+            const int w = std::max(1, int(std::lround(0.015 / period * kBins)));
+            int best = 0;
+            for (int b = 0; b < kBins; ++b) {
+                int sum = 0;
+                for (int k = -w; k <= w; ++k) sum += hist[(b + k + kBins) % kBins];
+                best = std::max(best, sum);
+            }
+            return best;
+        };
+        int bestFit = fits(p);
+        for (double q = p * 0.98; q <= p * 1.02; q += p * 0.0001) {
+            const int f = fits(q);
+            if (f > bestFit) bestFit = f, p = q;
+        }
         a.bpm = 60.0 / p;
     }
     // Half-time and double-time readings both play badly: keep the tempo in a runnable range.

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 namespace {
-// The shipped tracks sit at this integrated loudness; imported ones are brought to it.
-constexpr double kTargetLufs = -16.0;
+// The shipped tracks sit at this integrated loudness (-14.2 to -14.7 LUFS); imported ones are
+// brought to it.
+constexpr double kTargetLufs = -14.5;
 constexpr double kPeakCeilingDb = -1.0;
 constexpr double kMaxBoostDb = 12.0;
 }  // namespace
