@@ -19,7 +19,8 @@
 #include "engine/data/JsonFile.h"
 #include "engine/data/SceneManager.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/modules/EngineModules.h"
+#include "game/GameTypes.h"
 #include "game/import/LevelDraft.h"
 #include "game/import/TrackAnalyser.h"
 #include "game/import/TrackImporter.h"
@@ -63,7 +64,8 @@ bool near(const std::vector<double>& sorted, double t, double window) {
 
 int main() {
     const fs::path content = TONVIA_CONTENT_DIR;
-    engine::Runtime::install();
+    engine::EngineModules::install();
+    registerGameTypes();
     engine::SceneManager::instance().install();
     engine::SceneManager::instance().setContentRoot(content);
     const char* levels[] = {"Game4", "Game2", "Dream", "FairyTale", "Cube"};

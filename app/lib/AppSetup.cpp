@@ -1,7 +1,7 @@
 #include "app/lib/AppSetup.h"
 
 #include "app/lib/GameWiring.h"
-#include "game/import/TrackLibrary.h"
+#include "game/music/TrackLibrary.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/SceneManager.h"
 #include "engine/log/Log.h"

@@ -9,7 +9,7 @@
 #include "app/sim/SimArgs.h"
 #include "app/sim/SimSession.h"
 #include "game/authoring/LevelAutoplay.h"
-#include "game/import/TrackLibrary.h"
+#include "game/music/TrackLibrary.h"
 #include "game/legacy/LegacyAutoplay.h"
 #include "game/motion/Utilities.h"
 #include "game/progress/PlayerPrefKeys.h"

@@ -9,8 +9,9 @@
 #include "engine/data/SceneFile.h"
 #include "engine/data/SceneManager.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "game/GameTypes.h"
 #include "game/import/TrackImporter.h"
-#include "game/import/TrackLibrary.h"
+#include "game/music/TrackLibrary.h"
 #include "game/motion/Utilities.h"
 #include "game/progress/PlayerPrefKeys.h"
 
@@ -20,6 +21,8 @@ int runImport(const AppOptions& opts) {
         print({{"error", "--import needs --data-dir: the level is kept there"}});
         return 2;
     }
+    // The built scenes are checked as the game would load them: its types must be known.
+    registerGameTypes();
     engine::SceneManager::instance().setContentRoot(contentDirFor(opts));
     TrackAnalyser::Control control;
     // Progress goes to stderr, so stdout stays one line.

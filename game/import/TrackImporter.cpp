@@ -9,7 +9,7 @@
 #include "engine/data/JsonFile.h"
 #include "engine/data/SceneFile.h"
 #include "game/import/LevelDraft.h"
-#include "game/import/TrackLibrary.h"
+#include "game/music/TrackLibrary.h"
 #include "tools/levelbuilder/BeatList.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/levelbuilder/SceneWriter.h"

@@ -14,6 +14,7 @@
 #include "engine/data/AssetCache.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/SceneFile.h"
+#include "game/GameTypes.h"
 #include "tools/levelbuilder/BeatList.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/levelbuilder/SceneWriter.h"
@@ -87,6 +88,8 @@ int fromAudio(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The check loads the built scene, which names the game's component types.
+    registerGameTypes();
     if (argc >= 2 && std::string(argv[1]) == "--from-audio") return fromAudio(argc, argv);
     std::string input, output, content = TONVIA_DEFAULT_CONTENT;
     bool check = true;

@@ -8,7 +8,7 @@
 #include "engine/platform/Window.h"
 #include "engine/platform/backend/SyntheticEvents.h"
 #include "game/import/ImportQueue.h"
-#include "game/import/TrackLibrary.h"
+#include "game/music/TrackLibrary.h"
 
 namespace fs = std::filesystem;
 
