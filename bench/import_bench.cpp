@@ -116,12 +116,15 @@ int main() {
         const double precision = double(matched(a.onsets, all, 0.010)) / double(std::max<std::size_t>(1, a.onsets.size()));
         const double f = 2 * precision * recall / std::max(1e-9, precision + recall);
         if (std::getenv("IMPORT_BENCH_DEBUG")) {
-            for (double t : a.onsets) {
+            for (std::size_t i = 0; i < a.onsets.size(); ++i) {
+                const double t = a.onsets[i];
                 auto it = std::lower_bound(all.begin(), all.end(), t);
                 double d = 1e9;
                 if (it != all.end()) d = *it - t;
                 if (it != all.begin() && std::fabs(*(it - 1) - t) < std::fabs(d)) d = *(it - 1) - t;
-                if (std::fabs(d) > 0.010) std::printf("  off %.3f: nearest true onset %+.1f ms\n", t, d * 1000);
+                if (std::fabs(d) > 0.010)
+                    std::printf("  off %.3f: nearest true onset %+.1f ms, attack %.0f ms\n", t, d * 1000,
+                                a.attacks[i]);
             }
             for (double t : drums)
                 if (!near(a.onsets, t, 0.010)) std::printf("  missed drum %.3f\n", t);

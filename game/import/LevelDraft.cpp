@@ -106,6 +106,9 @@ json LevelDraft::beatList(const TrackAnalysis& a, int difficulty, int levelNumbe
         else
             want = b >= 0 || a.strengths[i] >= offBeatHit;
         if (!want) continue;
+        // Music that keeps to its grid: an onset off it by more than a few milliseconds is a
+        // smeared or doubled attack, and a turn there would be placed on the wrong moment.
+        if (a.gridSteady && a.offGrid(t, b >= 0 ? 1 : 4) > 0.008) continue;
         if (!turns.empty() && t - turns.back() < minGap) {
             // Within the gap, a downbeat displaces the turn before it on Easy; otherwise keep the
             // earlier one.

@@ -182,6 +182,7 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
         double bestRise = -1;
         for (long k = c - 25; k <= c + 12; ++k)
             if (rise(k) > bestRise) bestRise = rise(k), best = k;
+        const long peakBin = best;
         // Back to where the hit begins: a soft attack peaks its rise a few milliseconds in.
         {
             double background = 0;
@@ -211,6 +212,7 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
         };
         const double before = sum(best - 22, best - 2) / 20, after = sum(best, best + 10) / 10;
         a.onsets.push_back(at);
+        a.attacks.push_back(float(double(peakBin - best) * kBin * 1000));
         a.strengths.push_back(float(dbOf(after + 1e-12) - dbOf(before + 1e-12)));
         last = at;
     }
@@ -278,6 +280,52 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
             if (f > bestFit) bestFit = f, p = q;
         }
         a.bpm = 60.0 / p;
+        // The grid's phase: the circular mean of the strong onsets near the best bin.
+        {
+            double sx = 0, sy = 0;
+            for (double t : strong) {
+                const double ang = 2 * 3.14159265358979 * std::fmod(t, p) / p;
+                sx += std::cos(ang), sy += std::sin(ang);
+            }
+            double phase = std::atan2(sy, sx) / (2 * 3.14159265358979) * p;
+            if (phase < 0) phase += p;
+            // Refine on the onsets within 20 ms of it.
+            double sum = 0;
+            int n = 0;
+            for (double t : strong) {
+                double d = std::remainder(t - phase, p);
+                if (std::fabs(d) < 0.02) sum += d, ++n;
+            }
+            if (n > 0) phase += sum / n;
+            // Then a line through the onsets on the grid: phase and period both, so the grid
+            // stays on the beat to the end of a long track.
+            for (int pass = 0; pass < 3; ++pass) {
+                double sk = 0, st = 0, skk = 0, skt = 0, m = 0;
+                const double window = pass == 0 ? 0.03 : 0.012;
+                for (double t : strong) {
+                    const double k = std::round((t - phase) / p);
+                    if (std::fabs(t - (phase + k * p)) > window) continue;
+                    sk += k, st += t, skk += k * k, skt += k * t, ++m;
+                }
+                if (m < 8) break;
+                const double slope = (m * skt - sk * st) / std::max(1e-9, m * skk - sk * sk);
+                if (std::fabs(slope - p) > p * 0.005) break;
+                phase = (st - slope * sk) / m;
+                p = slope;
+            }
+            a.bpm = 60.0 / p;
+            a.gridPeriod = p;
+            a.gridPhase = phase;
+            // Steady: most strong onsets on the beat sit on this one grid, as in music played to
+            // a click; otherwise the grid says nothing about any one onset.
+            int on = 0, near = 0;
+            for (double t : strong) {
+                const double d = std::fabs(std::remainder(t - phase, p));
+                if (d < 0.06) ++near;
+                if (d < 0.008) ++on;
+            }
+            a.gridSteady = near > 0 && on >= near * 7 / 10;
+        }
     }
     // Half-time and double-time readings both play badly: keep the tempo in a runnable range.
     while (a.bpm < 70) a.bpm *= 2;

@@ -1,6 +1,7 @@
 #include "game/import/TrackAnalysis.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // The shipped tracks sit at this integrated loudness (-14.2 to -14.7 LUFS); imported ones are
@@ -20,6 +21,12 @@ bool TrackAnalysis::silentAt(double t) const {
     return std::any_of(silences.begin(), silences.end(), [t](const auto& s) { return t >= s.first && t < s.second; });
 }
 
+double TrackAnalysis::offGrid(double t, int parts) const {
+    if (gridPeriod <= 0) return 0;
+    const double step = gridPeriod / parts;
+    return std::fabs(std::remainder(t - gridPhase, step));
+}
+
 nlohmann::json TrackAnalysis::toJson() const {
     nlohmann::json sec = nlohmann::json::array();
     for (const auto& s : sections) sec.push_back({s.start, s.energyDb});
@@ -27,7 +34,7 @@ nlohmann::json TrackAnalysis::toJson() const {
     for (const auto& s : silences) sil.push_back({s.first, s.second});
     return {{"audioHash", audioHash}, {"title", title},        {"artist", artist},    {"channels", channels},
             {"rate", rate},           {"seconds", seconds},    {"bpm", bpm},          {"onsets", onsets},
-            {"strengths", strengths}, {"beats", beats},        {"downbeatPhase", downbeatPhase},
+            {"strengths", strengths}, {"attacks", attacks}, {"beats", beats},        {"downbeatPhase", downbeatPhase}, {"gridPeriod", gridPeriod}, {"gridPhase", gridPhase}, {"gridSteady", gridSteady},
             {"silences", sil},        {"sections", sec},       {"loudness", loudness}, {"truePeak", truePeak}};
 }
 
@@ -42,8 +49,12 @@ bool TrackAnalysis::fromJson(const nlohmann::json& j, TrackAnalysis& a) {
         a.bpm = j.at("bpm").get<double>();
         a.onsets = j.at("onsets").get<std::vector<double>>();
         a.strengths = j.at("strengths").get<std::vector<float>>();
+        a.attacks = j.at("attacks").get<std::vector<float>>();
         a.beats = j.at("beats").get<std::vector<double>>();
         a.downbeatPhase = j.at("downbeatPhase").get<int>();
+        a.gridPeriod = j.at("gridPeriod").get<double>();
+        a.gridPhase = j.at("gridPhase").get<double>();
+        a.gridSteady = j.at("gridSteady").get<bool>();
         a.silences.clear();
         for (const auto& s : j.at("silences")) a.silences.emplace_back(s.at(0).get<double>(), s.at(1).get<double>());
         a.sections.clear();
@@ -53,5 +64,5 @@ bool TrackAnalysis::fromJson(const nlohmann::json& j, TrackAnalysis& a) {
     } catch (const nlohmann::json::exception&) {
         return false;
     }
-    return a.onsets.size() == a.strengths.size();
+    return a.onsets.size() == a.strengths.size() && a.onsets.size() == a.attacks.size();
 }

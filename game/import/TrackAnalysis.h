@@ -21,7 +21,10 @@ struct TrackAnalysis {
     double bpm = 0;
     std::vector<double> onsets;    // refined to the millisecond
     std::vector<float> strengths;  // per onset: how much it stands out
+    std::vector<float> attacks;    // per onset: ms from its start to its sharpest rise
     std::vector<double> beats;     // the beat grid as tracked
+    double gridPeriod = 0, gridPhase = 0;  // the fitted beat grid: phase + k * period
+    bool gridSteady = false;               // the music keeps to it throughout
     int downbeatPhase = 0;         // beats[i] with i % 4 == phase start a bar
     std::vector<std::pair<double, double>> silences;  // [from, to) with nothing to hear
     std::vector<Section> sections;
@@ -31,6 +34,8 @@ struct TrackAnalysis {
     // The playback gain to the game's loudness target, kept under the true-peak ceiling.
     double gainDb() const;
     bool silentAt(double t) const;
+    // Seconds from `t` to the nearest point of the grid divided into `parts` per beat.
+    double offGrid(double t, int parts) const;
 
     nlohmann::json toJson() const;
     static bool fromJson(const nlohmann::json& j, TrackAnalysis& out);
