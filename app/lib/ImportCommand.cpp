@@ -1,5 +1,6 @@
 // tonvia-sim --import FILE and the loading of an imported track's level.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -53,6 +54,16 @@ int runImport(const AppOptions& opts) {
 bool loadImportedLevel(engine::SimSession& session, const std::string& id, int difficulty, std::string& error) {
     std::filesystem::path file;
     if (!TrackLibrary::scenePath(session.dataDir(), id, difficulty, file, error)) return false;
+    // The player's file may have gone since: the records stay, the level cannot play.
+    auto info = TrackLibrary::info(session.dataDir(), id);
+    std::error_code ec;
+    if (!info || !(*info)["source"].is_string() ||
+        !std::filesystem::is_regular_file((*info)["source"].get<std::string>(), ec)) {
+        error = "imported track " + id + " is missing: its music file '" +
+                (info ? info->value("file", std::string("?")) : std::string("?")) +
+                "' is gone (import it again to play; its records are kept)";
+        return false;
+    }
     const std::string* codes[3] = {&PlayerPrefKeys::DIFF_EASY, &PlayerPrefKeys::DIFF_NORMAL, &PlayerPrefKeys::DIFF_HARD};
     session.prefs().setString(PlayerPrefKeys::CUR_LEVEL_KEY, TrackLibrary::levelCode(id) + *codes[difficulty]);
     auto data = engine::SceneFile::parseFile(file, "imported/" + id + "/" + TrackLibrary::difficultyFile(difficulty),

@@ -70,6 +70,14 @@ assert not any(k.startswith(("STRSBEG", "PRCTBEG")) for k in p), p
 PY
 passed=$((passed + 1))
 
+# A track whose file has gone says so and keeps its records.
+rm "$work/renamed.ogg" "$work/my \$ong 'é' (Game4).ogg"
+echo "{\"autoplay\": \"$id\", \"difficulty\": 0}" >"$work/gone.jsonl"
+"$sim" --data-dir "$data" --script "$work/gone.jsonl" >"$work/gone.out" 2>&1 && fail "a track with no file played"
+grep -q "is missing" "$work/gone.out" || fail "missing track: $(tail -1 "$work/gone.out")"
+"$sim" --data-dir "$data" --script "$work/prefs.jsonl" | grep -q "STRSUSR${id}HARD\":3" || fail "records lost"
+passed=$((passed + 1))
+
 # --- bad input: one error line naming the file, exit 1, nothing written
 bad=$work/bad
 mkdir -p "$bad"

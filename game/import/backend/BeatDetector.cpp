@@ -29,8 +29,8 @@ BeatDetector::BeatDetector(int rate) : impl_(std::make_unique<Impl>()) {
     impl_->onsetOut = new_fvec(1);
     impl_->tempoOut = new_fvec(1);
     if (impl_->onset) {
-        aubio_onset_set_threshold(impl_->onset, 0.3f);
-        aubio_onset_set_minioi_ms(impl_->onset, 40);
+        aubio_onset_set_threshold(impl_->onset, 0.25f);
+        aubio_onset_set_minioi_ms(impl_->onset, 25);
         aubio_onset_set_silence(impl_->onset, -60);
     }
 }
