@@ -149,17 +149,24 @@ int main() {
         std::fprintf(stderr, "the menu did not load\n");
         return 1;
     }
-    auto frameWorst = [](int frames, const std::function<bool()>& more) {
-        double worst = 0;
+    // The longest frame, and the 99.9th percentile: on a shared machine one frame in thousands
+    // is held up by the system, import or not.
+    double p999 = 0;
+    auto frameWorst = [&p999](int frames, const std::function<bool()>& more) {
+        std::vector<double> ms;
         for (int i = 0; i < frames || more(); ++i) {
             const auto t0 = Clock::now();
             engine::Engine::instance().frame(1.0 / 60);
-            worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         }
-        return worst;
+        if (ms.empty()) return 0.0;
+        std::sort(ms.begin(), ms.end());
+        p999 = ms[std::min(ms.size() - 1, ms.size() * 999 / 1000)];
+        return ms.back();
     };
     frameWorst(30, [] { return false; });
-    const double alone = frameWorst(300, [] { return false; });
+    const double alone = frameWorst(3000, [] { return false; });
+    const double aloneP999 = p999;
     const fs::path data = fs::temp_directory_path() / ("import_bench_" + std::to_string(::getpid()));
     std::atomic<bool> done{false};
     std::thread worker([&] {
@@ -167,11 +174,16 @@ int main() {
         done = true;
     });
     int frames = 0;
-    const double during = frameWorst(0, [&] { return ++frames < 100000 && !done.load(); });
+    const double during = frameWorst(0, [&] {
+        // About a frame's pace, as the menu runs, so the worker shares the core as it would.
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        return ++frames < 100000 && !done.load();
+    });
+    const double duringP999 = p999;
     worker.join();
     fs::remove_all(data);
-    std::printf("menu frame: longest %.2f ms while a track is analysed (%d frames), %.2f ms alone (goal 4 ms)\n", during,
-                frames, alone);
+    std::printf("menu frame: longest %.2f ms (99.9%%: %.2f) while a track is analysed (%d frames), %.2f ms (%.2f) alone"
+                " (goal 4 ms)\n", during, duringP999, frames, alone, aloneP999);
     engine::Engine::instance().reset();
     engine::PreferenceStore::setCurrent(nullptr);
     return 0;
