@@ -282,8 +282,14 @@ int main(int argc, char** argv) {
             // of that quality as they would after the settings page chose it.
             if (screenshot && opts.dataDir.empty() && opts.quality >= 0)
                 prefs->setInt(PlayerPrefKeys::QUALITY, opts.quality);
-            ready = GameWiring::loadStartScene(
-                opts, opts.autoplay.empty() ? std::string() : opts.autoplay, loaded, error);
+            // An imported track's id plays its level from the data folder.
+            if (TrackLibrary::validId(opts.autoplay)) {
+                ready = loadImportedLevel(dataDir, *prefs, opts.autoplay, opts.difficulty, error);
+                loaded = opts.autoplay;
+            } else {
+                ready = GameWiring::loadStartScene(
+                    opts, opts.autoplay.empty() ? std::string() : opts.autoplay, loaded, error);
+            }
         }
         if (!ready) {
             std::cerr << "tonvia: " << error << "\n";

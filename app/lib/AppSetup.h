@@ -1,10 +1,12 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "app/lib/AppOptions.h"
 
 namespace engine {
+class PreferenceStore;
 class SimSession;
 }
 
@@ -21,3 +23,5 @@ void addAutoplayCommand(engine::SimSession& session);
 int runImport(const AppOptions& opts);
 // An imported track's level of `difficulty`, loaded with its level key in force.
 bool loadImportedLevel(engine::SimSession& session, const std::string& id, int difficulty, std::string& error);
+bool loadImportedLevel(const std::filesystem::path& dataDir, engine::PreferenceStore& prefs, const std::string& id,
+                       int difficulty, std::string& error);

@@ -51,11 +51,12 @@ int runImport(const AppOptions& opts) {
     return 0;
 }
 
-bool loadImportedLevel(engine::SimSession& session, const std::string& id, int difficulty, std::string& error) {
+bool loadImportedLevel(const std::filesystem::path& dataDir, engine::PreferenceStore& prefs, const std::string& id,
+                       int difficulty, std::string& error) {
     std::filesystem::path file;
-    if (!TrackLibrary::scenePath(session.dataDir(), id, difficulty, file, error)) return false;
+    if (!TrackLibrary::scenePath(dataDir, id, difficulty, file, error)) return false;
     // The player's file may have gone since: the records stay, the level cannot play.
-    auto info = TrackLibrary::info(session.dataDir(), id);
+    auto info = TrackLibrary::info(dataDir, id);
     std::error_code ec;
     if (!info || !(*info)["source"].is_string() ||
         !std::filesystem::is_regular_file((*info)["source"].get<std::string>(), ec)) {
@@ -65,9 +66,13 @@ bool loadImportedLevel(engine::SimSession& session, const std::string& id, int d
         return false;
     }
     const std::string* codes[3] = {&PlayerPrefKeys::DIFF_EASY, &PlayerPrefKeys::DIFF_NORMAL, &PlayerPrefKeys::DIFF_HARD};
-    session.prefs().setString(PlayerPrefKeys::CUR_LEVEL_KEY, TrackLibrary::levelCode(id) + *codes[difficulty]);
+    prefs.setString(PlayerPrefKeys::CUR_LEVEL_KEY, TrackLibrary::levelCode(id) + *codes[difficulty]);
     auto data = engine::SceneFile::parseFile(file, "imported/" + id + "/" + TrackLibrary::difficultyFile(difficulty),
                                              engine::SceneFile::Kind::Scene, error);
     if (!data) return false;
     return engine::SceneManager::instance().loadParsed(data, &error);
+}
+
+bool loadImportedLevel(engine::SimSession& session, const std::string& id, int difficulty, std::string& error) {
+    return loadImportedLevel(session.dataDir(), session.prefs(), id, difficulty, error);
 }
