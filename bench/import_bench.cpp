@@ -18,8 +18,8 @@
 #include "engine/core/Engine.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/SceneManager.h"
-#include "engine/prefs/PreferenceStore.h"
 #include "engine/modules/EngineModules.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "game/GameTypes.h"
 #include "game/import/LevelDraft.h"
 #include "game/import/TrackAnalyser.h"
@@ -70,8 +70,9 @@ int main() {
     engine::SceneManager::instance().setContentRoot(content);
     const char* levels[] = {"Game4", "Game2", "Dream", "FairyTale", "Cube"};
 
-    std::printf("%-10s %8s %8s %8s %7s %9s %8s %9s %9s %7s %16s %6s %6s\n", "track", "seconds", "cpu s", "x real", "bpm",
-                "score bpm", "tempo %", "drum F", "drum rec", "prec", "turns on onset", "LUFS", "dBTP");
+    std::printf("%-10s %8s %8s %8s %7s %9s %8s %9s %9s %7s %16s %6s %6s\n", "track", "seconds", "cpu s",
+                "x real", "bpm", "score bpm", "tempo %", "drum F", "drum rec", "prec", "turns on onset",
+                "LUFS", "dBTP");
     double allCpu = 0, allSeconds = 0;
     for (const char* level : levels) {
         const fs::path audio = content / "audio/levels" / (std::string(level) + ".ogg");
@@ -94,7 +95,8 @@ int main() {
         std::array<nlohmann::ordered_json, 3> lists;
         for (int rep = 0; rep < 3; ++rep) {
             const double c0 = threadCpu();
-            if (!TrackAnalyser::analyse(audio, {}, a, error) || !TrackImporter::build(a, a.audioHash, scenes, lists, error)) {
+            if (!TrackAnalyser::analyse(audio, {}, a, error) ||
+                !TrackImporter::build(a, a.audioHash, scenes, lists, error)) {
                 std::fprintf(stderr, "%s: %s\n", level, error.c_str());
                 return 1;
             }
@@ -106,14 +108,17 @@ int main() {
         std::vector<double> drums, all = score->onsetTimes();
         for (const Score::Note& n : score->notes) {
             auto in = score->instruments.find(n.instrument);
-            if (in != score->instruments.end() && in->second.onset && !in->second.pitched() && n.velocity >= 0.3)
+            if (in != score->instruments.end() && in->second.onset && !in->second.pitched() &&
+                n.velocity >= 0.3)
                 drums.push_back(n.beat * score->secondsPerBeat());
         }
         std::sort(drums.begin(), drums.end());
         drums.erase(std::unique(drums.begin(), drums.end()), drums.end());
         all.erase(std::unique(all.begin(), all.end()), all.end());
-        const double recall = double(matched(drums, a.onsets, 0.010)) / double(std::max<std::size_t>(1, drums.size()));
-        const double precision = double(matched(a.onsets, all, 0.010)) / double(std::max<std::size_t>(1, a.onsets.size()));
+        const double recall =
+            double(matched(drums, a.onsets, 0.010)) / double(std::max<std::size_t>(1, drums.size()));
+        const double precision =
+            double(matched(a.onsets, all, 0.010)) / double(std::max<std::size_t>(1, a.onsets.size()));
         const double f = 2 * precision * recall / std::max(1e-9, precision + recall);
         if (std::getenv("IMPORT_BENCH_DEBUG")) {
             for (std::size_t i = 0; i < a.onsets.size(); ++i) {
@@ -135,12 +140,13 @@ int main() {
         std::size_t turns = 0, onOnset = 0;
         for (const auto& list : lists)
             for (double t : LevelDraft::turns(list)) ++turns, onOnset += near(all, t, 0.010) ? 1 : 0;
-        std::printf("%-10s %8.1f %8.3f %8.0f %7.2f %9.2f %8.2f %9.3f %9.3f %7.3f %9zu/%zu %6.1f %6.1f\n", level, a.seconds, cpu,
-                    a.seconds / cpu, a.bpm, score->tempo, 100 * (a.bpm - score->tempo) / score->tempo, f, recall,
-                    precision, onOnset, turns, a.loudness, a.truePeak);
+        std::printf("%-10s %8.1f %8.3f %8.0f %7.2f %9.2f %8.2f %9.3f %9.3f %7.3f %9zu/%zu %6.1f %6.1f\n",
+                    level, a.seconds, cpu, a.seconds / cpu, a.bpm, score->tempo,
+                    100 * (a.bpm - score->tempo) / score->tempo, f, recall, precision, onOnset, turns,
+                    a.loudness, a.truePeak);
     }
-    std::printf("all five: %.1f s of music in %.2f s of one core: %.0fx real time (goal 100x)\n", allSeconds, allCpu,
-                allSeconds / allCpu);
+    std::printf("all five: %.1f s of music in %.2f s of one core: %.0fx real time (goal 100x)\n", allSeconds,
+                allCpu, allSeconds / allCpu);
 
     // The menu's frames while a worker imports a track, against the menu alone.
     auto store = engine::PreferenceStore::inMemory();
@@ -182,8 +188,11 @@ int main() {
     const double duringP999 = p999;
     worker.join();
     fs::remove_all(data);
-    std::printf("menu frame: longest %.2f ms (99.9%%: %.2f) while a track is analysed (%d frames), %.2f ms (%.2f) alone"
-                " (goal 4 ms)\n", during, duringP999, frames, alone, aloneP999);
+    std::printf(
+        "menu frame: longest %.2f ms (99.9%%: %.2f) while a track is analysed (%d frames), %.2f ms (%.2f) "
+        "alone"
+        " (goal 4 ms)\n",
+        during, duringP999, frames, alone, aloneP999);
     engine::Engine::instance().reset();
     engine::PreferenceStore::setCurrent(nullptr);
     return 0;

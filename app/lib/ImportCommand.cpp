@@ -1,9 +1,8 @@
 // tonvia-sim --import FILE and the loading of an imported track's level.
 #include <cstdio>
 #include <filesystem>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/lib/AppSetup.h"
 #include "app/sim/SimSession.h"
@@ -12,8 +11,8 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "game/GameTypes.h"
 #include "game/import/TrackImporter.h"
-#include "game/music/TrackLibrary.h"
 #include "game/motion/Utilities.h"
+#include "game/music/TrackLibrary.h"
 #include "game/progress/PlayerPrefKeys.h"
 
 int runImport(const AppOptions& opts) {
@@ -40,19 +39,20 @@ int runImport(const AppOptions& opts) {
         print({{"error", r.error}});
         return 1;
     }
-    nlohmann::ordered_json line = {{"imported", r.id},
-                                   {"title", r.title},
-                                   {"seconds", r.seconds},
-                                   {"bpm", r.bpm},
-                                   {"taps", {r.turnTimes[0].size(), r.turnTimes[1].size(), r.turnTimes[2].size()}},
-                                   {"turnTimes", {r.turnTimes[0], r.turnTimes[1], r.turnTimes[2]}},
-                                   {"beats", r.beats.string()}};
+    nlohmann::ordered_json line = {
+        {"imported", r.id},
+        {"title", r.title},
+        {"seconds", r.seconds},
+        {"bpm", r.bpm},
+        {"taps", {r.turnTimes[0].size(), r.turnTimes[1].size(), r.turnTimes[2].size()}},
+        {"turnTimes", {r.turnTimes[0], r.turnTimes[1], r.turnTimes[2]}},
+        {"beats", r.beats.string()}};
     print(line);
     return 0;
 }
 
-bool loadImportedLevel(const std::filesystem::path& dataDir, engine::PreferenceStore& prefs, const std::string& id,
-                       int difficulty, std::string& error) {
+bool loadImportedLevel(const std::filesystem::path& dataDir, engine::PreferenceStore& prefs,
+                       const std::string& id, int difficulty, std::string& error) {
     std::filesystem::path file;
     if (!TrackLibrary::scenePath(dataDir, id, difficulty, file, error)) return false;
     // The player's file may have gone since: the records stay, the level cannot play.
@@ -65,14 +65,17 @@ bool loadImportedLevel(const std::filesystem::path& dataDir, engine::PreferenceS
                 "' is gone (import it again to play; its records are kept)";
         return false;
     }
-    const std::string* codes[3] = {&PlayerPrefKeys::DIFF_EASY, &PlayerPrefKeys::DIFF_NORMAL, &PlayerPrefKeys::DIFF_HARD};
+    const std::string* codes[3] = {&PlayerPrefKeys::DIFF_EASY, &PlayerPrefKeys::DIFF_NORMAL,
+                                   &PlayerPrefKeys::DIFF_HARD};
     prefs.setString(PlayerPrefKeys::CUR_LEVEL_KEY, TrackLibrary::levelCode(id) + *codes[difficulty]);
-    auto data = engine::SceneFile::parseFile(file, "imported/" + id + "/" + TrackLibrary::difficultyFile(difficulty),
-                                             engine::SceneFile::Kind::Scene, error);
+    auto data =
+        engine::SceneFile::parseFile(file, "imported/" + id + "/" + TrackLibrary::difficultyFile(difficulty),
+                                     engine::SceneFile::Kind::Scene, error);
     if (!data) return false;
     return engine::SceneManager::instance().loadParsed(data, &error);
 }
 
-bool loadImportedLevel(engine::SimSession& session, const std::string& id, int difficulty, std::string& error) {
+bool loadImportedLevel(engine::SimSession& session, const std::string& id, int difficulty,
+                       std::string& error) {
     return loadImportedLevel(session.dataDir(), session.prefs(), id, difficulty, error);
 }

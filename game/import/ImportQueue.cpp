@@ -28,7 +28,8 @@ ImportQueue::~ImportQueue() {
 void ImportQueue::add(const std::filesystem::path& file) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (std::find(waiting_.begin(), waiting_.end(), file) != waiting_.end() || running_ == file.string()) return;
+        if (std::find(waiting_.begin(), waiting_.end(), file) != waiting_.end() || running_ == file.string())
+            return;
         waiting_.push_back(file);
     }
     wake_.notify_one();
@@ -48,7 +49,8 @@ void ImportQueue::cancel() { cancel_ = true; }
 
 ImportQueue::Status ImportQueue::status() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return {!running_.empty(), std::filesystem::path(running_).filename().string(), progress_.load(), waiting_.size()};
+    return {!running_.empty(), std::filesystem::path(running_).filename().string(), progress_.load(),
+            waiting_.size()};
 }
 
 std::vector<TrackImporter::Result> ImportQueue::takeFinished() {

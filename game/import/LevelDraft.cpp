@@ -53,7 +53,7 @@ json LevelDraft::beatList(const TrackAnalysis& a, int difficulty, int levelNumbe
     // as little as the track allows at this speed (a leg no shorter than the track is wide plus
     // the cube, so the corner pieces never meet).
     const double hardGap = std::max(3.2 / speed, 0.2);
-    const double minGap = difficulty == 0 ? std::max(2 * beat * 0.95, 1.0)
+    const double minGap = difficulty == 0   ? std::max(2 * beat * 0.95, 1.0)
                           : difficulty == 1 ? std::max(beat * 0.9, 0.4)
                                             : hardGap;
     const double finishTime = [&] {
@@ -166,16 +166,20 @@ json LevelDraft::beatList(const TrackAnalysis& a, int difficulty, int levelNumbe
     }
     j["markers"] = markers;
     const double p = percentFor(difficulty);
-    j["difficulties"] = {{"easy", {{"percent", p}}}, {"normal", {{"percent", p}}}, {"hard", {{"percent", p}}}};
-    j["finish"] = {{"time", r3(finishTime)}, {"takeDiagonalTurn", true}, {"stopCam", true}, {"finishDelay", 1.5}};
+    j["difficulties"] = {
+        {"easy", {{"percent", p}}}, {"normal", {{"percent", p}}}, {"hard", {{"percent", p}}}};
+    j["finish"] = {
+        {"time", r3(finishTime)}, {"takeDiagonalTurn", true}, {"stopCam", true}, {"finishDelay", 1.5}};
     j["camera"] = {{"mode", "follow"}, {"offset", {-7, 8.5, -7}}, {"rotation", {38, 45, 0}}, {"smooth", 0.5}};
     j["fog"] = {{"on", true}, {"color", color(th.fog)}, {"start", 22}, {"end", 62}};
-    j["materials"] = {{"track", mat + "Track"}, {"line", mat + "Line"},   {"obstacle", mat + "Obstacle"},
-                      {"decor", mat + "Decor"}, {"pad", mat + "Pad"},     {"finish", mat + "Finish"}};
-    json high = {{"variant", "high"}, {"shape", th.high}, {"spacing", 6}, {"height", {1.5, 4.5}},
-                 {"distance", {2.5, 6}}, {"width", 1.2}, {"material", mat + "Decor"}};
-    json low = {{"variant", "low"}, {"shape", th.low}, {"spacing", 9}, {"height", {1.5, 4}},
-                {"distance", {2.5, 6}}, {"width", 1.2}, {"material", mat + "Decor"}};
+    j["materials"] = {{"track", mat + "Track"}, {"line", mat + "Line"}, {"obstacle", mat + "Obstacle"},
+                      {"decor", mat + "Decor"}, {"pad", mat + "Pad"},   {"finish", mat + "Finish"}};
+    json high = {{"variant", "high"},        {"shape", th.high},     {"spacing", 6},
+                 {"height", {1.5, 4.5}},     {"distance", {2.5, 6}}, {"width", 1.2},
+                 {"material", mat + "Decor"}};
+    json low = {{"variant", "low"},         {"shape", th.low},      {"spacing", 9},
+                {"height", {1.5, 4}},       {"distance", {2.5, 6}}, {"width", 1.2},
+                {"material", mat + "Decor"}};
     if (th.accent) high["accent"] = mat + "Accent", low["accent"] = mat + "Accent";
     j["scenery"] = json::array({high, low});
     return j;

@@ -13,9 +13,9 @@
 namespace {
 
 constexpr int kChunk = 4096;
-constexpr double kBin = 0.001;       // the onset envelope's step, seconds
-constexpr double kLevelStep = 0.01;  // the level curve's step
-constexpr double kQuietBelowDb = 35; // under the track's loudness: nothing to turn on
+constexpr double kBin = 0.001;        // the onset envelope's step, seconds
+constexpr double kLevelStep = 0.01;   // the level curve's step
+constexpr double kQuietBelowDb = 35;  // under the track's loudness: nothing to turn on
 constexpr double kMinQuietSeconds = 1.5;
 
 double dbOf(double meanSquare) { return 10 * std::log10(std::max(meanSquare, 1e-12)); }
@@ -46,12 +46,7 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
     a.channels = ch;
     a.rate = fmt.rate;
 
-    // The detectors hear a half-rate copy of a full-band file: they only find where to look, and
-    // the millisecond envelopes below, at the full rate, place each onset.
-    const int decimate = 1;
-    BeatDetector beats(fmt.rate / decimate);
-    float pairSum = 0;
-    int pairFill = 0;
+    BeatDetector beats(fmt.rate);
     LoudnessMeter meter(ch, fmt.rate);
     std::vector<float> buf(std::size_t(kChunk) * std::size_t(ch));
     std::vector<float> hop(BeatDetector::kHop);
@@ -98,12 +93,7 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
             for (int c = 0; c < ch; ++c) m += f[c];
             m /= float(ch);
             if (m != m || m > 1e6f || m < -1e6f) m = 0;  // NaN or a wild value from a broken file
-            pairSum += m;
-            if (++pairFill == decimate) {
-                hop[hopFill++] = pairSum / float(decimate);
-                pairSum = 0;
-                pairFill = 0;
-            }
+            hop[hopFill++] = m;
             if (hopFill == hop.size()) {
                 beats.feed(hop.data());
                 hopFill = 0;
@@ -132,7 +122,8 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
         }
         if (control.progress && ++sinceReport >= 64) {
             sinceReport = 0;
-            control.progress(fmt.framesClaimed > 0 ? std::min(0.95f, float(frames) / float(fmt.framesClaimed)) : 0.5f);
+            control.progress(fmt.framesClaimed > 0 ? std::min(0.95f, float(frames) / float(fmt.framesClaimed))
+                                                   : 0.5f);
         }
     }
     a.seconds = double(frames) / rate;
@@ -182,6 +173,9 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
         double bestRise = -1;
         for (long k = c - 25; k <= c + 12; ++k)
             if (rise(k) > bestRise) bestRise = rise(k), best = k;
+        // An onset at either end of the file: stay inside the envelopes.
+        if (transient.size() < 2) continue;
+        best = std::clamp<long>(best, 1, long(transient.size()) - 1);
         const long peakBin = best;
         // Back to where the hit begins: a soft attack peaks its rise a few milliseconds in.
         {
@@ -199,7 +193,8 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
             for (long k = best - 45; k < best - 25; ++k)
                 if (k >= 0 && k < long(plain.size())) quiet += plain[std::size_t(k)], ++n;
             const double quietDb = dbOf(quiet / std::max(1, n) + 1e-12);
-            for (long k = best; k > c - 40 && k > 1 && dbOf(plain[std::size_t(k - 1)] + 1e-12) > quietDb + 2;) best = --k;
+            for (long k = best; k > c - 40 && k > 1 && dbOf(plain[std::size_t(k - 1)] + 1e-12) > quietDb + 2;)
+                best = --k;
         }
         const double at = double(best) * kBin;
         if (at <= last + 0.03 || a.silentAt(at)) continue;
@@ -207,7 +202,8 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
         // or a faint tick barely moves it, a kick, snare or lead note does.
         auto sum = [&](long from, long to) {
             double v = 0;
-            for (long k = std::max(0L, from); k < to && k < long(plain.size()); ++k) v += plain[std::size_t(k)];
+            for (long k = std::max(0L, from); k < to && k < long(plain.size()); ++k)
+                v += plain[std::size_t(k)];
             return v;
         };
         const double before = sum(best - 22, best - 2) / 20, after = sum(best, best + 10) / 10;
@@ -245,7 +241,8 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
             const double icpt = (st - slope * sk) / n;
             if (std::fabs(slope - p0) < p0 * 0.1) p = slope;
             // Off the line by more than 30 ms: a beat the tracker shifted; fit again without it.
-            std::erase_if(pts, [&](const auto& q) { return std::fabs(q.second - (icpt + slope * q.first)) > 0.03; });
+            std::erase_if(
+                pts, [&](const auto& q) { return std::fabs(q.second - (icpt + slope * q.first)) > 0.03; });
         }
         // Then the period that puts the most strong onsets on one grid, searched finely around
         // the fit: for music in time that is the tempo itself, not the tracker's estimate of it.

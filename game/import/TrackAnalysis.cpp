@@ -18,7 +18,8 @@ double TrackAnalysis::gainDb() const {
 }
 
 bool TrackAnalysis::silentAt(double t) const {
-    return std::any_of(silences.begin(), silences.end(), [t](const auto& s) { return t >= s.first && t < s.second; });
+    return std::any_of(silences.begin(), silences.end(),
+                       [t](const auto& s) { return t >= s.first && t < s.second; });
 }
 
 double TrackAnalysis::offGrid(double t, int parts) const {
@@ -32,10 +33,25 @@ nlohmann::json TrackAnalysis::toJson() const {
     for (const auto& s : sections) sec.push_back({s.start, s.energyDb});
     nlohmann::json sil = nlohmann::json::array();
     for (const auto& s : silences) sil.push_back({s.first, s.second});
-    return {{"audioHash", audioHash}, {"title", title},        {"artist", artist},    {"channels", channels},
-            {"rate", rate},           {"seconds", seconds},    {"bpm", bpm},          {"onsets", onsets},
-            {"strengths", strengths}, {"attacks", attacks}, {"beats", beats},        {"downbeatPhase", downbeatPhase}, {"gridPeriod", gridPeriod}, {"gridPhase", gridPhase}, {"gridSteady", gridSteady},
-            {"silences", sil},        {"sections", sec},       {"loudness", loudness}, {"truePeak", truePeak}};
+    return {{"audioHash", audioHash},
+            {"title", title},
+            {"artist", artist},
+            {"channels", channels},
+            {"rate", rate},
+            {"seconds", seconds},
+            {"bpm", bpm},
+            {"onsets", onsets},
+            {"strengths", strengths},
+            {"attacks", attacks},
+            {"beats", beats},
+            {"downbeatPhase", downbeatPhase},
+            {"gridPeriod", gridPeriod},
+            {"gridPhase", gridPhase},
+            {"gridSteady", gridSteady},
+            {"silences", sil},
+            {"sections", sec},
+            {"loudness", loudness},
+            {"truePeak", truePeak}};
 }
 
 bool TrackAnalysis::fromJson(const nlohmann::json& j, TrackAnalysis& a) {
@@ -56,9 +72,11 @@ bool TrackAnalysis::fromJson(const nlohmann::json& j, TrackAnalysis& a) {
         a.gridPhase = j.at("gridPhase").get<double>();
         a.gridSteady = j.at("gridSteady").get<bool>();
         a.silences.clear();
-        for (const auto& s : j.at("silences")) a.silences.emplace_back(s.at(0).get<double>(), s.at(1).get<double>());
+        for (const auto& s : j.at("silences"))
+            a.silences.emplace_back(s.at(0).get<double>(), s.at(1).get<double>());
         a.sections.clear();
-        for (const auto& s : j.at("sections")) a.sections.push_back({s.at(0).get<double>(), s.at(1).get<double>()});
+        for (const auto& s : j.at("sections"))
+            a.sections.push_back({s.at(0).get<double>(), s.at(1).get<double>()});
         a.loudness = j.at("loudness").get<double>();
         a.truePeak = j.at("truePeak").get<double>();
     } catch (const nlohmann::json::exception&) {

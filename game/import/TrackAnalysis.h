@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 // What the importer heard in a music file: enough to lay a level on it, kept with the level so a
 // rebuild need not decode again. Times are seconds on the file's own timeline.
@@ -19,13 +18,13 @@ struct TrackAnalysis {
     int channels = 0, rate = 0;
     double seconds = 0;
     double bpm = 0;
-    std::vector<double> onsets;    // refined to the millisecond
-    std::vector<float> strengths;  // per onset: how much it stands out
-    std::vector<float> attacks;    // per onset: ms from its start to its sharpest rise
-    std::vector<double> beats;     // the beat grid as tracked
-    double gridPeriod = 0, gridPhase = 0;  // the fitted beat grid: phase + k * period
-    bool gridSteady = false;               // the music keeps to it throughout
-    int downbeatPhase = 0;         // beats[i] with i % 4 == phase start a bar
+    std::vector<double> onsets;                       // refined to the millisecond
+    std::vector<float> strengths;                     // per onset: how much it stands out
+    std::vector<float> attacks;                       // per onset: ms from its start to its sharpest rise
+    std::vector<double> beats;                        // the beat grid as tracked
+    double gridPeriod = 0, gridPhase = 0;             // the fitted beat grid: phase + k * period
+    bool gridSteady = false;                          // the music keeps to it throughout
+    int downbeatPhase = 0;                            // beats[i] with i % 4 == phase start a bar
     std::vector<std::pair<double, double>> silences;  // [from, to) with nothing to hear
     std::vector<Section> sections;
     double loudness = 0;  // LUFS, integrated

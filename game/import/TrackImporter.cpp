@@ -51,7 +51,8 @@ void playImported(json& scene, const std::string& id, double gainDb) {
         if (o.value("id", "") != "music") continue;
         for (auto& c : o["components"])
             if (c.value("type", "") == "AudioSource") c.erase("clip");
-        o["components"].push_back({{"type", "ImportedMusic"}, {"track", id}, {"gainDb", std::round(gainDb * 100) / 100}});
+        o["components"].push_back(
+            {{"type", "ImportedMusic"}, {"track", id}, {"gainDb", std::round(gainDb * 100) / 100}});
     }
 }
 
@@ -60,7 +61,8 @@ void playImported(json& scene, const std::string& id, double gainDb) {
 bool TrackImporter::build(const TrackAnalysis& a, const std::string& id, std::array<std::string, 3>& scenes,
                           std::array<json, 3>& beatLists, std::string& error) {
     for (int d = 0; d < 3; ++d) {
-        beatLists[std::size_t(d)] = LevelDraft::beatList(a, d, TrackLibrary::levelNumber(id), "audio/levels/TestShort");
+        beatLists[std::size_t(d)] =
+            LevelDraft::beatList(a, d, TrackLibrary::levelNumber(id), "audio/levels/TestShort");
         std::string why;
         auto beats = BeatList::fromJson(beatLists[std::size_t(d)], why);
         if (!beats) {
@@ -115,11 +117,14 @@ TrackImporter::Result TrackImporter::import(const fs::path& dataDir, const fs::p
     // Unchanged since its import with this generator: nothing to do.
     for (const std::string& id : TrackLibrary::ids(dataDir)) {
         auto info = TrackLibrary::info(dataDir, id);
-        if (!info || info->value("source", "") != source.string() || info->value("generator", 0) != LevelDraft::kVersion ||
-            info->value("size", std::uintmax_t(0)) != before.size || info->value("mtime", 0LL) != before.mtime)
+        if (!info || info->value("source", "") != source.string() ||
+            info->value("generator", 0) != LevelDraft::kVersion ||
+            info->value("size", std::uintmax_t(0)) != before.size ||
+            info->value("mtime", 0LL) != before.mtime)
             continue;
         bool complete = true;
-        for (int d = 0; d < 3; ++d) complete = complete && fs::is_regular_file(root / id / TrackLibrary::difficultyFile(d), ec);
+        for (int d = 0; d < 3; ++d)
+            complete = complete && fs::is_regular_file(root / id / TrackLibrary::difficultyFile(d), ec);
         if (!complete) continue;
         r.ok = true;
         r.cached = true;

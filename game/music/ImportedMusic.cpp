@@ -12,7 +12,9 @@
 TONVIA_COMPONENT(ImportedMusic);
 
 void ImportedMusic::describe(engine::TypeBuilder<ImportedMusic>& t) {
-    t.field("track", &ImportedMusic::track).field("gainDb", &ImportedMusic::gainDb).field("missing", &ImportedMusic::missing);
+    t.field("track", &ImportedMusic::track)
+        .field("gainDb", &ImportedMusic::gainDb)
+        .field("missing", &ImportedMusic::missing);
 }
 
 void ImportedMusic::awake() {

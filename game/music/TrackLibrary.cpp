@@ -15,11 +15,14 @@ std::filesystem::path& current() {
 
 void TrackLibrary::setDataDir(std::filesystem::path dir) { current() = std::move(dir); }
 const std::filesystem::path& TrackLibrary::dataDir() { return current(); }
-std::filesystem::path TrackLibrary::root(const std::filesystem::path& dataDir) { return dataDir / "imported"; }
+std::filesystem::path TrackLibrary::root(const std::filesystem::path& dataDir) {
+    return dataDir / "imported";
+}
 
 bool TrackLibrary::validId(const std::string& id) {
-    return id.size() == 16 &&
-           std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return id.size() == 16 && std::all_of(id.begin(), id.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 std::string TrackLibrary::levelCode(const std::string& id) { return kLevelCode + id; }
@@ -33,7 +36,8 @@ const char* TrackLibrary::difficultyFile(int difficulty) {
     return difficulty == 0 ? "easy.json" : difficulty == 1 ? "normal.json" : "hard.json";
 }
 
-std::optional<nlohmann::json> TrackLibrary::info(const std::filesystem::path& dataDir, const std::string& id) {
+std::optional<nlohmann::json> TrackLibrary::info(const std::filesystem::path& dataDir,
+                                                 const std::string& id) {
     if (!validId(id)) return std::nullopt;
     nlohmann::json j;
     std::string error;
@@ -60,7 +64,8 @@ bool TrackLibrary::scenePath(const std::filesystem::path& dataDir, const std::st
         return false;
     }
     std::string normalized;
-    if (!engine::ContentPath::normalize(id + "/" + difficultyFile(difficulty), normalized, error)) return false;
+    if (!engine::ContentPath::normalize(id + "/" + difficultyFile(difficulty), normalized, error))
+        return false;
     if (!engine::ContentPath::resolve(root(dataDir), normalized, out, error)) return false;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(out, ec)) {

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 // The imported tracks in the data folder: `<data>/imported/<id>/` holds a track's description
 // (track.json), its analysis and its three level scenes. An id is the hash of the audio, sixteen

@@ -33,7 +33,8 @@ void LoudnessMeter::feed(const float* frames, std::int64_t count) {
     // pieces near the top are oversampled.
     float peak = 0;
     for (std::int64_t i = 0; i < count * impl_->channels; ++i) peak = std::max(peak, std::fabs(frames[i]));
-    if (peak >= impl_->loudest * 0.7071f && impl_->peaks) ebur128_add_frames_float(impl_->peaks, frames, size_t(count));
+    if (peak >= impl_->loudest * 0.7071f && impl_->peaks)
+        ebur128_add_frames_float(impl_->peaks, frames, size_t(count));
     impl_->loudest = std::max(impl_->loudest, peak);
 }
 
@@ -47,7 +48,8 @@ double LoudnessMeter::truePeakDb() const {
     double peak = 0;
     for (int c = 0; c < impl_->channels; ++c) {
         double p = 0;
-        if (impl_->peaks && ebur128_true_peak(impl_->peaks, unsigned(c), &p) == EBUR128_SUCCESS) peak = std::max(peak, p);
+        if (impl_->peaks && ebur128_true_peak(impl_->peaks, unsigned(c), &p) == EBUR128_SUCCESS)
+            peak = std::max(peak, p);
     }
     return peak > 0 ? 20 * std::log10(peak) : -std::numeric_limits<double>::infinity();
 }

@@ -47,8 +47,9 @@ std::string tag(SNDFILE* f, int which) {
     const char* s = api().getString(f, which);
     std::string out = s ? s : "";
     // Tags are shown on a card: one line, printable, not a novel.
-    out.erase(std::remove_if(out.begin(), out.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }),
-              out.end());
+    out.erase(
+        std::remove_if(out.begin(), out.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }),
+        out.end());
     if (out.size() > 120) out.resize(120);
     return out;
 }

@@ -22,7 +22,8 @@ struct ImportQueueTest : ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
     static void waitIdle(const ImportQueue& q) {
-        for (int i = 0; i < 3000 && !q.idle(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 3000 && !q.idle(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 };
 
@@ -60,7 +61,8 @@ TEST_F(ImportQueueTest, CancelledImportLeavesNothing) {
     fs::copy_file(fs::path(TONVIA_CONTENT_DIR) / "audio/levels/Cube.ogg", song);
     ImportQueue q(dir);
     q.add(song);
-    for (int i = 0; i < 500 && !q.status().busy; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 500 && !q.status().busy; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     q.cancel();
     waitIdle(q);
     auto done = q.takeFinished();
