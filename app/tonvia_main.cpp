@@ -16,6 +16,7 @@
 #include "app/lib/ServiceWiring.h"
 #include "game/progress/PlayerPrefKeys.h"
 #include "game/authoring/LevelAutoplay.h"
+#include "game/legacy/LegacyAutoplay.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -44,8 +45,9 @@ bool hasDisplay() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
-// The scene a headless run plays: the one asked for, else the level tonvia opens.
+// The scene a headless run plays: the one --autoplay or --scene asks for, else the level tonvia opens.
 std::string headlessScene(const AppOptions& opts) {
+    if (!opts.autoplay.empty()) return opts.autoplay;
     if (!opts.scene.empty()) return opts.scene;
     return GameWiring::kDefaultLevel;
 }
@@ -184,7 +186,10 @@ bool autoplayShot(GameLoop& loop, int frames, double tapSeconds, const std::stri
         loop.runFrames(1, kFixedStep, "");
     };
     double limit = tapSeconds >= 0 ? tapSeconds : (frames - 1) * kFixedStep;
-    LevelAutoplay::Result r = LevelAutoplay::play(step, kFixedStep, limit, 0);
+    // The classic level has its own controller and so its own way to play it.
+    LevelAutoplay::Result r = Tonvia_Old::LegacyAutoplay::handles()
+                                  ? Tonvia_Old::LegacyAutoplay::play(step, kFixedStep, limit, 0)
+                                  : LevelAutoplay::play(step, kFixedStep, limit, 0);
     if (!r.error.empty()) {
         std::cerr << "tonvia: " << r.error << "\n";
         return false;
@@ -210,6 +215,7 @@ int main(int argc, char** argv) {
         std::cerr << "tonvia: " << error << "\n" << kUsage;
         return 2;
     }
+    opts.seed = gameSeed(opts);
     const bool screenshot = !opts.screenshot.empty();
     if (opts.headless) return runHeadless(opts);
 
@@ -262,9 +268,9 @@ int main(int argc, char** argv) {
         bool ready = GameWiring::install(opts, *prefs, error);
         if (ready) {
             GameWiring::applyQuality(opts, *prefs);
-            // A screenshot's own store also holds the quality, so level scenes show the scenery
-            // of that quality as they would after the settings page chose it.
-            if (screenshot && opts.dataDir.empty() && opts.quality >= 0)
+            // The screenshot's store, its own or the named folder's, also holds the quality, so
+            // level scenes show the scenery of that quality as after the settings page chose it.
+            if (screenshot && opts.quality >= 0)
                 prefs->setInt(PlayerPrefKeys::QUALITY, opts.quality);
             ready = GameWiring::loadStartScene(
                 opts, opts.autoplay.empty() ? std::string() : opts.autoplay, loaded, error);

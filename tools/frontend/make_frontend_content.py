@@ -466,12 +466,15 @@ def settings_template():
     o.append(ui("qualityValue", "Value", "row0", rect((0.5, 0.5), (130, 0), (260, 100)), [text("Medium", 50)]))
     pill_button(o, "qualityBtn", "QualityButton", "row0", (400, 0), (260, 100), "Change",
                 [call("root", "changeGraphics", "changeGraphic")], color=[1, 1, 1, 0.18], label_size=42)
-    pill_button(o, "syncMinus", "SyncMinus", "row1", (-20, 0), (110, 100), "-",
+    pill_button(o, "syncMinus", "SyncMinus", "row1", (-80, 0), (100, 100), "-",
                 [call("root", "changeGraphics", "onClick_ChangeSync", -0.05)], color=[1, 1, 1, 0.18], label_size=60)
-    o.append(ui("syncValue", "Value", "row1", rect((0.5, 0.5), (130, 0), (180, 100)), [text("0.00", 50)]))
-    pill_button(o, "syncPlus", "SyncPlus", "row1", (280, 0), (110, 100), "+",
+    o.append(ui("syncValue", "Value", "row1", rect((0.5, 0.5), (55, 0), (150, 100)), [text("0.00", 50)]))
+    pill_button(o, "syncPlus", "SyncPlus", "row1", (190, 0), (100, 100), "+",
                 [call("root", "changeGraphics", "onClick_ChangeSync", 0.05)], color=[1, 1, 1, 0.18], label_size=60)
-    pill_button(o, "calibrateBtn", "CalibrateButton", "row1", (460, 0), (220, 100), "Calibrate",
+    # The steps cannot always land on zero again; this puts the offset back there.
+    pill_button(o, "syncReset", "SyncReset", "row1", (320, 0), (140, 100), "Reset",
+                [call("root", "changeGraphics", "onClick_ResetSync")], color=[1, 1, 1, 0.18], label_size=38)
+    pill_button(o, "calibrateBtn", "CalibrateButton", "row1", (490, 0), (180, 100), "Calibrate",
                 [call("panel", "SceneObject", "setActive", False),
                  call("calibration", "ScaleOpeningTransition", "onClick_SetActive", True)],
                 color=GOLD, label_color=INK, label_size=40)
