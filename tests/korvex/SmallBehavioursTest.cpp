@@ -177,9 +177,10 @@ TEST_F(SmallBehaviours, RotationFollowAndMovementSpeed) {
 TEST_F(SmallBehaviours, PinchZoomsAndStaysWithinLimits) {
     SceneObject* camObject = at("Main Camera", {0, 0, -10});
     camObject->setTag("MainCamera");
-    camObject->addComponent<engine::Camera>();
+    auto* cam = camObject->addComponent<engine::Camera>();
+    cam->orthographic = true;
     auto* pz = SceneObject::create("Pan")->addComponent<Hidden::PanZoomRotate>();
-    pz->orthographicSize = 5;
+    cam->orthographicSize = 5;
     using P = engine::Input::Touch::Phase;
     engine::Input::addTouch({1, {400, 900}, P::Began});
     engine::Input::addTouch({2, {500, 900}, P::Began});
@@ -187,11 +188,11 @@ TEST_F(SmallBehaviours, PinchZoomsAndStaysWithinLimits) {
     engine::Input::addTouch({1, {350, 900}, P::Moved});
     engine::Input::addTouch({2, {550, 900}, P::Moved});
     frame();
-    EXPECT_NEAR(pz->orthographicSize, 4, 1e-4) << "apart by 100 pixels zooms in by 1";
+    EXPECT_NEAR(cam->orthographicSize, 4, 1e-4) << "apart by 100 pixels zooms in by 1";
     pz->zoom(10);
-    EXPECT_EQ(pz->orthographicSize, 1);
+    EXPECT_EQ(cam->orthographicSize, 1);
     pz->zoom(-50);
-    EXPECT_EQ(pz->orthographicSize, 8);
+    EXPECT_EQ(cam->orthographicSize, 8);
 }
 
 TEST_F(SmallBehaviours, LinksOpenOnlyWebAddresses) {
