@@ -23,6 +23,7 @@
 #include "engine/core/World.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/SceneManager.h"
+#include "engine/debug/DevOverlay.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/InstanceLock.h"
@@ -293,7 +294,11 @@ int main(int argc, char** argv) {
         } else {
             if (engine::Time::targetFrameRate() <= 0)
                 engine::Time::setTargetFrameRate(GameLoop::kDefaultFrameRate);
+            // For developers, off until F3.
+            std::unique_ptr<engine::DevOverlay> overlay = engine::DevOverlay::create(*window);
+            loop.setDevOverlay(overlay.get());
             rc = loop.run();
+            loop.setDevOverlay(nullptr);
         }
         engine::Engine::instance().reset();
     }

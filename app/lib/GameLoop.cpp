@@ -14,6 +14,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/data/SceneManager.h"
+#include "engine/debug/DevOverlay.h"
+#include "engine/debug/DevStats.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -38,6 +40,7 @@ double secondsBetween(Clock::time_point a, Clock::time_point b) {
 GameLoop::GameLoop(engine::Window& window, engine::Renderer& renderer)
     : window_(window), renderer_(renderer), render_(renderer) {
     engine::Screen::setWindow(&window_);
+    engine::DevStats::instance().install();
     render_.install([this](int& w, int& h) {
         w = window_.width();
         h = window_.height();
@@ -60,6 +63,7 @@ GameLoop::~GameLoop() {
 void GameLoop::handleWindowEvents(const engine::PlatformEvents& events) {
     if (events.quitRequested) quit_ = true;
     if (events.keyWentDown(engine::KeyCode::F11)) window_.setFullScreen(!window_.isFullScreen());
+    if (devOverlay_ && events.keyWentDown(engine::KeyCode::F3)) devOverlay_->toggle();
     // Lost and regained in one poll ends regained, with its count-in.
     if (events.focusLost) countIn_.focusLost();
     if (events.focusGained) countIn_.focusGained();
@@ -117,6 +121,10 @@ int GameLoop::run() {
             if (engine::InputFeed::endsGame(r, activeSceneName(), kMenuScene)) break;
             drawPaused(wall);
         }
+        auto& stats = engine::DevStats::instance();
+        stats.noteFrame(wall * 1000);
+        stats.noteMusicOffset(engine::AudioEngine::instance().mainMusicOffset());
+        if (devOverlay_) devOverlay_->draw(window_.width(), window_.height());
         window_.swap();
 
         int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : kDefaultFrameRate;

@@ -7,6 +7,7 @@
 #include "engine/ui/ResumeCountIn.h"
 
 namespace engine {
+class DevOverlay;
 class Renderer;
 class Window;
 }  // namespace engine
@@ -35,6 +36,8 @@ public:
     bool playFrames(int frames, double dt, const std::string& screenshot);
 
     const engine::ResumeCountIn& countIn() const { return countIn_; }
+    // The developer overlay, drawn over each frame while F3 has it on; may be null.
+    void setDevOverlay(engine::DevOverlay* overlay) { devOverlay_ = overlay; }
 
 private:
     // Window-level events the game never sees: focus, full screen, quit.
@@ -52,4 +55,5 @@ private:
     std::string notice_;
     double noticeLeft_ = 0;
     engine::UiDrawList noticeDraw_;
+    engine::DevOverlay* devOverlay_ = nullptr;
 };

@@ -20,6 +20,8 @@
 #include "korvex/Link.h"
 #include "korvex/MovementAnimationController.h"
 #include "korvex/PanZoomRotate.h"
+#include "korvex/guiTest.h"
+#include "engine/debug/DebugPanels.h"
 #include "korvex/TriggerAction.h"
 #include "korvex/ZSortingController.h"
 #include "korvex/ZSortingObjectDynamic.h"
@@ -193,6 +195,30 @@ TEST_F(SmallBehaviours, PinchZoomsAndStaysWithinLimits) {
     EXPECT_EQ(cam->orthographicSize, 1);
     pz->zoom(-50);
     EXPECT_EQ(cam->orthographicSize, 8);
+}
+
+// While enabled, guiTest hands the developer overlay its scroll view, and the overlay's scroll
+// is kept on the component between draws.
+TEST_F(SmallBehaviours, GuiTestGivesTheOverlayItsPanelWhileEnabled) {
+    SceneObject* o = SceneObject::create("Gui");
+    auto* g = o->addComponent<KorvexUtils::guiTest>();
+    frame();
+    auto panels = engine::DebugPanels::all();
+    ASSERT_EQ(panels.size(), 1u);
+    const engine::DebugScrollPanel& p = *panels[0];
+    EXPECT_EQ(p.view.x, 10);
+    EXPECT_EQ(p.view.y, 300);
+    EXPECT_EQ(p.view.width, 500);
+    EXPECT_EQ(p.content.width, 1000);
+    ASSERT_EQ(p.buttons.size(), 4u);
+    EXPECT_EQ(p.buttons[3].label, "Bottom-right");
+    EXPECT_EQ(p.buttons[3].x, 120);
+    EXPECT_EQ(p.buttons[3].y, 180);
+    p.setScroll({0, 250});
+    EXPECT_EQ(g->scrollPosition, engine::Vector2(0, 250));
+    EXPECT_EQ(p.scroll(), engine::Vector2(0, 250));
+    o->setActive(false);
+    EXPECT_TRUE(engine::DebugPanels::all().empty());
 }
 
 TEST_F(SmallBehaviours, LinksOpenOnlyWebAddresses) {
