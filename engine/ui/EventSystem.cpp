@@ -1,5 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/core/Time.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -377,6 +379,7 @@ Button* EventSystem::resolveFocus(FocusScope& scope, const std::vector<Button*>&
 Button* EventSystem::focusedButton() {
     FocusScope* scope = activeScope();
     if (!scope) return nullptr;
+    if (scope->focusOnMove && !scope->remembered.get()) return nullptr;
     relayout();
     return resolveFocus(*scope, selectables(*scope));
 }
@@ -397,10 +400,17 @@ bool EventSystem::navigate(NavCommand command) {
     }
     relayout();
     std::vector<Button*> buttons = selectables(*scope);
+    // Nothing chosen yet: a press does nothing, and the first move only shows where focus starts.
+    const bool unchosen = scope->focusOnMove && !scope->remembered.get();
+    if (unchosen && command == NavCommand::Submit) return true;
+    if (command == NavCommand::Submit &&
+        Time::unscaledTimeAsDouble() - scope->enabledAt() < static_cast<double>(scope->pressDelay))
+        return true;
     Button* current = resolveFocus(*scope, buttons);
     if (!current) return false;
     highlight_ = true;
     scope->remembered = current;
+    if (unchosen) return true;
     if (command == NavCommand::Submit) {
         current->click();
         return true;

@@ -28,6 +28,12 @@ public:
     // A form over everything (consent, a full-screen ad): while live it drives the keys whatever
     // was enabled after it, and no key, pad button or pointer press reaches what lies behind.
     bool modal = false;
+    // Nothing is focused until the player moves focus (the first move shows the default), so a
+    // stray Enter or Space on a form that just appeared chooses nothing.
+    bool focusOnMove = false;
+    // Unscaled seconds after the scope is enabled during which Enter, Space and South press
+    // nothing: a player still tapping for the game does not press what just appeared.
+    float pressDelay = 0;
 
     // The button this scope remembers as focused; the event system keeps it.
     Ref<Button> remembered;
@@ -37,6 +43,10 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    double enabledAt() const { return enabledAt_; }
+
+private:
+    double enabledAt_ = 0;
 };
 
 }  // namespace engine
