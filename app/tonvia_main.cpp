@@ -131,8 +131,9 @@ constexpr const char* kUsage =
     "  --help                this text\n"
     "In the game: click, touch, Space, Up or a pad's buttons tap; Enter, Space or South press\n"
     "the focused button; arrows or the d-pad move focus; Escape or East goes back (out of a\n"
-    "popup or screen); on the menu, an Escape with nothing to back out of quits, elsewhere it\n"
-    "does nothing; closing the window always quits; F11 toggles full screen.\n";
+    "popup or screen); on the menu, an Escape with nothing to back out of asks \"Quit Tonvia?\"\n"
+    "(Escape again or Enter quits), elsewhere it does nothing; closing the window always quits;\n"
+    "F11 toggles full screen; F3 shows the developer overlay.\n";
 
 }  // namespace
 

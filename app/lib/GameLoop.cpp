@@ -49,7 +49,11 @@ GameLoop::GameLoop(engine::Window& window, engine::Renderer& renderer)
     engine::Engine::instance().hooks().platformEvents = [this] {
         engine::InputFeed::Result r = engine::InputFeed::apply(pending_);
         pending_ = {};
-        if (engine::InputFeed::endsGame(r, activeSceneName(), kMenuScene)) quit_ = true;
+        // The window's close button quits; an Escape nothing on the menu took asks first.
+        if (r.quit)
+            quit_ = true;
+        else if (engine::InputFeed::endsGame(r, activeSceneName(), kMenuScene))
+            quitConfirm_.ask();
     };
 }
 
@@ -95,6 +99,7 @@ void GameLoop::drawPaused(double wallSeconds) {
     engine::UiDrawList overlay;
     countIn_.draw(overlay, window_.width(), window_.height());
     for (const engine::UiDrawItem& item : noticeDraw_.items()) overlay.add(item);
+    quitConfirm_.draw(overlay, window_.width(), window_.height());
     render_.draw(window_.width(), window_.height(), 0, &overlay);
     if (countIn_.runsGame()) engine::AudioEngine::instance().setSuspended(false);
 }
@@ -111,6 +116,22 @@ int GameLoop::run() {
         double wall = secondsBetween(last, now);
         last = now;
         updateNotice(wall);
+        if (quitConfirm_.asking()) {
+            const engine::QuitConfirm::Answer a = quitConfirm_.answer(events);
+            if (a == engine::QuitConfirm::Answer::Quit) break;
+            // The answer and anything pressed while the question shows are not the game's.
+            events.keysDown.clear();
+            events.keysDownTimes.clear();
+            events.pointerButtons.clear();
+            events.touches.clear();
+            events.controllerButtons.clear();
+        }
+        if (quitConfirm_.asking()) {
+            confirmDraw_.clear();
+            for (const engine::UiDrawItem& item : noticeDraw_.items()) confirmDraw_.add(item);
+            quitConfirm_.draw(confirmDraw_, window_.width(), window_.height());
+            render_.setOverlay(&confirmDraw_);
+        }
         if (countIn_.runsGame()) {
             // Escape is for the game only while it runs; paused, only the menu's Escape ends the game.
             pending_ = std::move(events);
@@ -118,7 +139,7 @@ int GameLoop::run() {
         } else {
             engine::InputFeed::Result r;
             r.escape = events.keyWentDown(engine::KeyCode::Escape);
-            if (engine::InputFeed::endsGame(r, activeSceneName(), kMenuScene)) break;
+            if (engine::InputFeed::endsGame(r, activeSceneName(), kMenuScene)) quitConfirm_.ask();
             drawPaused(wall);
         }
         auto& stats = engine::DevStats::instance();

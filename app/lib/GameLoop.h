@@ -4,6 +4,7 @@
 
 #include "engine/platform/PlatformEvents.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/QuitConfirm.h"
 #include "engine/ui/ResumeCountIn.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ class Window;
 // The windowed frame loop: events from the window go to Input and the UI in the frame's input
 // phase, the engine runs its frame (which draws through the render hook), the window swaps,
 // and the loop sleeps to the target frame rate. F11 toggles full screen; closing the window ends
-// it, and so does an Escape nothing else takes, but only on the menu. Losing focus pauses the game and its audio; getting it
+// it, and an Escape nothing else takes on the menu asks "Quit Tonvia?" first. Losing focus pauses the game and its audio; getting it
 // back counts 3-2-1 over the still frame before play goes on.
 class GameLoop {
 public:
@@ -56,4 +57,6 @@ private:
     double noticeLeft_ = 0;
     engine::UiDrawList noticeDraw_;
     engine::DevOverlay* devOverlay_ = nullptr;
+    engine::QuitConfirm quitConfirm_;
+    engine::UiDrawList confirmDraw_;
 };
