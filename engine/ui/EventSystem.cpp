@@ -404,13 +404,14 @@ bool EventSystem::navigate(NavCommand command) {
     const bool unchosen = scope->focusOnMove && !scope->remembered.get();
     if (unchosen && command == NavCommand::Submit) return true;
     if (command == NavCommand::Submit &&
-        Time::unscaledTimeAsDouble() - scope->enabledAt() < static_cast<double>(scope->pressDelay))
+        Time::unscaledTimeAsDouble() - scope->shownAt() < static_cast<double>(scope->pressDelay))
         return true;
     Button* current = resolveFocus(*scope, buttons);
     if (!current) return false;
+    const bool firstSight = scope->showFocusFirst && !scope->remembered.get();
     highlight_ = true;
     scope->remembered = current;
-    if (unchosen) return true;
+    if (unchosen || (firstSight && command == NavCommand::Submit)) return true;
     if (command == NavCommand::Submit) {
         current->click();
         return true;

@@ -15,15 +15,22 @@ void FocusScope::describe(TypeBuilder<FocusScope>& t) {
     t.field("defaultButton", &FocusScope::defaultButton).field("onBack", &FocusScope::onBack)
         .field("modal", &FocusScope::modal)
         .field("focusOnMove", &FocusScope::focusOnMove)
-        .field("pressDelay", &FocusScope::pressDelay);
+        .field("pressDelay", &FocusScope::pressDelay)
+        .field("showFocusFirst", &FocusScope::showFocusFirst);
 }
 
 bool FocusScope::isLive() const {
     return isActiveAndEnabled() && UiGroup::effectiveInteractable(sceneObject());
 }
 
+void FocusScope::markShown() {
+    shownAt_ = Time::unscaledTimeAsDouble();
+    remembered = {};
+}
+
 void FocusScope::onEnable() {
-    enabledAt_ = Time::unscaledTimeAsDouble();
+    shownAt_ = Time::unscaledTimeAsDouble();
+    if (showFocusFirst) remembered = {};
     EventSystem::current().scopeEnabled(*this);
 }
 void FocusScope::onDisable() { EventSystem::current().scopeDisabled(*this); }

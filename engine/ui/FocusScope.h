@@ -34,6 +34,9 @@ public:
     // Unscaled seconds after the scope is enabled during which Enter, Space and South press
     // nothing: a player still tapping for the game does not press what just appeared.
     float pressDelay = 0;
+    // The first Enter, Space or South after the scope is shown only shows where focus is; the
+    // next one presses. A key-pressed button is always one the player has seen focused.
+    bool showFocusFirst = false;
 
     // The button this scope remembers as focused; the event system keeps it.
     Ref<Button> remembered;
@@ -43,10 +46,14 @@ public:
 
     void onEnable() override;
     void onDisable() override;
-    double enabledAt() const { return enabledAt_; }
+    // When it was enabled, or last marked shown: pressDelay counts from here.
+    double shownAt() const { return shownAt_; }
+    // A screen that appears by becoming usable rather than by being enabled says so here; the
+    // focus it remembered is forgotten, so it shows its focus afresh.
+    void markShown();
 
 private:
-    double enabledAt_ = 0;
+    double shownAt_ = 0;
 };
 
 }  // namespace engine

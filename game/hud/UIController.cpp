@@ -1,5 +1,7 @@
 #include "game/hud/UIController.h"
 
+#include <algorithm>
+
 #include <utility>
 
 #include "engine/audio/AudioSource.h"
@@ -8,6 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/hud/HudItems.h"
@@ -52,6 +55,7 @@ void UIController::describe(engine::TypeBuilder<UIController>& t) {
 }
 
 void UIController::start() {
+    guardEndScreens();
     RefreshItems();
     if (GameManager::instance) player = GameManager::instance->player;
     refiller = engine::World::current().findObjectOfType<CubeRefillTimer>();
@@ -60,6 +64,25 @@ void UIController::start() {
         refiller->onRewardGiven.addListener([self] {
             if (self) self->RefreshItems();
         });
+    }
+}
+
+void UIController::guardEndScreens() {
+    endScreens_.clear();
+    for (engine::FocusScope* s : engine::World::current().findObjectsOfType<engine::FocusScope>(true)) {
+        if (s->isLive()) continue;
+        s->pressDelay = std::max(s->pressDelay, kEndScreenPressDelay);
+        s->showFocusFirst = true;
+        endScreens_.push_back({s, false});
+    }
+}
+
+void UIController::update() {
+    for (Guarded& g : endScreens_) {
+        engine::FocusScope* s = g.scope.get();
+        const bool live = s && s->isLive();
+        if (live && !g.live) s->markShown();
+        g.live = live;
     }
 }
 

@@ -12,6 +12,7 @@ namespace engine {
 template <class T>
 class TypeBuilder;
 class AudioSource;
+class FocusScope;
 class Image;
 class RectTransform;
 class SceneObject;
@@ -64,6 +65,8 @@ public:
     engine::AnimationCurve easeCurve;
 
     void start() override;
+    // Marks the end-of-run screens shown on the frame they become usable (see guardEndScreens).
+    void update() override;
 
     void RefreshItems();
     void startLevel();
@@ -76,8 +79,21 @@ public:
     void endLevel();
     [[nodiscard]] engine::Routine levelResult(bool _isHighScore);
 
+    // Seconds after an end-of-run screen (result, continue, out of cubes) becomes usable in which
+    // Enter, Space and South press nothing on it: a player still tapping for the run must not
+    // press a button that just appeared.
+    static constexpr float kEndScreenPressDelay = 1.0f;
+
 private:
     HudItems hud();
+    // Every key-driven screen of the scene not usable when the level starts appears at the end
+    // of a run: it takes no press in its first second, and its first press shows focus.
+    void guardEndScreens();
+    struct Guarded {
+        engine::Ref<engine::FocusScope> scope;
+        bool live = false;
+    };
+    std::vector<Guarded> endScreens_;
 
     bool continueRequested_ = false;
 };
