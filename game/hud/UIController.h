@@ -55,6 +55,8 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> starImgs;
     std::vector<engine::Ref<engine::AudioSource>> starBeeps;
     engine::Ref<CubeRefillTimer> refiller;
+    // On the out-of-cubes card: when the next cube comes, from the refill countdown.
+    engine::Ref<engine::Text> refillNextText;
     // The result card's heading, one shown by how the run ended; either may be left out.
     engine::Ref<engine::SceneObject> completeHeading;
     engine::Ref<engine::SceneObject> deathHeading;
@@ -73,6 +75,9 @@ public:
     void CubeUsed();
     // The continue: one heart, and the level reloads from its last crown.
     void HeartUsed();
+    // The out-of-cubes card's advert: five cubes when it runs to its end; the card closes and the
+    // run that was asked for starts.
+    void onClick_WatchCubeAd();
     // Not started: the caller runs them.
     [[nodiscard]] engine::Routine coinComplete();
     [[nodiscard]] engine::Routine starComplete();
@@ -83,6 +88,7 @@ public:
     // Enter, Space and South press nothing on it: a player still tapping for the run must not
     // press a button that just appeared.
     static constexpr float kEndScreenPressDelay = 1.0f;
+    static constexpr int kAdCubes = 5;
 
 private:
     HudItems hud();
