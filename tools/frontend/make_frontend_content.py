@@ -477,7 +477,7 @@ def settings_template():
     pill_button(o, "calibrateBtn", "CalibrateButton", "row1", (490, 0), (180, 100), "Calibrate",
                 [call("panel", "SceneObject", "setActive", False),
                  call("calibration", "ScaleOpeningTransition", "onClick_SetActive", True)],
-                color=GOLD, label_color=INK, label_size=40)
+                color=GOLD, label_color=INK, label_size=34)
     o.append(ui("guidesValue", "Value", "row2", rect((0.5, 0.5), (130, 0), (260, 100)), [text("Show", 50)]))
     pill_button(o, "guidesBtn", "GuidesButton", "row2", (400, 0), (260, 100), "Toggle",
                 [call("root", "changeGraphics", "onClick_ChangeGuides")], color=[1, 1, 1, 0.18], label_size=42)
