@@ -412,6 +412,15 @@ bool EventSystem::navigate(NavCommand command) {
     highlight_ = true;
     scope->remembered = current;
     if (unchosen || (firstSight && command == NavCommand::Submit)) return true;
+    if (command == NavCommand::Left || command == NavCommand::Right) {
+        EventList& turn = command == NavCommand::Left ? scope->onLeft : scope->onRight;
+        SceneObject* area = scope->pageArea.get();
+        const bool bound = turn.listenerCount() > 0 || !turn.bindings().empty();
+        if (area && bound && current->sceneObject().transform().isChildOf(area->transform())) {
+            turn.invoke();
+            return true;
+        }
+    }
     if (command == NavCommand::Submit) {
         current->click();
         return true;

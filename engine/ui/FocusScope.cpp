@@ -16,7 +16,10 @@ void FocusScope::describe(TypeBuilder<FocusScope>& t) {
         .field("modal", &FocusScope::modal)
         .field("focusOnMove", &FocusScope::focusOnMove)
         .field("pressDelay", &FocusScope::pressDelay)
-        .field("showFocusFirst", &FocusScope::showFocusFirst);
+        .field("showFocusFirst", &FocusScope::showFocusFirst)
+        .field("pageArea", &FocusScope::pageArea)
+        .field("onLeft", &FocusScope::onLeft)
+        .field("onRight", &FocusScope::onRight);
 }
 
 bool FocusScope::isLive() const {

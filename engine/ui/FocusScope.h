@@ -9,6 +9,7 @@ namespace engine {
 template <class T>
 class TypeBuilder;
 class Button;
+class SceneObject;
 
 // A screen or popup that keys and controllers can drive. The buttons under it (down to the next
 // scope below) are its selectables: Enter, Space and a pad's South press the focused one (the
@@ -37,6 +38,11 @@ public:
     // The first Enter, Space or South after the scope is shown only shows where focus is; the
     // next one presses. A key-pressed button is always one the player has seen focused.
     bool showFocusFirst = false;
+    // A row of pages (a level select): while focus is on a button inside `pageArea`, Left and
+    // Right run onLeft / onRight, when bound, instead of moving the focus sideways.
+    Ref<SceneObject> pageArea;
+    EventList onLeft;
+    EventList onRight;
 
     // The button this scope remembers as focused; the event system keeps it.
     Ref<Button> remembered;

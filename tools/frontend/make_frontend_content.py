@@ -286,7 +286,8 @@ def level_card_template():
                 anchor=(0.5, 0))
     # The lock covers the card's face, scaled with it, and takes its presses; dark enough that
     # the records under it do not fight with its own text.
-    o.append(ui("lock", "Lock", "body", inset(RIM), [image([0.02, 0.02, 0.05, 0.88], "rounded", 64 - RIM)],
+    # Opaque: the title, "Now playing" and the record must not show through it.
+    o.append(ui("lock", "Lock", "body", inset(RIM), [image([0.02, 0.02, 0.05, 1], "rounded", 64 - RIM)],
                 active=False))
     icon(o, "lockIcon", "LockIcon", "lock", "sprites/lock.png", (0, 150), 190, WHITE)
     o.append(ui("lockText", "LockText", "lock", rect((0.5, 0.5), (0, -10), (640, 80)),
@@ -595,7 +596,12 @@ def menu_scene():
     o.append(ui("canvas", "Canvas", None, rect(stretch=True),
                 [{"type": "Canvas", "referenceResolution": [REF_W, REF_H], "matchWidthOrHeight": 1}]))
     # The level select's own focus follows the card in view (LevelSelectFocus).
-    o.append(ui("main", "Main", "canvas", rect(stretch=True), [focus()]))
+    # Left and Right on the level select turn its page; elsewhere they move the focus.
+    main_focus = focus()
+    main_focus.update({"pageArea": {"ref": "levelSelect"},
+                       "onLeft": [call("levelSelect", "LevelSelectFocus", "PreviousPage")],
+                       "onRight": [call("levelSelect", "LevelSelectFocus", "NextPage")]})
+    o.append(ui("main", "Main", "canvas", rect(stretch=True), [main_focus]))
     # Soft shapes behind everything, in the theme's colours at their own strengths.
     for i, (ax, ay, x, y, s, kind, a) in enumerate([(0, 1, 120, -60, 760, 1, 0.55), (1, 0, -60, 40, 900, 1, 0.4),
                                                     (0.5, 0.5, 640, 320, 240, 1, 0.3),
@@ -628,7 +634,9 @@ def menu_scene():
                   "levelIcons": [{"ref": "card%d" % i} for i in range(len(LEVELS))]},
                  {"type": "LevelSelectFocus", "cards": [{"ref": "card%d" % i} for i in range(len(LEVELS))],
                   "snapper": {"ref": "viewport"}}]))
-    o.append(ui("viewport", "Viewport", "levelSelect", rect((0.5, 0.5), (0, -30), (900, 800)),
+    # As wide as the screen: a narrower mask cut the cards off mid-screen while they were dragged.
+    o.append(ui("viewport", "Viewport", "levelSelect", rect((0.5, 0.5), (0, -30), (0, 800), amin=(0, 0.5),
+                                                             amax=(1, 0.5)),
                 [{"type": "ScrollView", "content": {"ref": "cards"}, "horizontal": True, "vertical": False,
                   "movementType": 2},
                  # Pages one viewport apart: swipes, the arrows and the wheel turn one card.
