@@ -311,7 +311,10 @@ def difficulty_template():
     o.append(ui("root", "DifficultyPopup", None, rect(stretch=True),
                 [{"type": "DifficultyPopup", "difficultyBtns": [{"ref": "easy"}, {"ref": "normal"}, {"ref": "hard"}],
                   "playBtn": {"ref": "play"}, "buttonTransitionTime": 0.1},
-                 focus("play", [call("root", "ScaleOpeningTransition", "onClick_SetActive", False)]),
+                 # From PLAY, Left and Right go to the difficulty beside the chosen one.
+                 dict(focus("play", [call("root", "ScaleOpeningTransition", "onClick_SetActive", False)]),
+                      pageArea={"ref": "play"}, onLeft=[call("root", "DifficultyPopup", "FocusBeside", -1)],
+                      onRight=[call("root", "DifficultyPopup", "FocusBeside", 1)]),
                  {"type": "ScaleOpeningTransition"}], active=False))
     o.append(ui("dim", "Dim", "root", rect(stretch=True),
                 [image(DIM), backdrop(call("root", "ScaleOpeningTransition", "onClick_SetActive", False))]))
