@@ -99,7 +99,8 @@ Routine scaleTo(Ref<engine::RectTransform> rect, Vector2 target, float speed, bo
     const bool onCanvas = rect->sceneObject().getComponentInParent<engine::Canvas>() != nullptr;
     auto realSize = [&]() -> Vector2 {
         if (!onCanvas) return rect->sizeDelta();
-        return engine::UiLayout::sizeOf(*rect, {float(engine::Screen::width()), float(engine::Screen::height())});
+        return engine::UiLayout::sizeOf(*rect,
+                                        {float(engine::Screen::width()), float(engine::Screen::height())});
     };
     auto current = [&]() -> Vector2 {
         if (localScale) return {rect->localScale().x, rect->localScale().y};
@@ -122,7 +123,9 @@ Routine scaleTo(Ref<engine::RectTransform> rect, Vector2 target, float speed, bo
         Vector2 v = current();
         // A size is measured back through the layout's float sums, so it lands within a rounding
         // step of its target rather than on it.
-        auto close = [](float a, float b) { return std::fabs(a - b) <= 1e-4f * std::max(1.0f, std::fabs(b)); };
+        auto close = [](float a, float b) {
+            return std::fabs(a - b) <= 1e-4f * std::max(1.0f, std::fabs(b));
+        };
         if (localScale ? v == target : close(v.x, target.x) && close(v.y, target.y)) {
             co_await engine::nextFrame();
             run(action);

@@ -30,7 +30,9 @@ void guiTest::onEnable() {
     p.setScroll = [self](engine::Vector2 v) {
         if (guiTest* g = self.get()) g->scrollPosition = v;
     };
-    p.pressed = [](int i) { engine::Log::info("guiTest: " + std::string(buttons[std::size_t(i)].label) + " pressed"); };
+    p.pressed = [](int i) {
+        engine::Log::info("guiTest: " + std::string(buttons[std::size_t(i)].label) + " pressed");
+    };
     panel_ = engine::DebugPanels::add(std::move(p));
 }
 

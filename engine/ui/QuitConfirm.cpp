@@ -9,8 +9,7 @@ QuitConfirm::Answer QuitConfirm::answer(const PlatformEvents& events) {
     // The first press decides, in the order the keys came.
     for (KeyCode k : events.keysDown) {
         asking_ = false;
-        return k == KeyCode::Escape || k == KeyCode::Return ? Answer::Quit
-                                                                                         : Answer::Stay;
+        return k == KeyCode::Escape || k == KeyCode::Return ? Answer::Quit : Answer::Stay;
     }
     for (const ControllerButtonEvent& c : events.controllerButtons) {
         if (!c.down) continue;
@@ -41,8 +40,8 @@ void QuitConfirm::draw(UiDrawList& out, int width, int height) const {
     UiDrawItem& q = out.addText({plate.x, plate.y, plateW, plateH * 0.62f}, kQuestion, size, Color::white(),
                                 TextAlign::Center);
     q.verticalAlign = TextVerticalAlign::Middle;
-    UiDrawItem& hint = out.addText({plate.x, plate.y + plateH * 0.55f, plateW, plateH * 0.4f}, kHint, size * 0.36f,
-                                   Color{1, 1, 1, 0.75f}, TextAlign::Center);
+    UiDrawItem& hint = out.addText({plate.x, plate.y + plateH * 0.55f, plateW, plateH * 0.4f}, kHint,
+                                   size * 0.36f, Color{1, 1, 1, 0.75f}, TextAlign::Center);
     hint.verticalAlign = TextVerticalAlign::Middle;
 }
 

@@ -131,7 +131,8 @@ engine::Routine SceneLoader::change(std::string name, bool level) {
     // A scene that could not be loaded leaves the player where they were, not on a blank screen.
     if (level && load->failed()) {
         if (mainScreen) mainScreen->setActive(true);
-        if (MessageBox::instance) MessageBox::instance->ShowMessage(kLoadFailedMessage + load->error(), kLoadFailedSeconds);
+        if (MessageBox::instance)
+            MessageBox::instance->ShowMessage(kLoadFailedMessage + load->error(), kLoadFailedSeconds);
     }
     TelemetryBridge::StopLoadingTracker();
     --running_;

@@ -1,7 +1,6 @@
 #include "game/hud/UIController.h"
 
 #include <algorithm>
-
 #include <utility>
 
 #include "engine/audio/AudioSource.h"

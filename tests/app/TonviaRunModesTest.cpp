@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "app/lib/AppOptions.h"
 #include "support/TempPath.h"
@@ -22,8 +22,9 @@ struct Ran {
 
 Ran tonvia(const std::string& args, const std::string& bin = TONVIA_BIN) {
     std::string supp = (fs::path(TONVIA_TESTS_DIR) / "app" / "lsan-driver.supp").string();
-    std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null LSAN_OPTIONS=suppressions='" +
-                      supp + "' '" + bin + "' " + args + " 2>&1";
+    std::string cmd =
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null LSAN_OPTIONS=suppressions='" +
+        supp + "' '" + bin + "' " + args + " 2>&1";
     Ran r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -34,7 +35,8 @@ Ran tonvia(const std::string& args, const std::string& bin = TONVIA_BIN) {
     return r;
 }
 
-const std::string kTestContent = "--content '" + (fs::path(TONVIA_TESTS_DIR) / "app" / "content").string() + "'";
+const std::string kTestContent =
+    "--content '" + (fs::path(TONVIA_TESTS_DIR) / "app" / "content").string() + "'";
 
 // --autoplay names the level a run without a window plays, with or without --headless.
 TEST(TonviaRunModes, AutoplayPlaysTheSceneItNames) {
@@ -56,7 +58,8 @@ TEST(TonviaRunModes, AutoplayPlaysTheSceneItNames) {
 
 TEST(TonviaRunModes, AScreenshotAutoplaysTheClassicLevel) {
     fs::path png = tempPath("classic_autoplay.png");
-    Ran r = tonvia("--scene Classic --autoplay Classic --autoplay-for 1 --frames 90 --screenshot '" + png.string() + "'");
+    Ran r = tonvia("--scene Classic --autoplay Classic --autoplay-for 1 --frames 90 --screenshot '" +
+                   png.string() + "'");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_TRUE(fs::exists(png)) << r.out;
     fs::remove(png);
@@ -68,12 +71,13 @@ TEST(TonviaRunModes, AScreenshotStoresItsQualityInTheNamedDataFolder) {
     fs::remove_all(data);
     fs::create_directories(data);
     fs::path png = tempPath("shot_quality.png");
-    Ran r = tonvia(kTestContent + " --scene Tiny --quality 3 --data-dir '" + data.string() + "' --screenshot '" +
-                   png.string() + "'");
+    Ran r = tonvia(kTestContent + " --scene Tiny --quality 3 --data-dir '" + data.string() +
+                   "' --screenshot '" + png.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     fs::path script = tempPath("shot_quality.jsonl");
     std::ofstream(script) << "{\"prefs\": \"*\"}\n";
-    Ran prefs = tonvia("--data-dir '" + data.string() + "' --script '" + script.string() + "'", TONVIA_SIM_BIN);
+    Ran prefs =
+        tonvia("--data-dir '" + data.string() + "' --script '" + script.string() + "'", TONVIA_SIM_BIN);
     EXPECT_NE(prefs.out.find("\"3\":3"), std::string::npos) << prefs.out;
     fs::remove(png);
     fs::remove(script);
@@ -86,7 +90,8 @@ TEST(TonviaRunModes, TheGameSeedsFromEntropyUnlessASeedOrScreenshotIsGiven) {
         argv.insert(argv.begin(), "tonvia");
         AppOptions o;
         std::string error;
-        EXPECT_TRUE(parseAppOptions(static_cast<int>(argv.size()), const_cast<char**>(argv.data()), o, error)) << error;
+        EXPECT_TRUE(parseAppOptions(static_cast<int>(argv.size()), const_cast<char**>(argv.data()), o, error))
+            << error;
         return gameSeed(o);
     };
     EXPECT_NE(seedOf({}), seedOf({}));

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
+#include "engine/debug/DebugPanels.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -20,11 +21,10 @@
 #include "korvex/Link.h"
 #include "korvex/MovementAnimationController.h"
 #include "korvex/PanZoomRotate.h"
-#include "korvex/guiTest.h"
-#include "engine/debug/DebugPanels.h"
 #include "korvex/TriggerAction.h"
 #include "korvex/ZSortingController.h"
 #include "korvex/ZSortingObjectDynamic.h"
+#include "korvex/guiTest.h"
 #include "support/EngineFixture.h"
 
 using engine::SceneObject;

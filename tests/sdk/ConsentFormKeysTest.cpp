@@ -45,9 +45,11 @@ TEST_F(ConsentFormKeys, AFirstKeyPressGrantsNothing) {
         auto c = std::make_shared<sdk::DesktopConsent>(dir);
         std::atomic<bool> updated{false};
         c->requestConsentInfoUpdate({}, [&](std::optional<sdk::ConsentError>) { updated = true; });
-        for (int i = 0; i < 2000 && !updated.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 2000 && !updated.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         c->loadAndShowConsentFormIfRequired([&](std::optional<sdk::ConsentError>) { ++dismissed; });
-        for (int i = 0; i < 2000 && !engine::World::current().findObjectOfType<sdk::ConsentFormOverlay>(); ++i) {
+        for (int i = 0; i < 2000 && !engine::World::current().findObjectOfType<sdk::ConsentFormOverlay>();
+             ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             frame();
         }

@@ -122,7 +122,8 @@ TEST_F(HouseAds, TapKeysNeverThrowTheRewardAway) {
         frame();
     };
     ASSERT_TRUE(show());
-    for (engine::KeyCode k : {engine::KeyCode::Space, engine::KeyCode::Return, engine::KeyCode::Space}) press(k);
+    for (engine::KeyCode k : {engine::KeyCode::Space, engine::KeyCode::Return, engine::KeyCode::Space})
+        press(k);
     EXPECT_TRUE(engine::World::current().findObjectOfType<sdk::HouseAdOverlay>()) << "no press closed it";
     press(engine::KeyCode::DownArrow);
     ASSERT_NE(engine::EventSystem::current().focusedButton(), nullptr);

@@ -1,8 +1,8 @@
 // The developer overlay drawn with Dear ImGui through its SDL2 and OpenGL 3 backends, over the
 // game's finished frame. The only file that includes the GUI library.
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -69,7 +69,8 @@ private:
         ImGui::Separator();
         ImGui::Text("Scene loads (the frame each came in)");
         if (s.loads().empty()) ImGui::TextDisabled("none yet");
-        for (const DevStats::Load& l : s.loads()) ImGui::Text("%-12s %7.1f ms", l.scene.c_str(), l.milliseconds);
+        for (const DevStats::Load& l : s.loads())
+            ImGui::Text("%-12s %7.1f ms", l.scene.c_str(), l.milliseconds);
         ImGui::End();
     }
 
@@ -77,7 +78,8 @@ private:
         ImGui::SetNextWindowPos(ImVec2(p.view.x, p.view.y), ImGuiCond_Always);
         ImGui::SetNextWindowSize(ImVec2(p.view.width, p.view.height), ImGuiCond_Always);
         ImGui::SetNextWindowContentSize(ImVec2(p.content.width, p.content.height));
-        ImGui::Begin(p.title.c_str(), nullptr, ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoSavedSettings);
+        ImGui::Begin(p.title.c_str(), nullptr,
+                     ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoSavedSettings);
         // A position set from outside (a script, a saved value) moves the view; otherwise the
         // view keeps its own and hands it back below.
         if (p.scroll) {
@@ -89,7 +91,8 @@ private:
         for (std::size_t i = 0; i < p.buttons.size(); ++i) {
             const DebugScrollPanel::Box& b = p.buttons[i];
             ImGui::SetCursorPos(ImVec2(origin.x + b.x, origin.y + b.y));
-            if (ImGui::Button(b.label.c_str(), ImVec2(b.width, b.height)) && p.pressed) p.pressed(static_cast<int>(i));
+            if (ImGui::Button(b.label.c_str(), ImVec2(b.width, b.height)) && p.pressed)
+                p.pressed(static_cast<int>(i));
         }
         p.handedBack = {ImGui::GetScrollX(), ImGui::GetScrollY()};
         if (p.setScroll) p.setScroll(p.handedBack);

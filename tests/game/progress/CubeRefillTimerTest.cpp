@@ -32,7 +32,7 @@ protected:
 
 TEST(RefillCountdown, Text) {
     const std::pair<float, const char*> cases[] = {
-        {150, "0h 02m 30s"},   {3725, "1h 02m 05s"},   {1, "0h 00m 01s"}, {0, "0h 00m 00s"},
+        {150, "0h 02m 30s"},   {3725, "1h 02m 05s"},   {1, "0h 00m 01s"},     {0, "0h 00m 00s"},
         {59.4f, "0h 00m 59s"}, {119.7f, "0h 02m 00s"}, {59.5f, "0h 01m 00s"}, {3599.6f, "1h 00m 00s"},
         {180, "0h 03m 00s"},   {36000, "10h 00m 00s"}, {-0.4f, "0h 00m 00s"}, {-3725, "0h 00m 00s"},
     };
