@@ -128,6 +128,8 @@ constexpr const char* kUsage =
     "  --data-dir DIR        saves folder (default $XDG_DATA_HOME/tonvia)\n"
     "  --content DIR         content folder (default the project's content/)\n"
     "  --headless            no window: play the level by autoplay and print the result\n"
+    "  --seed N              repeat the same random draws (tips, chances); without it each\n"
+    "                        launch draws its own, and a screenshot always uses 0\n"
     "  --help                this text\n"
     "In the game: click, touch, Space, Up or a pad's buttons tap; Enter, Space or South press\n"
     "the focused button; arrows or the d-pad move focus; Escape or East goes back (out of a\n"
