@@ -110,8 +110,8 @@ BENCHMARK(BM_PhysicsWorldStep)->Name("BM_PhysicsWorldLap")->Iterations(kLap);
 // skips objects without contact response, and pose writes are never swept), and it keeps no
 // contact order, points or normals. Those are what our layer pays for on top. It pays back
 // more: its trigger pairs never reach Bullet's narrow phase, its static boxes stay out of the
-// object list that Bullet's every step walks, and the cube's pairs and rays are looked up in an
-// index of the statics rather than in Bullet's tree of every box.
+// object list that Bullet's every step walks and sit in a balanced tree of their own within
+// Bullet's broadphase, and rays are looked up in an index of the statics.
 class RawWorld {
 public:
     explicit RawWorld(bool tuned)
