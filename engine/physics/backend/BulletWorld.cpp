@@ -1088,8 +1088,11 @@ void BulletWorld::step(float dt) {
         record.stepStartVelocity = bullet::fromBt(rigidBody(record)->getLinearVelocity());
         if (!record.inWorld || !record.desc.enabled) continue;
         moverSlots_.push_back(slot);
-        moverStarts_.push_back(record.object->getWorldTransform());
     }
+    // In id order: where both bodies of a pair could report it, the lower id's report is made
+    // first and the other's is left out.
+    std::sort(moverSlots_.begin(), moverSlots_.end());
+    for (std::uint32_t slot : moverSlots_) moverStarts_.push_back(records_[slot].object->getWorldTransform());
 
     // No substeps: exactly one step of dt, so a plain force acts for exactly dt.
     world_->stepSimulation(dt, 0, dt);

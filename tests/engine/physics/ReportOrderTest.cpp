@@ -96,6 +96,16 @@ TEST(PhysicsWorldReportOrder, AStepsReportsFollowPhaseThenWhenThenIds) {
              s.add("p", {0, 0.5f, 0}, {1, 1, 1}, false, true);  // takes the held slot
          },
          {"collision p ground", "collision p q", "collision q ground"}},
+        {"two rigid bodies that could each report their touch: the lower id is the first body",
+         [](Scene& s) {
+             BodyId held = s.hold();
+             BodyId t = s.add("t", {0, 0, 0}, {1, 1, 1}, true, true);
+             s.world.setKinematic(t, true);
+             s.world.destroy(held);
+             BodyId p = s.add("p", {0.5f, 0, 0}, {1, 1, 1}, false, true);  // takes the held slot
+             s.world.setKinematic(p, true);
+         },
+         {"trigger p t"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
