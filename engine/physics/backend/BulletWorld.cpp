@@ -98,8 +98,8 @@ void aabbOf(const btCollisionObject& object, btVector3& low, btVector3& high) {
 
 void warn(const std::string& msg) { Log::warning("physics: " + msg); }
 
-// The bounds Bullet's broadphase holds for the object, so that the trigger tree offers the
-// same candidates as Bullet's own queries did.
+// The bounds Bullet's broadphase holds for the object, so that the trigger index offers what a
+// query of Bullet's own would.
 btDbvtVolume broadphaseBounds(const btCollisionObject& object) {
     const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
     return btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
@@ -353,7 +353,7 @@ BodyId BulletWorld::create(const BodyDesc& desc) {
     }
 
     // A run of static boxes (a scene's wake) goes into the broadphase in one batch, linked in
-    // before anything else touches the world; anything else keeps Bullet's own order.
+    // before anything else touches the world; a rigid body goes in on its own.
     if (d.hasRigidBody) {
         flushStatics();
     } else if (d.enabled && !broadphase_->batching()) {
