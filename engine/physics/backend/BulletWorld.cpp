@@ -1255,10 +1255,15 @@ std::vector<RayHit> BulletWorld::raycast(Vector3 origin, Vector3 direction, floa
         });
     }
     // Whichever way they were found, nearest first, and at equal distances the lower body id.
-    std::sort(hits.begin(), hits.end(), [](const RayHit& l, const RayHit& r) {
+    auto before = [](const RayHit& l, const RayHit& r) {
         return l.distance != r.distance ? l.distance < r.distance : l.body.index < r.body.index;
-    });
-    if (!all && hits.size() > 1) hits.resize(1);
+    };
+    if (all) {
+        std::sort(hits.begin(), hits.end(), before);
+    } else if (hits.size() > 1) {
+        hits[0] = *std::min_element(hits.begin(), hits.end(), before);
+        hits.resize(1);
+    }
     return hits;
 }
 

@@ -1073,6 +1073,40 @@ TEST(PhysicsWorldRays, ACubeCastingDownFromItsCentreSeesTheGroundNotItself) {
     EXPECT_FALSE(world.raycast(world.position(cube), Vector3::down(), 0.6f, LayerMask::all()));
 }
 
+TEST(PhysicsWorldRays, AWakesBoxesGiveTheSameHitsBeforeAndAfterTheyReachTheRayIndex) {
+    // A scene's worth of boxes reaches the ray index a few steps after it is made; until then
+    // rays take Bullet's own walk of its broadphase. Both ways give the same hits in one order.
+    PhysicsWorld world;
+    for (int i = 0; i < 200; ++i) {
+        float x = float(i % 5) * 0.5f - 1, z = float(i / 5);
+        world.create(i % 9 == 4 ? trigger({x, 0.5f, z}, {1, 1, 0.1f})
+                                : solid({x, -0.5f + 0.25f * float(i % 3), z}, {1, 1, 1}));
+    }
+    auto castAll = [&world] {
+        std::vector<RayHit> hits;
+        for (int i = 0; i < 40; ++i) {
+            Vector3 from{float(i % 7) * 0.5f - 1.5f, 3, float(i)};
+            auto some = world.raycastAll(from, i % 2 == 1 ? Vector3::down() : Vector3{0.3f, -1, 0.5f}, 10);
+            hits.insert(hits.end(), some.begin(), some.end());
+        }
+        auto along = world.raycastAll({0, 0.6f, -1}, Vector3::forward(), 50);
+        hits.insert(hits.end(), along.begin(), along.end());
+        return hits;
+    };
+    std::vector<RayHit> early = castAll();
+    Recorder recorder;
+    runSteps(world, 6, recorder);
+    std::vector<RayHit> late = castAll();
+    ASSERT_GT(early.size(), 50u);
+    ASSERT_EQ(early.size(), late.size());
+    for (std::size_t i = 0; i < early.size(); ++i) {
+        SCOPED_TRACE("hit " + std::to_string(i));
+        EXPECT_EQ(early[i].body, late[i].body);
+        EXPECT_EQ(early[i].point, late[i].point);
+        EXPECT_EQ(early[i].distance, late[i].distance);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Forces
 
