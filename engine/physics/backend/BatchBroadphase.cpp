@@ -22,9 +22,10 @@ btBroadphaseProxy* BatchBroadphase::createProxy(const btVector3& aabbMin, const 
     return proxy;
 }
 
-void BatchBroadphase::endBatch(const std::vector<btBroadphaseProxy*>& bodies) {
+std::size_t BatchBroadphase::endBatch(const std::vector<btBroadphaseProxy*>& bodies) {
     batching_ = false;
-    if (pending_.empty()) return;
+    std::size_t added = pending_.size();
+    if (added == 0) return 0;
     spreadOrder(pending_.size(), [this](std::size_t j) {
         btDbvtProxy* p = pending_[j];
         p->leaf = m_sets[1].insert(btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax), p);
@@ -38,6 +39,7 @@ void BatchBroadphase::endBatch(const std::vector<btBroadphaseProxy*>& bodies) {
         }
     }
     pending_.clear();
+    return added;
 }
 
 void BatchBroadphase::rebalance() {

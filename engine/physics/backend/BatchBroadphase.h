@@ -29,8 +29,8 @@ class BatchBroadphase : public btDbvtBroadphase {
 public:
     void beginBatch() { batching_ = true; }
     // Links the batch in and pairs it with `bodies`, the proxies of every rigid body in the
-    // world; a no-op outside a batch.
-    void endBatch(const std::vector<btBroadphaseProxy*>& bodies);
+    // world; a no-op outside a batch. Returns how many proxies went in.
+    std::size_t endBatch(const std::vector<btBroadphaseProxy*>& bodies);
     bool batching() const { return batching_; }
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,

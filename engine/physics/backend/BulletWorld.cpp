@@ -214,7 +214,10 @@ void BulletWorld::flushStatics() {
         const BodyRecord& record = records_[slot];
         if (record.inWorld) bodyProxies_.push_back(record.object->getBroadphaseHandle());
     }
-    broadphase_->endBatch(bodyProxies_);
+    std::size_t added = broadphase_->endBatch(bodyProxies_);
+    // A few boxes at a time go into the tree of still proxies wherever its inserts put them, and
+    // count towards its next rebuild; a scene's worth is spread out.
+    if (added < kWaitingWake) rebalanceAfterInserts(static_cast<int>(added));
     // Triggers are few and every mover's queries need them. Of the other statics, a few (a
     // trail segment, a piece of debris) go into the ray index at once; a scene's worth waits for
     // the steps after it.
@@ -526,7 +529,7 @@ void BulletWorld::relink(BodyRecord& record) {
         // Asleep, a static box costs nothing per step.
         record.object->forceActivationState(ISLAND_SLEEPING);
         // A batch's leaves go in spread out and need no rebuild.
-        if (!broadphase_->batching()) rebalanceAfterInserts();
+        if (!broadphase_->batching()) rebalanceAfterInserts(1);
     }
     record.inWorld = true;
     syncTriggerLeaf(record);
@@ -621,13 +624,14 @@ void BulletWorld::triggersNear(std::uint32_t self, const btVector3& low, const b
     }
 }
 
-void BulletWorld::rebalanceAfterInserts() {
+void BulletWorld::rebalanceAfterInserts(int inserts) {
     // Boxes added one at a time along a track grow Bullet's trees into a chain that every later
     // insert and every moving body's pair search walks down, and Bullet only balances them a
     // little per step. So they are rebuilt whenever a quarter of their leaves came in since the
     // last time: the inserts stay short and the rebuilds cost as much again.
     int leaves = broadphase_->m_sets[0].m_leaves + broadphase_->m_sets[1].m_leaves;
-    if (++insertsSinceRebalance_ < std::max(32, leaves / 4)) return;
+    insertsSinceRebalance_ += inserts;
+    if (insertsSinceRebalance_ < std::max(32, leaves / 4)) return;
     insertsSinceRebalance_ = 0;
     broadphase_->rebalance();
 }

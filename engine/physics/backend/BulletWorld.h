@@ -133,7 +133,7 @@ private:
     // forgets the pairs it made under the old ones.
     void relink(BodyRecord& record);
     void unlink(BodyRecord& record);
-    void rebalanceAfterInserts();
+    void rebalanceAfterInserts(int inserts);
     // A static collider into and out of the broadphase, but not into Bullet's object list.
     void linkStatic(BodyRecord& record);
     void unlinkStatic(BodyRecord& record);
