@@ -70,14 +70,16 @@ std::vector<Box> level() {
     return world.events().size();
 }
 
-// The level and its cube, settled on the ground.
-BodyId buildLevel(PhysicsWorld& world) {
+// The level and its cube, settled on the ground. Made in one run, as a scene's wake makes it,
+// or one box at a time with a call between, as boxes added while a level plays come.
+BodyId buildLevel(PhysicsWorld& world, bool oneAtATime = false) {
     for (const Box& b : level()) {
         BodyDesc d;
         d.position = b.position;
         d.size = b.size;
         d.isTrigger = b.trigger;
-        world.create(d);
+        BodyId id = world.create(d);
+        if (oneAtATime) benchmark::DoNotOptimize(world.valid(id));
     }
     BodyDesc cube;
     cube.position = {0, 0.5f, 1};
@@ -102,6 +104,18 @@ void BM_PhysicsWorldStep(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsWorldStep);
 BENCHMARK(BM_PhysicsWorldStep)->Name("BM_PhysicsWorldLap")->Iterations(kLap);
+
+// The same world with its boxes made one at a time: the broadphase's trees must not chain.
+void BM_PhysicsWorldStepOneByOne(benchmark::State& state) {
+    PhysicsWorld world;
+    BodyId id = buildLevel(world, true);
+    std::size_t enters = 0;
+    for (auto _ : state) {
+        enters += ourFrame(world, id);
+        benchmark::DoNotOptimize(enters);
+    }
+}
+BENCHMARK(BM_PhysicsWorldStepOneByOne);
 
 // The same level straight on Bullet, written the way one would without our layer: triggers are
 // objects without contact response, reports come from the manifolds after the step. It counts
