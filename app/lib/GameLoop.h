@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "engine/platform/PlatformEvents.h"
@@ -35,6 +36,11 @@ public:
     bool playFrames(int frames, double dt, const std::string& screenshot);
 
     const engine::ResumeCountIn& countIn() const { return countIn_; }
+    // run() writes one line per frame to `path`: when the frame ended (steady clock, seconds),
+    // how long it took (ms), the active scene, the main music's clock (seconds, - when none) and
+    // the resident memory (kB) and the main thread's own CPU time in the frame (ms: the work a
+    // loaded machine cannot stretch). The loop closes the file.
+    void setFrameLog(std::FILE* file);
 
 private:
     // Window-level events the game never sees: focus, full screen, quit.
@@ -42,6 +48,8 @@ private:
     void drawPaused(double wallSeconds);
     // The store's one notice (progress cannot be saved), shown across the top for a while.
     void updateNotice(double wallSeconds);
+    void logFrame(double endSeconds, double frameSeconds, double cpuSeconds);
+    static double threadSeconds();
 
     engine::Window& window_;
     engine::Renderer& renderer_;
@@ -52,4 +60,5 @@ private:
     std::string notice_;
     double noticeLeft_ = 0;
     engine::UiDrawList noticeDraw_;
+    std::FILE* frameLog_ = nullptr;
 };

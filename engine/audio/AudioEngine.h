@@ -67,6 +67,8 @@ public:
     void setMainMusic(AudioVoiceId voice, bool on);
     bool mainMusic(AudioVoiceId voice) const;
     std::optional<double> musicAdvance() const;
+    // The clock of the playing main music, clip seconds; empty when none plays.
+    std::optional<double> mainMusicTime() const;
     // What the device itself says of a voice now, unsmoothed (measurements, the log).
     DevicePosition devicePosition(AudioVoiceId voice);
     double outputLatency() { return device_->outputLatency(); }
