@@ -9,6 +9,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libegl-mesa0 libgl1-mesa-dri lld)
 # --fuzz adds clang and its libFuzzer runtime, for scripts/fuzz.sh.
 [ "${1:-}" = "--fuzz" ] && pkgs+=(clang libclang-rt-dev)
+# scripts/bench.sh runs the game in a private X server and clicks through it.
+pkgs+=(xvfb xdotool)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
