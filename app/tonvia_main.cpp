@@ -126,7 +126,7 @@ constexpr const char* kUsage =
     "  --content DIR         content folder (default the project's content/)\n"
     "  --headless            no window: play the level by autoplay and print the result\n"
     "  --frame-log FILE      one line per frame: end time, milliseconds, scene, music clock,\n"
-    "                        resident kB, main-thread CPU milliseconds\n"
+    "                        resident kB, main-thread CPU milliseconds, device clock\n"
     "  --help                this text\n"
     "In the game: click, touch, Space, Up or a pad's buttons tap; Enter, Space or South press\n"
     "the focused button; arrows or the d-pad move focus; Escape or East goes back (out of a\n"

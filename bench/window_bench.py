@@ -42,7 +42,7 @@ def read_log(path):
     with open(path) as f:
         for line in f:
             p = line.split()
-            if len(p) == 6:
+            if len(p) >= 6:
                 rows.append((float(p[0]), float(p[1]), p[2], None if p[3] == "-" else float(p[3]), int(p[4]),
                              float(p[5])))
     return rows
@@ -145,6 +145,8 @@ def route(exe, display, work, level="Game4"):
 def cube_rss(exe, display, work):
     g = Game(exe, display, ["--scene", "Cube"], work)
     g.wait_for(lambda r: len(r) > 60)
+    display.click(NO_CONSENT)
+    time.sleep(0.5)
     display.click(TAP_START)
     time.sleep(4)
     rows = g.stop()

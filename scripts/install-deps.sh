@@ -10,7 +10,7 @@ pkgs=(build-essential cmake ninja-build pkg-config
 # --fuzz adds clang and its libFuzzer runtime, for scripts/fuzz.sh.
 [ "${1:-}" = "--fuzz" ] && pkgs+=(clang libclang-rt-dev)
 # scripts/bench.sh runs the game in a private X server and clicks through it.
-pkgs+=(xvfb xdotool)
+pkgs+=(xvfb xdotool sox python3-numpy)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -38,8 +38,10 @@ public:
     const engine::ResumeCountIn& countIn() const { return countIn_; }
     // run() writes one line per frame to `path`: when the frame ended (steady clock, seconds),
     // how long it took (ms), the active scene, the main music's clock (seconds, - when none) and
-    // the resident memory (kB) and the main thread's own CPU time in the frame (ms: the work a
-    // loaded machine cannot stretch). The loop closes the file.
+    // the resident memory (kB), the main thread's own CPU time in the frame (ms: the work a
+    // loaded machine cannot stretch), and the sound device's clock read at the frame's end with
+    // the steady clock's time of that reading (seconds; -1 without one), and the output latency
+    // the device reports (seconds). The loop closes the file.
     void setFrameLog(std::FILE* file);
 
 private:
