@@ -44,7 +44,7 @@ def read_log(path):
             p = line.split()
             if len(p) >= 6:
                 rows.append((float(p[0]), float(p[1]), p[2], None if p[3] == "-" else float(p[3]), int(p[4]),
-                             float(p[5])))
+                             float(p[5]), int(p[9]) if len(p) >= 10 else 0))
     return rows
 
 
@@ -128,6 +128,7 @@ def route(exe, display, work, level="Game4"):
     cpu = [r[5] for r in rows]
     cpu_rest = [r[5] for i, r in enumerate(rows) if i not in firsts and i > 0]
     menu = max((r[4] for r in rows if r[2] == "Menu2"), default=0) / 1024
+    menu_own = max((r[6] for r in rows if r[2] == "Menu2"), default=0) / 1024
     visits, cur = [], None
     for r in rows:
         if r[2] == level:
@@ -138,7 +139,7 @@ def route(exe, display, work, level="Game4"):
         else:
             cur = None
     return {"longest_ms": max(frames), "longest_outside_first_ms": max(rest), "p99_ms": p99(frames),
-            "frames": len(frames), "rss_menu_mb": menu, "rss_level_mb": visits, "cpu_longest_ms": max(cpu),
+            "frames": len(frames), "rss_menu_mb": menu, "own_menu_mb": menu_own, "rss_level_mb": visits, "cpu_longest_ms": max(cpu),
             "cpu_longest_outside_first_ms": max(cpu_rest), "cpu_p99_ms": p99(cpu)}
 
 
@@ -150,7 +151,7 @@ def cube_rss(exe, display, work):
     display.click(TAP_START)
     time.sleep(4)
     rows = g.stop()
-    return max(r[4] for r in rows) / 1024
+    return max(r[4] for r in rows) / 1024, max(r[6] for r in rows) / 1024
 
 
 def main():
@@ -172,7 +173,8 @@ def main():
     finally:
         display.close()
         shutil.rmtree(work, ignore_errors=True)
-    out = {"first_frame_boot_ms": boot, "first_frame_cube_ms": cube, "routes": routes, "rss_cube_mb": cubes,
+    out = {"first_frame_boot_ms": boot, "first_frame_cube_ms": cube, "routes": routes,
+           "rss_cube_mb": [c[0] for c in cubes], "own_cube_mb": [c[1] for c in cubes],
            "load": open("/proc/loadavg").read().split()[:3]}
     if a.json:
         print(json.dumps(out))
@@ -197,7 +199,12 @@ def main():
     row("peak resident at the menu", [r["rss_menu_mb"] for r in routes], "MB", "<= 120 MB")
     for i in range(2):
         row("peak resident in Game4, visit %d" % (i + 1), [r["rss_level_mb"][i] for r in routes], "MB", "<= 120 MB")
-    row("peak resident in Cube", cubes, "MB", "<= 120 MB")
+    row("peak resident in Cube", out["rss_cube_mb"], "MB", "<= 120 MB")
+    # Mesa's software renderer maps its LLVM and driver code (some 60 MB of file pages) into the
+    # game: the same figures without file-backed pages say what the game itself holds.
+    if any(r["own_menu_mb"] for r in routes):
+        row("  the game's own (not file-backed) at the menu", [r["own_menu_mb"] for r in routes], "MB", "")
+        row("  the same in Cube", out["own_cube_mb"], "MB", "")
     print("load average during the runs: %s" % " ".join(out["load"]))
 
 

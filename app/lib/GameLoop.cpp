@@ -113,19 +113,20 @@ double GameLoop::threadSeconds() {
 
 void GameLoop::logFrame(double endSeconds, double frameSeconds, double cpuSeconds) {
     std::optional<engine::DeviceClock> device = engine::AudioEngine::instance().deviceClock();
-    long pages = 0, resident = 0;
+    long pages = 0, resident = 0, shared = 0;
     if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        if (std::fscanf(f, "%ld %ld %ld", &pages, &resident, &shared) != 3) resident = shared = 0;
         std::fclose(f);
     }
+    const long kb = sysconf(_SC_PAGESIZE) / 1024;
     std::string scene = activeSceneName();
     std::optional<double> music = engine::AudioEngine::instance().mainMusicTime();
     char clock[32] = "-";
     if (music) std::snprintf(clock, sizeof clock, "%.6f", *music);
-    std::fprintf(frameLog_, "%.6f %.3f %s %s %ld %.3f %.6f %.6f %.6f\n", endSeconds, frameSeconds * 1000.0,
-                 scene.empty() ? "-" : scene.c_str(), clock, resident * (sysconf(_SC_PAGESIZE) / 1024),
-                 cpuSeconds * 1000.0, device ? device->device : -1.0, device ? device->host : -1.0,
-                 engine::AudioEngine::instance().outputLatency());
+    std::fprintf(frameLog_, "%.6f %.3f %s %s %ld %.3f %.6f %.6f %.6f %ld\n", endSeconds, frameSeconds * 1000.0,
+                 scene.empty() ? "-" : scene.c_str(), clock, resident * kb, cpuSeconds * 1000.0,
+                 device ? device->device : -1.0, device ? device->host : -1.0,
+                 engine::AudioEngine::instance().outputLatency(), (resident - shared) * kb);
     std::fflush(frameLog_);  // a bench may end the game at any frame
 }
 

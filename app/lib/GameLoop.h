@@ -41,7 +41,8 @@ public:
     // the resident memory (kB), the main thread's own CPU time in the frame (ms: the work a
     // loaded machine cannot stretch), and the sound device's clock read at the frame's end with
     // the steady clock's time of that reading (seconds; -1 without one), and the output latency
-    // the device reports (seconds). The loop closes the file.
+    // the device reports (seconds), and the resident memory that is not file-backed (kB: what the
+    // game itself holds, without the libraries' code). The loop closes the file.
     void setFrameLog(std::FILE* file);
 
 private:
