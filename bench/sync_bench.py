@@ -23,7 +23,10 @@ from window_bench import Display, NO_CONSENT, TAP_START, read_log  # noqa: E402
 
 def read_wave(path):
     """The writer's file, also when the game was ended before it could close it."""
-    data = open(path, "rb").read()
+    data = open(path, "rb").read() if os.path.exists(path) else b""
+    if data.find(b"data") < 0:
+        raise SystemExit("sync bench: the wave writer wrote no sound to %s (%d bytes)" % (path, len(data)))
+    body = data[data.find(b"data") + 8:]
     channels, rate, bits, fmt_tag, at = 2, 44100, 32, 3, 12
     while at + 8 <= len(data):
         cid, size = data[at:at + 4], struct.unpack("<I", data[at + 4:at + 8])[0]
