@@ -5,9 +5,11 @@
 
 #include "engine/platform/PlatformEvents.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/QuitConfirm.h"
 #include "engine/ui/ResumeCountIn.h"
 
 namespace engine {
+class DevOverlay;
 class Renderer;
 class Window;
 }  // namespace engine
@@ -15,7 +17,7 @@ class Window;
 // The windowed frame loop: events from the window go to Input and the UI in the frame's input
 // phase, the engine runs its frame (which draws through the render hook), the window swaps,
 // and the loop sleeps to the target frame rate. F11 toggles full screen; closing the window ends
-// it, and so does an Escape nothing else takes, but only on the menu. Losing focus pauses the game and its audio; getting it
+// it, and an Escape nothing else takes on the menu asks "Quit Tonvia?" first. Losing focus pauses the game and its audio; getting it
 // back counts 3-2-1 over the still frame before play goes on.
 class GameLoop {
 public:
@@ -44,6 +46,8 @@ public:
     // the device reports (seconds), and the resident memory that is not file-backed (kB: what the
     // game itself holds, without the libraries' code). The loop closes the file.
     void setFrameLog(std::FILE* file);
+    // The developer overlay, drawn over each frame while F3 has it on; may be null.
+    void setDevOverlay(engine::DevOverlay* overlay) { devOverlay_ = overlay; }
 
 private:
     // Window-level events the game never sees: focus, full screen, quit.
@@ -64,4 +68,7 @@ private:
     double noticeLeft_ = 0;
     engine::UiDrawList noticeDraw_;
     std::FILE* frameLog_ = nullptr;
+    engine::DevOverlay* devOverlay_ = nullptr;
+    engine::QuitConfirm quitConfirm_;
+    engine::UiDrawList confirmDraw_;
 };
