@@ -133,6 +133,8 @@ constexpr const char* kUsage =
     "  --headless            no window: play the level by autoplay and print the result\n"
     "  --seed N              repeat the same random draws (tips, chances); without it each\n"
     "                        launch draws its own, and a screenshot always uses 0\n"
+    "  --frame-log FILE      one line per frame: end time, milliseconds, scene, music clock,\n"
+    "                        resident kB, main-thread CPU milliseconds, device clock\n"
     "  --help                this text\n"
     "In the game: click, touch, Space, Up or a pad's buttons tap; Enter, Space or South press\n"
     "the focused button; arrows or the d-pad move focus; Escape or East goes back (out of a\n"
@@ -146,13 +148,14 @@ constexpr const char* kUsage =
 struct WindowOptions {
     int width = kWidth, height = kHeight;
     double autoplayFor = -1;  // seconds of taps; below 0, the whole level
+    std::string frameLog;
 };
 
 bool takeWindowOptions(std::vector<char*>& args, WindowOptions& w, std::string& error) {
     std::vector<char*> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view a = args[i];
-        if (a != "--size" && a != "--autoplay-for") {
+        if (a != "--size" && a != "--autoplay-for" && a != "--frame-log") {
             rest.push_back(args[i]);
             continue;
         }
@@ -162,7 +165,9 @@ bool takeWindowOptions(std::vector<char*>& args, WindowOptions& w, std::string& 
         }
         std::string v = args[++i];
         char* end = nullptr;
-        if (a == "--size") {
+        if (a == "--frame-log") {
+            w.frameLog = v;
+        } else if (a == "--size") {
             long width = std::strtol(v.c_str(), &end, 10);
             long height = *end == 'x' ? std::strtol(end + 1, &end, 10) : 0;
             if (*end != '\0' || width < 64 || height < 64 || width > 8192 || height > 8192) {
@@ -248,6 +253,11 @@ int main(int argc, char** argv) {
         if (const int rc = runImport(importing); rc != 0) return rc;
     }
 
+    std::FILE* frameLog = nullptr;
+    if (!win.frameLog.empty() && !(frameLog = std::fopen(win.frameLog.c_str(), "w"))) {
+        std::cerr << "tonvia: cannot write the frame log " << win.frameLog << "\n";
+        return 1;
+    }
     std::unique_ptr<engine::Window> window = engine::Window::create(win.width, win.height, "Tonvia");
     // The offscreen driver is a display for a screenshot, not for a player.
     if (!window || (!screenshot && window->isOffscreen())) {
@@ -284,6 +294,7 @@ int main(int argc, char** argv) {
     if (!screenshot) imports.scanMusicFolder();
     {
         GameLoop loop(*window, *renderer);
+        if (frameLog) loop.setFrameLog(frameLog);
         std::string loaded;
         bool ready = GameWiring::install(opts, *prefs, error);
         if (ready) {

@@ -1,3 +1,6 @@
+// (What the sound card is actually given, as OpenAL Soft's wave writer writes it, is compared with
+// the game's clock by bench/sync_bench.py; scripts/bench.sh prints its rows after these.)
+//
 // How well the run stays with the music that is heard: a whole level played in the real loop
 // (wall-clock frames paced to 60 fps, sleeping between them) on the silent device and on OpenAL
 // Soft's null output, with no stalls, a 100 ms stall every 5 s, one 400 ms stall, and no stalls

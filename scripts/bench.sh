@@ -13,7 +13,7 @@ jobs=${BENCH_JOBS:-4}
 
 echo "bench: release build in $dir" >&2
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTONVIA_BENCH=ON >/dev/null
-cmake --build "$dir" -j "$jobs" --target tonvia-sim tonvia-synth tonvia-level-builder speed_report physics_bench \
+cmake --build "$dir" -j "$jobs" --target tonvia tonvia-sim tonvia-synth tonvia-level-builder speed_report physics_bench \
   >"$dir/bench-build.log" 2>&1 || { tail -40 "$dir/bench-build.log"; exit 1; }
 
 echo "bench: writing the 10x level" >&2
@@ -124,3 +124,14 @@ for r in rows:
     print(line(r))
 print("%d runs each on %d processors, load average %.1f" % (runs, os.cpu_count(), os.getloadavg()[0]))
 PY
+
+# The game a player runs: tonvia in a window (a private Xvfb with Mesa), sound on OpenAL Soft's
+# null output, every figure from the game's own frame log.
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  echo "bench: the windowed game ($runs runs each)" >&2
+  python3 bench/window_bench.py "$dir/tonvia" --runs "$runs"
+  echo "bench: sync on the sound as written by OpenAL Soft's wave writer" >&2
+  /usr/bin/python3 bench/sync_bench.py "$dir/tonvia" "$root/content" --seconds 20
+else
+  echo "bench: no Xvfb or xdotool (scripts/install-deps.sh): windowed rows skipped" >&2
+fi

@@ -13,6 +13,8 @@ pkgs+=(libimgui-dev)
 pkgs+=(libaubio-dev libebur128-dev sox)
 # --fuzz adds clang and its libFuzzer runtime, for scripts/fuzz.sh.
 [ "${1:-}" = "--fuzz" ] && pkgs+=(clang libclang-rt-dev)
+# scripts/bench.sh runs the game in a private X server and clicks through it.
+pkgs+=(xvfb xdotool sox python3-numpy)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

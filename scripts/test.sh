@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs, builds and runs every test: a normal build, the job queue under ThreadSanitizer, then
+# Installs, builds and runs every test: a normal build (its thread_tests under ThreadSanitizer), then
 # the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,10 +8,6 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Check -DTONVIA_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
-# The main-thread job queue under eight producer threads, with ThreadSanitizer: one test, built on its own.
-c++ -std=c++20 -O1 -g -fsanitize=thread -I. game/services/JobQueue.cpp tests/game/services/JobQueueTest.cpp \
-  -lgtest -lgtest_main -pthread -o build/jobqueue-tsan
-TSAN_OPTIONS=halt_on_error=1 ./build/jobqueue-tsan
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DTONVIA_SANITIZE=ON -DTONVIA_BENCH=OFF -DTONVIA_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

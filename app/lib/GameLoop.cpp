@@ -12,7 +12,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
+
+#include <time.h>
+#include <unistd.h>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
@@ -66,6 +70,7 @@ GameLoop::~GameLoop() {
     render_.uninstall();
     engine::Screen::setWindow(nullptr);
     engine::AudioEngine::instance().setSuspended(false);
+    if (frameLog_) std::fclose(frameLog_);
 }
 
 void GameLoop::handleWindowEvents(const engine::PlatformEvents& events) {
@@ -123,11 +128,43 @@ void GameLoop::drawPaused(double wallSeconds) {
     if (countIn_.runsGame()) engine::AudioEngine::instance().setSuspended(false);
 }
 
+void GameLoop::setFrameLog(std::FILE* file) {
+    if (frameLog_) std::fclose(frameLog_);
+    frameLog_ = file;
+}
+
+double GameLoop::threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void GameLoop::logFrame(double endSeconds, double frameSeconds, double cpuSeconds) {
+    std::optional<engine::DeviceClock> device = engine::AudioEngine::instance().deviceClock();
+    long pages = 0, resident = 0, shared = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld %ld", &pages, &resident, &shared) != 3) resident = shared = 0;
+        std::fclose(f);
+    }
+    const long kb = sysconf(_SC_PAGESIZE) / 1024;
+    std::string scene = activeSceneName();
+    std::optional<double> music = engine::AudioEngine::instance().mainMusicTime();
+    char clock[32] = "-";
+    if (music) std::snprintf(clock, sizeof clock, "%.6f", *music);
+    std::fprintf(frameLog_, "%.6f %.3f %s %s %ld %.3f %.6f %.6f %.6f %ld\n", endSeconds, frameSeconds * 1000.0,
+                 scene.empty() ? "-" : scene.c_str(), clock, resident * kb, cpuSeconds * 1000.0,
+                 device ? device->device : -1.0, device ? device->host : -1.0,
+                 engine::AudioEngine::instance().outputLatency(), (resident - shared) * kb);
+    std::fflush(frameLog_);  // a bench may end the game at any frame
+}
+
 int GameLoop::run() {
     auto& engine = engine::Engine::instance();
     Clock::time_point last = Clock::now();
     Clock::time_point deadline = last;
     while (!quit_) {
+        const Clock::time_point frameStart = Clock::now();
+        const double cpuStart = frameLog_ ? threadSeconds() : 0.0;
         engine::PlatformEvents events = window_.pollEvents();
         handleWindowEvents(events);
         if (quit_) break;
@@ -166,6 +203,11 @@ int GameLoop::run() {
         stats.noteMusicOffset(engine::AudioEngine::instance().mainMusicOffset());
         if (devOverlay_) devOverlay_->draw(window_.width(), window_.height());
         window_.swap();
+        if (frameLog_) {
+            Clock::time_point end = Clock::now();
+            logFrame(std::chrono::duration<double>(end.time_since_epoch()).count(), secondsBetween(frameStart, end),
+                     threadSeconds() - cpuStart);
+        }
 
         int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : kDefaultFrameRate;
         // Paused, nothing moves: a slow poll keeps the machine cool.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "engine/platform/PlatformEvents.h"
@@ -37,6 +38,14 @@ public:
     bool playFrames(int frames, double dt, const std::string& screenshot);
 
     const engine::ResumeCountIn& countIn() const { return countIn_; }
+    // run() writes one line per frame to `path`: when the frame ended (steady clock, seconds),
+    // how long it took (ms), the active scene, the main music's clock (seconds, - when none) and
+    // the resident memory (kB), the main thread's own CPU time in the frame (ms: the work a
+    // loaded machine cannot stretch), and the sound device's clock read at the frame's end with
+    // the steady clock's time of that reading (seconds; -1 without one), and the output latency
+    // the device reports (seconds), and the resident memory that is not file-backed (kB: what the
+    // game itself holds, without the libraries' code). The loop closes the file.
+    void setFrameLog(std::FILE* file);
     // The developer overlay, drawn over each frame while F3 has it on; may be null.
     void setDevOverlay(engine::DevOverlay* overlay) { devOverlay_ = overlay; }
 
@@ -46,6 +55,8 @@ private:
     void drawPaused(double wallSeconds);
     // The store's one notice (progress cannot be saved), shown across the top for a while.
     void updateNotice(double wallSeconds);
+    void logFrame(double endSeconds, double frameSeconds, double cpuSeconds);
+    static double threadSeconds();
 
     engine::Window& window_;
     engine::Renderer& renderer_;
@@ -56,6 +67,7 @@ private:
     std::string notice_;
     double noticeLeft_ = 0;
     engine::UiDrawList noticeDraw_;
+    std::FILE* frameLog_ = nullptr;
     engine::DevOverlay* devOverlay_ = nullptr;
     engine::QuitConfirm quitConfirm_;
     engine::UiDrawList confirmDraw_;

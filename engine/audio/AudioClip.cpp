@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioStream.h"
 #include "engine/audio/backend/SndfileCodec.h"
 #include "engine/log/Log.h"
 
@@ -35,16 +36,16 @@ AudioClip::AudioClip(std::vector<float> samples, int channels, int frequency, st
     std::copy(samples.begin(), samples.end(), samples_.get());
 }
 
-AudioClip::AudioClip(std::unique_ptr<SndfileStream> stream, std::int64_t frames, std::string name)
+AudioClip::AudioClip(std::unique_ptr<AudioStream> stream, std::int64_t frames, std::string name)
     : channels_(stream->channels()),
       frequency_(stream->frequency()),
       frames_(frames),
-      name_(std::move(name)),
+      name_(name),
+      path_(std::move(name)),
       id_(nextClipId()) {
     sampleCount_ = size_t(frames) * size_t(channels_);
-    // Default-initialised on purpose: a page of it costs something only once a piece lands there.
-    samples_.reset(new float[sampleCount_]);
     std::int64_t pieces = (frames + kPieceFrames - 1) / kPieceFrames;
+    pieces_.reset(new std::unique_ptr<float[]>[size_t(pieces)]);
     decoded_.reset(new std::atomic<bool>[size_t(pieces)]);
     for (std::int64_t i = 0; i < pieces; ++i) decoded_[size_t(i)].store(false, std::memory_order_relaxed);
     piecesLeft_.store(pieces);
@@ -54,7 +55,17 @@ AudioClip::AudioClip(std::unique_ptr<SndfileStream> stream, std::int64_t frames,
 AudioClip::~AudioClip() = default;
 
 void AudioClip::prepare() const {
-    if (decodeWhole()) decodeAll();
+    if (decodeWhole() && !streams()) decodeAll();
+}
+
+std::unique_ptr<AudioStream> AudioClip::openStream(std::string* error) const {
+    if (path_.empty()) return AudioStream::over(shared_from_this());
+    auto stream = AudioStream::open(path_, error);
+    if (stream && (stream->channels() != channels_ || stream->frequency() != frequency_)) {
+        if (error) *error = "the file changed since it was loaded";
+        return nullptr;
+    }
+    return stream;
 }
 
 std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string* error) {
@@ -69,7 +80,7 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& path, std::string*
 
 std::shared_ptr<AudioClip> AudioClip::loadQuietly(const std::string& path, std::string& error) {
     std::string why;
-    auto stream = SndfileStream::open(path, &why);
+    auto stream = AudioStream::open(path, &why);
     if (!stream) {
         error = "Cannot read audio clip '" + path + "': " + why;
         return nullptr;
@@ -129,15 +140,22 @@ void AudioClip::decodeNextPiece() const {
     std::atomic<bool>& flag = decoded_[size_t(piece)];
     const std::int64_t first = piece * kPieceFrames;
     const std::int64_t count = std::min(kPieceFrames, frames_ - first);
-    float* out = samples_.get() + size_t(first) * size_t(channels_);
+    pieces_[size_t(piece)].reset(new float[size_t(count) * size_t(channels_)]);
+    float* out = pieces_[size_t(piece)].get();
     std::int64_t got = 0;
     if (stream_) {
-        while (got < count) {
-            std::int64_t n = stream_->read(out + size_t(got) * size_t(channels_), count - got);
-            if (n <= 0) break;
-            got += n;
+        got = stream_->read(out, count);
+        if (got < count && !cut_) {
+            cut_ = true;
+            readError_ = stream_->error();
+            // Said once: the level goes on, in silence from here.
+            if (piece > 0 || readError_.empty())
+                Log::warning("Audio clip '" + name_ + "' breaks off at " +
+                             std::to_string(double(first + got) / frequency_) + " s of its " +
+                             std::to_string(lengthSeconds()) + " s and is silent from there" +
+                             (readError_.empty() ? std::string() : " (" + readError_ + ")"));
+            stream_.reset();
         }
-        if (got < count && readError_.empty()) readError_ = stream_->error();
     }
     // Past a fault, or a file shorter than its header said: silence, never garbage.
     std::fill(out + size_t(got) * size_t(channels_), out + size_t(count) * size_t(channels_), 0.0f);
@@ -156,6 +174,16 @@ bool AudioClip::fullyDecoded() const { return piecesLeft_.load(std::memory_order
 
 std::span<const float> AudioClip::samples() const {
     decodeAll();
+    std::lock_guard lock(mutex_);
+    if (!samples_ && sampleCount_ > 0) {
+        // Asked for in one piece (a short sound going to the device whole): joined once.
+        samples_.reset(new float[sampleCount_]);
+        for (std::int64_t p = 0; p * kPieceFrames < frames_; ++p) {
+            const std::int64_t count = std::min(kPieceFrames, frames_ - p * kPieceFrames);
+            std::copy_n(pieces_[size_t(p)].get(), size_t(count) * size_t(channels_),
+                        samples_.get() + size_t(p * kPieceFrames) * size_t(channels_));
+        }
+    }
     return {samples_.get(), sampleCount_};
 }
 
@@ -167,6 +195,7 @@ float AudioClip::sample(std::int64_t frame, int channel) const {
             std::lock_guard lock(mutex_);
             decodePiece(piece);
         }
+        return pieces_[size_t(piece)][size_t(frame - piece * kPieceFrames) * channels_ + channel];
     }
     return samples_[size_t(frame) * channels_ + channel];
 }

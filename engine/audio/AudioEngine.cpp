@@ -151,6 +151,12 @@ std::optional<double> AudioEngine::musicAdvance() const {
     return std::nullopt;
 }
 
+std::optional<double> AudioEngine::mainMusicTime() const {
+    for (const auto& v : voices_)
+        if (v.alive && v.mainMusic && v.playing) return v.time;
+    return std::nullopt;
+}
+
 std::optional<double> AudioEngine::mainMusicOffset() {
     if (!device_->reportsPosition()) return std::nullopt;
     for (Voice& v : voices_) {

@@ -67,6 +67,11 @@ public:
     void setMainMusic(AudioVoiceId voice, bool on);
     bool mainMusic(AudioVoiceId voice) const;
     std::optional<double> musicAdvance() const;
+    // The clock of the playing main music, clip seconds; empty when none plays.
+    std::optional<double> mainMusicTime() const;
+    // The device's own clock read now (seconds it has mixed, with the host's steady clock);
+    // empty on a device without one.
+    std::optional<DeviceClock> deviceClock() { return device_->clock(); }
     // What the device itself says of a voice now, unsmoothed (measurements, the log).
     DevicePosition devicePosition(AudioVoiceId voice);
     // Seconds the playing main music's smoothed clock is ahead of the device's own position

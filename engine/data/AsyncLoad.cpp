@@ -7,7 +7,10 @@
 namespace engine {
 
 AsyncLoad::AsyncLoad() = default;
-AsyncLoad::~AsyncLoad() = default;
+AsyncLoad::~AsyncLoad() {
+    // The parse writes into this load's progress: it is over before the load goes.
+    if (!taken_ && parse_.valid()) parse_.wait();
+}
 
 void AsyncLoad::waitForParse() const {
     if (!taken_ && parse_.valid()) parse_.wait();

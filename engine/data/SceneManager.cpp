@@ -15,6 +15,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/core/World.h"
 #include "engine/data/AssetCache.h"
 #include "engine/data/ContentPath.h"
@@ -81,7 +82,7 @@ void collectAssets(const SceneData& data, std::set<const SceneData*>& seen, Name
 
 constexpr std::size_t kPreloadThreads = 4;
 
-// Loads `wanted` into the cache, on up to kPreloadThreads threads (this one among them): a clip's
+// Loads `wanted` into the cache, on up to kPreloadThreads workers (this thread among them): a clip's
 // header and first piece take milliseconds, and the materials need not wait for them.
 void preloadAll(const std::vector<Wanted>& wanted) {
     AssetCache& cache = AssetCache::instance();
@@ -92,7 +93,7 @@ void preloadAll(const std::vector<Wanted>& wanted) {
         else
             todo.push_back(&w);
     }
-    // A thread costs more to start than a material takes to load: helpers only for what may be
+    // Handing a job over costs more than a material takes to load: helpers only for what may be
     // a clip.
     std::size_t slow = 0;
     for (const Wanted* w : todo)
@@ -105,10 +106,11 @@ void preloadAll(const std::vector<Wanted>& wanted) {
             if (a) a->prepare();
         }
     };
-    std::vector<std::thread> helpers;
-    for (std::size_t n = 1; n < std::min(slow, kPreloadThreads); ++n) helpers.emplace_back(run);
+    WorkerPool& pool = WorkerPool::shared();
+    std::vector<std::future<void>> helpers;
+    for (std::size_t n = 1; n < std::min(slow, kPreloadThreads); ++n) helpers.push_back(pool.submit(run));
     run();
-    for (auto& t : helpers) t.join();
+    for (auto& h : helpers) pool.wait(h);
 }
 
 // On the loading thread, after the parse: the clips, materials and other assets the scene names
@@ -185,7 +187,9 @@ SceneManager& SceneManager::instance() {
 }
 
 SceneManager::SceneManager() { install(); }
-SceneManager::~SceneManager() = default;
+SceneManager::~SceneManager() {
+    for (auto& f : releases_) f.wait();
+}
 
 void SceneManager::install() {
     Engine::Hooks& hooks = Engine::instance().hooks();
@@ -422,7 +426,7 @@ void SceneManager::freeAside(P owner) {
     std::erase_if(releases_, [](std::future<void>& f) {
         return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     });
-    releases_.push_back(std::async(std::launch::async, [o = std::move(owner)]() mutable { o.reset(); }));
+    releases_.push_back(WorkerPool::shared().submit([o = std::move(owner)]() mutable { o.reset(); }));
 }
 
 void SceneManager::releaseLater(std::shared_ptr<const SceneData> data) {
@@ -462,17 +466,16 @@ std::shared_ptr<AsyncLoad> SceneManager::startAsync(std::string request, const s
         return load;
     }
     AsyncLoad* raw = load.get();
-    load->parse_ = std::async(std::launch::async, [raw, path] {
+    load->parse_ = WorkerPool::shared().submit([raw, path] {
+        WorkerPool& pool = WorkerPool::shared();
         // The clips' headers need the decoder library; the first load opens it alongside the parse.
         static std::atomic<bool> decoderAsked{false};
-        std::future<void> decoder;
-        if (!decoderAsked.exchange(true))
-            decoder = std::async(std::launch::async, [] { AudioClip::prepareDecoder(); });
-        std::thread ahead([path] { preloadAhead(path); });
+        if (!decoderAsked.exchange(true)) pool.post([] { AudioClip::prepareDecoder(); });
+        std::future<void> ahead = pool.submit([path] { preloadAhead(path); });
         AsyncLoad::Parsed out;
         out.data = SceneFile::parse(path, out.error, [raw](float f) { raw->progress_.store(0.9f * f); });
         if (out.data) preloadAssets(*out.data);
-        ahead.join();
+        pool.wait(ahead);
         if (out.data) raw->progress_.store(0.9f);
         return out;
     });
@@ -566,7 +569,8 @@ void SceneManager::reset() {
     pending_.clear();
     spent_.reset();
     active_ = Scene();
-    releases_.clear();  // waits for the frees in flight
+    for (auto& f : releases_) f.wait();  // the frees in flight
+    releases_.clear();
     World::current().setActiveSceneId(0);
     AssetCache::instance().clear();
 }

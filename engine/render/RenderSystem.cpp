@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/core/Time.h"
 #include "engine/data/SceneManager.h"
 #include "engine/render/Renderer.h"
@@ -16,6 +17,7 @@ namespace engine {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr int kStarSize = 128;
 
 // A five-pointed star, white on clear, 4x4 supersampled so its points stay smooth when scaled.
 std::vector<std::uint8_t> starPixels(int size) {
@@ -52,6 +54,9 @@ std::vector<std::uint8_t> starPixels(int size) {
 }  // namespace
 
 RenderSystem::RenderSystem(Renderer& renderer) : renderer_(renderer) {
+    // The star is drawn by the first screen that shows one (the menu's cards): its pixels are
+    // worked out on a worker from the start, so that frame only uploads them.
+    starPixels_ = WorkerPool::shared().submit([] { return starPixels(kStarSize); });
     uiRenderer_.setSpriteLookup([this](const std::string& name) { return sprite(name); });
     uiRenderer_.setMeasure(
         [this](const std::string& text, float size) { return renderer_.measureText(text, size).x; });
@@ -95,9 +100,8 @@ TextureId RenderSystem::sprite(const std::string& name) {
     if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
     TextureId id = 0;
     if (name == "star") {
-        constexpr int kSize = 128;
-        auto px = starPixels(kSize);
-        id = renderer_.createTexture(kSize, kSize, px.data());
+        auto px = starPixels_.valid() ? starPixels_.get() : starPixels(kStarSize);
+        id = renderer_.createTexture(kStarSize, kStarSize, px.data());
     } else {
         // Sprites come from content/ only, like every other asset a scene names.
         std::filesystem::path rel = std::filesystem::path(name).lexically_normal();

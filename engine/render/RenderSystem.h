@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <future>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/RenderFrame.h"
 #include "engine/render/SceneRenderer.h"
@@ -52,6 +55,7 @@ private:
     RenderFrame frame_;
     UiDrawList ui_;
     std::unordered_map<std::string, TextureId> sprites_;
+    std::future<std::vector<std::uint8_t>> starPixels_;
     bool installed_ = false;
     const UiDrawList* overlay_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <cstdio>
 #include <algorithm>
 #include <memory>
 
@@ -63,6 +64,13 @@ std::int64_t SndfileStream::read(float* out, std::int64_t frames) {
     if (got <= 0) return 0;
     position_ += got;
     return got;
+}
+
+bool SndfileStream::seek(std::int64_t frame) {
+    sf_count_t at = sf_seek(static_cast<SNDFILE*>(file_), sf_count_t(frame), SEEK_SET);
+    if (at < 0) return false;
+    position_ = at;
+    return true;
 }
 
 std::string SndfileStream::error() const {

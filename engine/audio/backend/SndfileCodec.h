@@ -34,6 +34,8 @@ public:
     // or on an error (see error()).
     std::int64_t read(float* out, std::int64_t frames);
     std::int64_t position() const { return position_; }
+    // To `frame` from the start; false when the file cannot seek there.
+    bool seek(std::int64_t frame);
     // Empty unless a read failed.
     std::string error() const;
 

@@ -20,6 +20,7 @@ struct Sndfile {
     decltype(&::sf_format_check) formatCheck = nullptr;
     decltype(&::sf_readf_float) readfFloat = nullptr;
     decltype(&::sf_writef_float) writefFloat = nullptr;
+    decltype(&::sf_seek) seek = nullptr;
     std::string why;  // set when the library or one of its functions is missing
 
     bool ready() const { return why.empty(); }
@@ -49,6 +50,7 @@ const Sndfile& sndfile() {
         bind(lib, "sf_format_check", r.formatCheck, r.why);
         bind(lib, "sf_readf_float", r.readfFloat, r.why);
         bind(lib, "sf_writef_float", r.writefFloat, r.why);
+        bind(lib, "sf_seek", r.seek, r.why);
         return r;
     }();
     return s;
@@ -91,6 +93,11 @@ sf_count_t sf_readf_float(SNDFILE* file, float* out, sf_count_t frames) {
 sf_count_t sf_writef_float(SNDFILE* file, const float* in, sf_count_t frames) {
     const Sndfile& s = sndfile();
     return s.ready() ? s.writefFloat(file, in, frames) : 0;
+}
+
+sf_count_t sf_seek(SNDFILE* file, sf_count_t frames, int whence) {
+    const Sndfile& s = sndfile();
+    return s.ready() ? s.seek(file, frames, whence) : -1;
 }
 
 }  // extern "C"

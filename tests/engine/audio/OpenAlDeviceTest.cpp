@@ -167,7 +167,8 @@ TEST(OpenAlDevice, voicesAreReadOnTheDevicesClock) {
     ASSERT_TRUE(start.has_value());
     EXPECT_TRUE(start->playing);
     EXPECT_NEAR(start->seconds, 1.0, 1e-3) << "not yet mixed: it reads its start point";
-    EXPECT_GE(start->clock, before->device);
+    // The two come through different units (seconds, nanoseconds): equal may round either way.
+    EXPECT_GE(start->clock, before->device - 1e-9);
     ASSERT_TRUE(eventually([&] { return device->clock()->device > start->clock + 0.2; }));
     auto later = device->clockedPosition(voice);
     ASSERT_TRUE(later.has_value());
