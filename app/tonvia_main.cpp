@@ -55,13 +55,23 @@ std::string headlessScene(const AppOptions& opts) {
 int runHeadless(const AppOptions& opts) {
     std::string scene = headlessScene(opts);
     std::string error;
+    // A named folder may be the player's: a headless run must not write into a running game's saves.
+    std::unique_ptr<engine::InstanceLock> instance;
+    if (!opts.dataDir.empty()) {
+        instance = engine::InstanceLock::acquire(opts.dataDir);
+        if (!instance) {
+            std::cout << "tonvia: Tonvia is already running (data folder " << opts.dataDir << "); this copy exits"
+                      << std::endl;
+            return 1;
+        }
+    }
     {
         AppOptions auto_ = opts;
         auto_.scene.clear();
         auto_.boot = false;
         auto_.autoplay = scene;
         std::ostringstream out;
-        engine::SimSession session({opts.dataDir, kFixedStep}, out);
+        engine::SimSession session({opts.dataDir, kFixedStep, false}, out);
         ServiceWiring::installDesktop(session.dataDir());
         int rc = 1;
         if (setUpGame(auto_, session, error)) rc = runAutoplay(auto_, session);
@@ -82,7 +92,7 @@ int runHeadless(const AppOptions& opts) {
         std::cerr << "tonvia: autoplay of '" << scene << "' did not run (" << why
                   << "); running the scene for " << kHeadlessSeconds << " s instead\n";
     }
-    engine::SimSession session({opts.dataDir, kFixedStep}, std::cout);
+    engine::SimSession session({opts.dataDir, kFixedStep, false}, std::cout);
     ServiceWiring::installDesktop(session.dataDir());
     struct Shutdown {
         ~Shutdown() { ServiceWiring::shutdown(); }

@@ -336,3 +336,18 @@ TEST(PreferenceStore, CurrentFallsBackToOneProcessWideMemoryStore) {
 }
 
 }  // namespace
+
+// A copy that read an older record cannot lower it: the comparison is made in the file.
+TEST(PreferenceStore, ARecordWrittenFromAStaleCopyNeverLowersTheStoredOne) {
+    TempDir dir;
+    auto stale = PreferenceStore::open(dir.path());
+    auto other = PreferenceStore::open(dir.path());
+    ASSERT_TRUE(other->raiseInt("PRCTBEGEASY", 100));
+    EXPECT_TRUE(stale->raiseInt("PRCTBEGEASY", 47));
+    EXPECT_TRUE(stale->raiseInt("gem1", 3));
+    other.reset();
+    stale.reset();
+    auto store = PreferenceStore::open(dir.path());
+    EXPECT_EQ(store->getInt("PRCTBEGEASY"), 100);
+    EXPECT_EQ(store->getInt("gem1"), 3);
+}
