@@ -129,9 +129,12 @@ std::unique_ptr<SqlitePrefsDatabase> SqlitePrefsDatabase::openOnce(const std::st
 
     // WAL can be refused (some network file systems); the rollback journal with FULL sync is
     // just as durable, only slower, so that is not a reason to give up on the file.
+    // The table is only created when missing: creating takes the write lock, which another
+    // program may hold for a long time.
     bool ok = readOnly || (db->exec("PRAGMA journal_mode=WAL") && db->exec("PRAGMA synchronous=FULL") &&
-                           db->exec("CREATE TABLE IF NOT EXISTS prefs ("
-                                    "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID"));
+                           (db->hasTable() ||
+                            db->exec("CREATE TABLE IF NOT EXISTS prefs ("
+                                     "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID")));
     // A bad overflow or index page would otherwise surface only when that row is read, or change
     // a stored value silently; the store is small, so the whole check costs little.
     ok = ok && db->quickCheck();
@@ -161,6 +164,16 @@ std::unique_ptr<SqlitePrefsDatabase> SqlitePrefsDatabase::openOnce(const std::st
         db->lastError_ = "the file cannot be written";
     }
     return db;
+}
+
+bool SqlitePrefsDatabase::hasTable() {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1, &stmt,
+                           nullptr) != SQLITE_OK)
+        return false;
+    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    return found;
 }
 
 bool SqlitePrefsDatabase::quickCheck() {

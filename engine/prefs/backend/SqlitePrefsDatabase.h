@@ -63,6 +63,7 @@ private:
                                                          bool& damaged);
     static bool readRow(sqlite3_stmt* stmt, PreferenceStore::Entry& e);
     bool quickCheck();
+    bool hasTable();
     static void backOff(int attempt);
     static bool isBusy(int code);
     static bool isDamage(int code);

@@ -22,11 +22,24 @@ constexpr int kRows = 400;
 // kRows keys of ~200 bytes (well past the 53248 bytes a cut leaves) and one value long enough
 // to need overflow pages.
 void fill(const std::string& dir) {
-    auto store = PreferenceStore::open(dir);
-    ASSERT_TRUE(store->writable());
-    for (int i = 0; i < kRows; ++i)
-        store->setString("k" + std::to_string(1000 + i), std::string(200, 'a' + i % 26));
-    store->setString("big", std::string(20000, 'x'));
+    { ASSERT_TRUE(PreferenceStore::open(dir)->writable()); }
+    // In one transaction: four hundred synced writes would be most of the test's time.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir + "/prefs.db").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* put = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO prefs VALUES (?1, 2, ?2)", -1, &put, nullptr);
+    for (int i = 0; i <= kRows; ++i) {
+        const std::string key = i < kRows ? "k" + std::to_string(1000 + i) : "big";
+        const std::string value = i < kRows ? std::string(200, 'a' + i % 26) : std::string(20000, 'x');
+        sqlite3_bind_text(put, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(put, 2, value.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(put);
+        sqlite3_reset(put);
+    }
+    sqlite3_finalize(put);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
 }
 
 void patch(const std::string& file, long offset, const std::string& bytes) {
