@@ -1,4 +1,5 @@
 // tonvia: the game in a window. Where no display exists it says so and plays the level headless.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -211,6 +212,8 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    // A full disk or a size limit fails the write and is reported; it must not kill the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     AppOptions opts;
     WindowOptions win;
     std::string error;
@@ -228,6 +231,11 @@ int main(int argc, char** argv) {
     const bool usesPlayerStore = !(screenshot && opts.dataDir.empty());
     const std::string dataDir = opts.dataDir.empty() ? playerDataDir() : opts.dataDir;
     std::unique_ptr<engine::InstanceLock> instance;
+    if (usesPlayerStore && (screenshot || hasDisplay()) && dataDir.empty()) {
+        std::cerr << "tonvia: neither HOME nor XDG_DATA_HOME names an absolute folder, so there is no place "
+                     "for saved progress; give one with --data-dir DIR\n";
+        return 2;
+    }
     if (usesPlayerStore && (screenshot || hasDisplay())) {
         instance = engine::InstanceLock::acquire(dataDir);
         if (!instance) {
