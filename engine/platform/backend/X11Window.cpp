@@ -24,6 +24,14 @@ int onIoError(Display*) {
 // Returning (instead of exiting) leaves the display marked dead: later calls on it fail at once.
 void onIoErrorExit(Display*, void*) { lost.store(true); }
 
+// Requests already sent when the server went (a swap of a window that is gone) come back as
+// errors, whose default handler exits as well.
+XErrorHandler previousErrorHandler = nullptr;
+int onError(Display* display, XErrorEvent* e) {
+    if (lost.load()) return 0;
+    return previousErrorHandler ? previousErrorHandler(display, e) : 0;
+}
+
 bool x11Of(SDL_Window* window, Display*& display, ::Window& xwindow) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -81,6 +89,7 @@ void watchConnection(SDL_Window* window) {
     if (!x11Of(window, display, xwindow)) return;
     XSetIOErrorHandler(onIoError);
     XSetIOErrorExitHandler(display, onIoErrorExit, nullptr);
+    if (XErrorHandler previous = XSetErrorHandler(onError); previous != onError) previousErrorHandler = previous;
 #else
     (void)window;
 #endif
