@@ -198,6 +198,9 @@ std::vector<PreferenceStore::Entry> SqlitePrefsDatabase::salvage(const std::stri
     const std::string uri = "file:" + path + "?mode=ro";
     if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) ==
         SQLITE_OK) {
+        // A file shorter than its header says is refused outright unless the schema may be
+        // "written"; on a read-only connection that only lets the pages that are there be read.
+        sqlite3_exec(db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
         // Keys first (a key is kept in its page, a long value may not be), then each row on its
         // own, so a row whose value sits on a lost page costs only that row.
         std::set<std::string> keys;

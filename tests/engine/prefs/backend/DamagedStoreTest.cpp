@@ -85,6 +85,8 @@ struct Damage {
 TEST(DamagedStore, IsSetAsideSalvagedAndReplacedByAFreshStore) {
     const Damage cases[] = {
         {"cut short", [](const std::string& f) { fs::resize_file(f, 53248); }, 0, kRows},
+        {"last page cut off", [](const std::string& f) { fs::resize_file(f, fs::file_size(f) - 4096); },
+         kRows - 1, kRows},
         {"random header bytes", [](const std::string& f) { patch(f, 0, "\x13\x37garbage-header!\x01\x02"); },
          0, 0},
         {"foreign table", foreignTable, 0, 0},
