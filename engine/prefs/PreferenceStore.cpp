@@ -282,7 +282,10 @@ std::vector<PreferenceStore::Entry> PreferenceStore::entries() const {
     return out;
 }
 
-bool PreferenceStore::persistent() const { return db_ != nullptr; }
+bool PreferenceStore::persistent() const {
+    std::lock_guard lock(mutex_);  // a retry may open the file meanwhile
+    return db_ != nullptr;
+}
 
 const PreferenceStore::Entry* PreferenceStore::find(std::string_view key) const {
     auto it = cache_.find(key);
