@@ -21,7 +21,6 @@
 #include <string>
 
 #include "engine/data/AtomicFile.h"
-#include "engine/log/Log.h"
 
 namespace engine {
 
@@ -33,10 +32,8 @@ bool StbImage::writePng(const std::string& path, int width, int height, const st
         static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
     };
     if (stbi_write_png_to_func(append, &png, width, height, 4, rgba, width * 4) == 0) return false;
-    std::string error;
-    if (AtomicFile::write(path, png, error)) return true;
-    Log::warning("Renderer: " + error);
-    return false;
+    std::string error;  // the caller says the file could not be written
+    return AtomicFile::write(path, png, error);
 }
 
 bool StbImage::load(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba) {
