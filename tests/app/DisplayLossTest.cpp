@@ -29,9 +29,11 @@ TEST(DisplayLoss, KillingTheXServerEndsTheRunThroughItsQuitPath) {
 
     const std::string dir = tempPath("display_loss");
     std::filesystem::remove_all(dir);
-    const std::string cmd = "DISPLAY=:" + std::to_string(display) +
-                            " SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null " + TONVIA_BIN + " --data-dir " + dir +
-                            " 2>&1; echo exit=$?";
+    // The sanitizer build's leak check excuses what the GL driver and the session bus keep.
+    const std::string supp = std::string(TONVIA_TESTS_DIR) + "/app/lsan-driver.supp";
+    const std::string cmd =
+        "DISPLAY=:" + std::to_string(display) + " SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null " +
+        "LSAN_OPTIONS=suppressions=" + supp + " " + TONVIA_BIN + " --data-dir " + dir + " 2>&1; echo exit=$?";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> line{};
