@@ -7,6 +7,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libprotobuf-dev protobuf-compiler libepoxy-dev libfreetype-dev fonts-dejavu-core
       libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
       libegl-mesa0 libgl1-mesa-dri lld python3 clang-format)
+# The developer overlay's GUI (Dear ImGui with its SDL2 and OpenGL 3 backends).
+pkgs+=(libimgui-dev)
 # A private X server, for the test that takes it away under a running game.
 pkgs+=(xvfb)
 # --fuzz adds clang and its libFuzzer runtime, for scripts/fuzz.sh.
