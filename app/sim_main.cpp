@@ -1,4 +1,5 @@
 // tonvia-sim: the engine and game without a window or sound card, driven by a script.
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -24,6 +25,8 @@ struct LeaveSceneToExit {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Under a file-size limit a write fails and is reported instead of killing the run.
+    std::signal(SIGXFSZ, SIG_IGN);
     AppOptions opts;
     std::string error;
     if (!parseAppOptions(argc, argv, opts, error)) {

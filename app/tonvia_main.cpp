@@ -1,4 +1,5 @@
 // tonvia: the game in a window. Where no display exists it says so and plays the level headless.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,13 +61,23 @@ std::string headlessScene(const AppOptions& opts) {
 int runHeadless(const AppOptions& opts) {
     std::string scene = headlessScene(opts);
     std::string error;
+    // A named folder may be the player's: a headless run must not write into a running game's saves.
+    std::unique_ptr<engine::InstanceLock> instance;
+    if (!opts.dataDir.empty()) {
+        instance = engine::InstanceLock::acquire(opts.dataDir);
+        if (!instance) {
+            std::cout << "tonvia: Tonvia is already running (data folder " << opts.dataDir << "); this copy exits"
+                      << std::endl;
+            return 1;
+        }
+    }
     {
         AppOptions auto_ = opts;
         auto_.scene.clear();
         auto_.boot = false;
         auto_.autoplay = scene;
         std::ostringstream out;
-        engine::SimSession session({opts.dataDir, kFixedStep}, out);
+        engine::SimSession session({opts.dataDir, kFixedStep, false}, out);
         ServiceWiring::installDesktop(session.dataDir());
         int rc = 1;
         if (setUpGame(auto_, session, error)) rc = runAutoplay(auto_, session);
@@ -87,7 +98,7 @@ int runHeadless(const AppOptions& opts) {
         std::cerr << "tonvia: autoplay of '" << scene << "' did not run (" << why
                   << "); running the scene for " << kHeadlessSeconds << " s instead\n";
     }
-    engine::SimSession session({opts.dataDir, kFixedStep}, std::cout);
+    engine::SimSession session({opts.dataDir, kFixedStep, false}, std::cout);
     ServiceWiring::installDesktop(session.dataDir());
     struct Shutdown {
         ~Shutdown() { ServiceWiring::shutdown(); }
@@ -218,6 +229,8 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    // A full disk or a size limit fails the write and is reported; it must not kill the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     AppOptions opts;
     WindowOptions win;
     std::string error;
@@ -236,6 +249,11 @@ int main(int argc, char** argv) {
     const bool usesPlayerStore = !(screenshot && opts.dataDir.empty());
     const std::string dataDir = opts.dataDir.empty() ? playerDataDir() : opts.dataDir;
     std::unique_ptr<engine::InstanceLock> instance;
+    if (usesPlayerStore && (screenshot || hasDisplay()) && dataDir.empty()) {
+        std::cerr << "tonvia: neither HOME nor XDG_DATA_HOME names an absolute folder, so there is no place "
+                     "for saved progress; give one with --data-dir DIR\n";
+        return 2;
+    }
     if (usesPlayerStore && (screenshot || hasDisplay())) {
         instance = engine::InstanceLock::acquire(dataDir);
         if (!instance) {

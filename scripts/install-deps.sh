@@ -11,6 +11,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
 pkgs+=(libimgui-dev)
 # Music import: onsets and beats, loudness; sox makes the bad-file fixtures of its test.
 pkgs+=(libaubio-dev libebur128-dev sox)
+# A private X server, for the test that takes it away under a running game.
+pkgs+=(xvfb)
 # --fuzz adds clang and its libFuzzer runtime, for scripts/fuzz.sh.
 [ "${1:-}" = "--fuzz" ] && pkgs+=(clang libclang-rt-dev)
 # scripts/bench.sh runs the game in a private X server and clicks through it.

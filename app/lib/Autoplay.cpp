@@ -62,6 +62,11 @@ bool autoplay(engine::SimSession& session, const std::string& scene, int difficu
     if (missTap >= 0) line["missed"] = missTap;
     session.printLine(line.dump());
     if (!r.ended) session.print({{"error", "the run of '" + scene + "' did not end"}});
+    // A run whose records stayed in memory did not do what it was asked to.
+    if (!prefs.path().empty() && !prefs.flush()) {
+        session.print({{"error", "the run's records were not saved: " + prefs.path() + " cannot be written"}});
+        return false;
+    }
     // A run that missed a tap on purpose is expected to die; the script checks what it left.
     return r.ended;
 }

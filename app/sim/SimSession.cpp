@@ -15,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/data/AssetCache.h"
 #include "engine/data/Template.h"
+#include "engine/prefs/InstanceLock.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -122,6 +123,14 @@ SimSession::SimSession(Options options, std::ostream& out) : options_(std::move(
     }
     // A scratch folder of our own is removed at exit, so a file there would never be read again;
     // creating and syncing it was most of a short run's time. Given a folder, the store is real.
+    if (!ownsDataDir_ && options_.lockFolder) {
+        folderLock_ = InstanceLock::acquire(dataDir_);
+        if (!folderLock_) {
+            Log::info("Another copy is using " + dataDir_ + "; waiting for it to finish");
+            out_.flush();
+            folderLock_ = InstanceLock::acquireWaiting(dataDir_);
+        }
+    }
     store_ = ownsDataDir_ ? PreferenceStore::inMemory() : PreferenceStore::open(dataDir_);
     PreferenceStore::setCurrent(store_.get());
     clock_ = std::make_unique<ManualClock>(Clock::ticksAt(2026, 1, 1, 12));

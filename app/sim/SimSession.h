@@ -15,6 +15,7 @@ namespace engine {
 
 class ManualClock;
 class PreferenceStore;
+class InstanceLock;
 class Component;
 class SceneObject;
 struct SimPath;
@@ -25,6 +26,9 @@ public:
     struct Options {
         std::string dataDir;  // empty: a fresh temporary folder
         double dt = 1.0 / 60;
+        // One process at a time on a named folder, as the game: the session waits for the
+        // folder's lock before reading the store. False when the caller already holds it.
+        bool lockFolder = true;
     };
 
     // Scene loading is wired in by the app (the engine's scene manager).
@@ -68,6 +72,7 @@ private:
     std::ostream& out_;
     std::string dataDir_;
     bool ownsDataDir_ = false;
+    std::unique_ptr<InstanceLock> folderLock_;  // released after the store is closed
     std::unique_ptr<PreferenceStore> store_;
     std::unique_ptr<ManualClock> clock_;
     LoadScene loadScene_;

@@ -1,5 +1,7 @@
 #include "engine/core/Engine.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <chrono>
 
@@ -77,8 +79,15 @@ void Engine::startPhase() {
 void Engine::fixedStepsPhase() {
     accumulator_ += Time::deltaTime();
     const double step = Time::kFixedDeltaTime;
-    // A hair of slack so 0.02 s of frames in binary floating point still makes one step.
+    // A hair of slack so 0.02 s of frames in binary floating point still makes one step. A frame
+    // runs at most a third of a second of steps: after a long stall (or at a huge time scale) the
+    // rest is dropped rather than stepping for ever to catch up.
+    int steps = 0;
     while (accumulator_ + 1e-9 >= step) {
+        if (++steps > kMaxFixedStepsPerFrame) {
+            accumulator_ = std::fmod(accumulator_, step);
+            break;
+        }
         accumulator_ -= step;
         Time::beginFixedStep();
         World::current().fixedUpdatePhase();

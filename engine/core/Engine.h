@@ -62,6 +62,7 @@ private:
     void activateScenesPhase();
     void startPhase();
     void fixedStepsPhase();
+    static constexpr int kMaxFixedStepsPerFrame = 17;  // a third of a second of 0.02 s steps
     void updatePhase();
     void routinesPhase();
     void lateUpdatePhase();

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Asset.h"
+#include "engine/core/EnumValues.h"
 #include "engine/core/LoadContext.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
@@ -123,6 +124,8 @@ struct FieldCodec<V, std::enable_if_t<std::is_enum_v<V>>> {
         U u{};
         if (!j.is_number_integer() || !detail::integer(j, u))
             return ctx.fail("expected an integer (enumeration value)");
+        if (EnumValues<V>::count >= 0 && (static_cast<long long>(u) < 0 || static_cast<long long>(u) >= EnumValues<V>::count))
+            return ctx.fail("expected an enumeration value from 0 to " + std::to_string(EnumValues<V>::count - 1));
         v = static_cast<V>(u);
         return true;
     }

@@ -32,7 +32,7 @@ float Time::unscaledTime() { return static_cast<float>(state().unscaledTime); }
 double Time::unscaledTimeAsDouble() { return state().unscaledTime; }
 float Time::fixedTime() { return static_cast<float>(state().fixedTime); }
 float Time::timeScale() { return state().timeScale; }
-void Time::setTimeScale(float scale) { state().timeScale = std::max(0.0f, scale); }
+void Time::setTimeScale(float scale) { state().timeScale = scale >= 0 ? std::min(scale, kMaxTimeScale) : 0.0f; }
 std::int64_t Time::frameCount() { return state().frameCount; }
 int Time::targetFrameRate() { return state().targetFrameRate; }
 void Time::setTargetFrameRate(int fps) { state().targetFrameRate = fps; }
@@ -78,8 +78,8 @@ void registerTimeStatics() {
     StaticRegistry::addField("Time.timeScale",
                              {[] { return nlohmann::json(Time::timeScale()); },
                               [](const nlohmann::json& j, LoadContext& ctx) {
-                                  if (!j.is_number() || j.get<double>() < 0)
-                                      return ctx.fail("expected a number of at least 0");
+                                  if (!j.is_number() || !(j.get<double>() >= 0 && j.get<double>() <= Time::kMaxTimeScale))
+                                      return ctx.fail("expected a number from 0 to 100");
                                   Time::setTimeScale(j.get<float>());
                                   return true;
                               }});

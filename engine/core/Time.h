@@ -13,6 +13,8 @@ class Time {
 public:
     static constexpr float kMaxFrameDuration = 1.0f / 3.0f;
     static constexpr float kFixedDeltaTime = 0.02f;
+    // The fastest the game may run; beyond it a frame would be mostly skipped physics.
+    static constexpr float kMaxTimeScale = 100.0f;
 
     static float deltaTime();
     static float unscaledDeltaTime();

@@ -192,4 +192,30 @@ std::string ContentPath::extension(std::string_view path) {
     return dot == std::string_view::npos || dot == 0 ? std::string() : std::string(last.substr(dot));
 }
 
+bool ContentPath::checkReadable(const std::filesystem::path& file, std::uintmax_t maxBytes, std::string& error) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return true;
+    if (ec) {
+        error = "cannot be read (" + ec.message() + ")";
+        return false;
+    }
+    if (status.type() == std::filesystem::file_type::directory) {
+        error = "is a folder, not a file";
+        return false;
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        error = "is not a regular file (a pipe, socket or device)";
+        return false;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size > maxBytes) {
+        error = ec ? "cannot be read (" + ec.message() + ")"
+                   : "is " + std::to_string(size >> 20) + " MB, more than the " + std::to_string(maxBytes >> 20) +
+                         " MB a content file may be";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,6 +22,14 @@ public:
     // looked at on each call.
     static bool resolve(const std::filesystem::path& root, const std::string& normalized,
                         std::filesystem::path& out, std::string& error);
+    // Whether `file` may be read as content: a regular file of at most `maxBytes`. A folder, a
+    // pipe (which would block the reader for ever) or a device is refused, and so is a file too
+    // big to be content, before anything is opened or allocated; `error` says which. A file that
+    // does not exist passes, for the caller to report as missing.
+    static bool checkReadable(const std::filesystem::path& file, std::uintmax_t maxBytes, std::string& error);
+    // The largest text content file (scene, template, material, list) the readers take.
+    static constexpr std::uintmax_t kMaxTextBytes = 64u << 20;
+
     // Forgets the remembered real paths of content folders (a new folder was set).
     static void forgetRoots();
 

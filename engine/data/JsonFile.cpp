@@ -1,5 +1,7 @@
 #include "engine/data/JsonFile.h"
 
+#include "engine/data/ContentPath.h"
+
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -167,6 +169,11 @@ bool parseText(std::string_view text, const std::string& label, Json& out, std::
 
 template <class Json>
 bool readFile(const std::filesystem::path& file, const std::string& label, Json& out, std::string& error) {
+    std::string why;
+    if (!ContentPath::checkReadable(file, ContentPath::kMaxTextBytes, why)) {
+        error = label + ": " + why;
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = label + ": file not found";

@@ -524,10 +524,17 @@ bool SceneFile::build(const SceneData& data, std::vector<SceneObject*>& roots, s
 }
 
 std::optional<std::string> SceneFile::peekName(const std::filesystem::path& file) {
+    // A folder would throw from the stream, a pipe would never end: the load reports those.
+    std::string why;
+    if (!ContentPath::checkReadable(file, ContentPath::kMaxTextBytes, why)) return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     NameFinder finder;
-    json::sax_parse(in, &finder, json::input_format_t::json, false);
+    try {
+        json::sax_parse(in, &finder, json::input_format_t::json, false);
+    } catch (const std::exception&) {
+        return std::nullopt;  // a read error under the parser
+    }
     return finder.name;
 }
 

@@ -170,6 +170,7 @@ void preloadAhead(const std::string& contentPath) {
     std::filesystem::path real;
     std::string why;
     if (!ContentPath::resolve(AssetCache::instance().contentRoot(), contentPath, real, why)) return;
+    if (!ContentPath::checkReadable(real, ContentPath::kMaxTextBytes, why)) return;  // the load says why
     std::ifstream in(real, std::ios::binary | std::ios::ate);
     if (!in) return;
     const std::streamoff size = in.tellg();

@@ -9,7 +9,7 @@ std::string DataFolder::forPlayer() { return forPlayer(std::getenv("XDG_DATA_HOM
 std::string DataFolder::forPlayer(const char* xdgDataHome, const char* home) {
     if (xdgDataHome && xdgDataHome[0] == '/') return std::string(xdgDataHome) + "/tonvia";
     if (home && home[0] == '/') return std::string(home) + "/.local/share/tonvia";
-    return ".tonvia";
+    return {};
 }
 
 }  // namespace engine

@@ -10,7 +10,11 @@
 
 namespace engine {
 
-std::unique_ptr<InstanceLock> InstanceLock::acquire(const std::string& dir) {
+std::unique_ptr<InstanceLock> InstanceLock::acquire(const std::string& dir) { return take(dir, false); }
+
+std::unique_ptr<InstanceLock> InstanceLock::acquireWaiting(const std::string& dir) { return take(dir, true); }
+
+std::unique_ptr<InstanceLock> InstanceLock::take(const std::string& dir, bool wait) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     const std::string file = (std::filesystem::path(dir) / "tonvia.lock").string();
@@ -19,7 +23,7 @@ std::unique_ptr<InstanceLock> InstanceLock::acquire(const std::string& dir) {
     if (fd < 0) return std::unique_ptr<InstanceLock>(new InstanceLock(-1));
     int rc;
     do {
-        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+        rc = ::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
         const bool held = errno == EWOULDBLOCK;

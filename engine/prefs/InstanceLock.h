@@ -14,6 +14,8 @@ public:
     // (read-only, never written) gives a lock that holds nothing: such a folder cannot be
     // written by either copy.
     static std::unique_ptr<InstanceLock> acquire(const std::string& dir);
+    // Waits for the holder to end instead (the script driver queues behind a running copy).
+    static std::unique_ptr<InstanceLock> acquireWaiting(const std::string& dir);
 
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
@@ -21,6 +23,7 @@ public:
 
 private:
     explicit InstanceLock(int fd) : fd_(fd) {}
+    static std::unique_ptr<InstanceLock> take(const std::string& dir, bool wait);
     int fd_ = -1;
 };
 

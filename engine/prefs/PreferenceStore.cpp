@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <bit>
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -37,29 +39,84 @@ PreferenceStore::PreferenceStore(std::unique_ptr<SqlitePrefsDatabase> db, std::s
     : db_(std::move(db)), path_(std::move(path)) {}
 
 PreferenceStore::~PreferenceStore() {
+    if (!flush()) {
+        std::lock_guard lock(mutex_);
+        Log::error("Preferences: " + std::to_string(pending_.size() + (pendingClear_ ? 1 : 0)) +
+                   " changes could not be saved to " + path_);
+    }
     PreferenceStore* self = this;
     currentStore.compare_exchange_strong(self, nullptr);
 }
+
+namespace {
+
+std::string utcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// Moves the file and its WAL and index beside it under one new name; "" when it cannot be moved.
+std::string setAside(const std::filesystem::path& file) {
+    std::string aside = file.string() + ".damaged-" + utcStamp();
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(aside, ec); ++n)
+        aside = file.string() + ".damaged-" + utcStamp() + "-" + std::to_string(n);
+    std::filesystem::rename(file, aside, ec);
+    if (ec) return {};
+    for (const char* part : {"-wal", "-shm"}) {
+        std::error_code partEc;
+        if (std::filesystem::exists(file.string() + part, partEc))
+            std::filesystem::rename(file.string() + part, aside + part, partEc);
+    }
+    return aside;
+}
+
+}  // namespace
 
 std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& dir) {
     const std::filesystem::path file = std::filesystem::path(dir) / "prefs.db";
     std::string error;
     std::unique_ptr<SqlitePrefsDatabase> db;
     std::error_code ec;
+    bool damaged = false;
     if (!dir.empty() && !std::filesystem::create_directories(dir, ec) && ec) {
         error = ec.message();
     } else {
-        db = SqlitePrefsDatabase::open(file.string(), error);
+        db = SqlitePrefsDatabase::open(file.string(), error, &damaged);
     }
 
     std::vector<Entry> rows;
     if (db && !db->loadAll(rows)) {
         error = db->lastError();
+        damaged = db->lastWasDamage();
         db.reset();
+    }
+    // A damaged store would refuse every later write, this run and every run after it.
+    std::string salvageNotice;
+    if (damaged) {
+        rows = SqlitePrefsDatabase::salvage(file.string());
+        const std::string aside = setAside(file);
+        if (!aside.empty()) {
+            std::string freshError;
+            db = SqlitePrefsDatabase::open(file.string(), freshError);
+            if (db && !db->putAll(rows)) {
+                freshError = db->lastError();
+                db.reset();
+            }
+            Log::error("Preferences: " + file.string() + " was damaged (" + error + "); kept as " + aside + ", " +
+                       std::to_string(rows.size()) + " saved values recovered into a fresh store");
+            salvageNotice = "Saved progress was damaged and has been repaired: " + std::to_string(rows.size()) +
+                            " values recovered, the damaged file kept as " + aside;
+            if (!db) error = freshError;
+        }
     }
     // Saved progress the game cannot write to is still the player's progress: read it.
     std::string readOnlyWhy;
-    if (!db && std::filesystem::is_regular_file(file, ec)) {
+    if (!db && !damaged && std::filesystem::is_regular_file(file, ec)) {
         std::string roError;
         db = SqlitePrefsDatabase::openReadOnly(file.string(), roError);
         rows.clear();
@@ -68,22 +125,31 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& dir) {
     }
     if (!db) {
         Log::error("Preferences: cannot open " + file.string() + " (" + error +
-                   "); settings and progress are kept in memory for this run only");
-        auto store = inMemory();
-        store->inMemoryByChoice_ = false;
-        store->noticeGiven_ = false;
+                   "); settings and progress are kept in memory and saved once it can be opened");
+        std::unique_ptr<PreferenceStore> store(new PreferenceStore(nullptr, file.string()));
+        for (auto& row : rows) {
+            std::string key = row.key;
+            store->cache_.insert_or_assign(key, row);
+            store->pending_.insert_or_assign(std::move(key), std::move(row));
+        }
+        store->reopen_ = true;
+        store->writeFailed_ = true;
         store->notice_ = "Progress cannot be saved: " + dir + " cannot be used (" + error + ")";
         return store;
     }
+    if (db->readOnly() && readOnlyWhy.empty()) readOnlyWhy = db->lastError();
     for (const std::string& key : db->skipped())
         Log::warning("Preferences: " + file.string() + ": key '" + key +
                      "' holds an integer beyond 32 bits; it reads as unset");
 
     std::unique_ptr<PreferenceStore> store(new PreferenceStore(std::move(db), file.string()));
+    // The frame loop writes; it never waits for another program's lock (the change stays pending).
+    store->db_->setPatient(false);
     for (auto& row : rows) {
         std::string key = row.key;
         store->cache_.insert_or_assign(std::move(key), std::move(row));
     }
+    store->notice_ = salvageNotice;
     if (store->db_->readOnly()) {
         store->writeFailed_ = true;
         Log::error("Preferences: " + file.string() + " can be read but not written (" + readOnlyWhy +
@@ -138,6 +204,20 @@ bool PreferenceStore::setString(std::string_view key, std::string_view value) {
     return put(Entry{std::string(key), Entry::Kind::String, 0, 0, std::string(value)});
 }
 
+bool PreferenceStore::raiseInt(std::string_view key, int value) {
+    std::lock_guard lock(mutex_);
+    auto it = cache_.find(key);
+    if (it != cache_.end() && it->second.kind == Entry::Kind::Int && it->second.i >= value)
+        return pending_.find(key) == pending_.end() && !writeFailed_;
+    Entry entry{std::string(key), Entry::Kind::Int, value, 0, {}, true};
+    if (it != cache_.end()) {
+        it->second = entry;
+    } else {
+        it = cache_.emplace(std::string(key), entry).first;
+    }
+    return write(it->first, &it->second);
+}
+
 bool PreferenceStore::hasKey(std::string_view key) const {
     std::lock_guard lock(mutex_);
     return find(key) != nullptr;
@@ -156,10 +236,10 @@ bool PreferenceStore::deleteAll() {
     cache_.clear();
     pending_.clear();
     pendingClear_ = false;
-    if (!db_) return inMemoryByChoice_;
-    if (flushLocked(true) && db_->removeAll()) return true;
+    if (inMemoryByChoice_) return true;
+    if (flushLocked(db_ != nullptr) && db_ && db_->removeAll()) return true;
     pendingClear_ = true;
-    reportWriteFailure(db_->lastError());
+    if (db_) reportWriteFailure(db_->lastError());
     return false;
 }
 
@@ -180,6 +260,15 @@ std::string PreferenceStore::takeNotice() {
     return notice_;
 }
 
+bool PreferenceStore::flush() {
+    std::lock_guard lock(mutex_);
+    if (pending_.empty() && !pendingClear_ && !(db_ && db_->readOnly())) return true;
+    if (db_) db_->setPatient(true);
+    const bool ok = flushLocked(true);
+    if (db_) db_->setPatient(false);
+    return ok;
+}
+
 bool PreferenceStore::writable() const {
     std::lock_guard lock(mutex_);
     return db_ && !db_->readOnly() && !writeFailed_;
@@ -193,7 +282,10 @@ std::vector<PreferenceStore::Entry> PreferenceStore::entries() const {
     return out;
 }
 
-bool PreferenceStore::persistent() const { return db_ != nullptr; }
+bool PreferenceStore::persistent() const {
+    std::lock_guard lock(mutex_);  // a retry may open the file meanwhile
+    return db_ != nullptr;
+}
 
 const PreferenceStore::Entry* PreferenceStore::find(std::string_view key) const {
     auto it = cache_.find(key);
@@ -215,16 +307,52 @@ bool PreferenceStore::put(Entry entry) {
 }
 
 bool PreferenceStore::write(const std::string& key, const Entry* entry) {
-    if (!db_) return inMemoryByChoice_;
-    // Older changes go first, so the file never holds a newer value under an older one.
-    if (flushLocked(true)) {
+    if (inMemoryByChoice_) return true;
+    // Older changes go first, so the file never holds a newer value under an older one. A store
+    // with no file tries to open it at most once a second, not on every write.
+    if (flushLocked(db_ != nullptr) && db_) {
         const bool ok = entry ? db_->put(*entry) : db_->remove(key);
         if (ok) return true;
         reportWriteFailure(db_->lastError());
     }
-    if (entry) pending_.insert_or_assign(key, *entry);
-    else pending_.insert_or_assign(key, std::nullopt);
+    keepPending(key, entry);
     return false;
+}
+
+void PreferenceStore::keepPending(const std::string& key, const Entry* entry) {
+    if (!entry) {
+        pending_.insert_or_assign(key, std::nullopt);
+        return;
+    }
+    // A record on top of a record still only rises; a plain write replaces it.
+    auto it = pending_.find(key);
+    if (entry->atLeast && it != pending_.end() && it->second && it->second->kind == Entry::Kind::Int &&
+        !it->second->atLeast) {
+        it->second->i = std::max(it->second->i, entry->i);
+        return;
+    }
+    pending_.insert_or_assign(key, *entry);
+}
+
+// The store could not be opened, or only for reading: a fresh read-write open tells whether
+// that has changed. Values read from a file that appeared meanwhile fill keys this run never set.
+bool PreferenceStore::reopenLocked() {
+    std::string error;
+    bool damaged = false;
+    auto rw = SqlitePrefsDatabase::open(path_, error, &damaged, false);
+    if (!rw || rw->readOnly()) return false;
+    if (!db_) {
+        std::vector<Entry> rows;
+        if (!rw->loadAll(rows)) return false;
+        for (auto& row : rows) {
+            if (pending_.count(row.key) || pendingClear_) continue;
+            std::string key = row.key;
+            cache_.try_emplace(std::move(key), std::move(row));
+        }
+    }
+    db_ = std::move(rw);
+    reopen_ = false;
+    return true;
 }
 
 namespace {
@@ -235,18 +363,12 @@ double steadySeconds() {
 
 // Writes what is pending; true when nothing is left. `force` tries now, else at most once a second.
 bool PreferenceStore::flushLocked(bool force) {
-    if (!db_) return true;
-    if (!writeFailed_ && pending_.empty() && !pendingClear_) return true;
+    if (inMemoryByChoice_) return true;
+    if (db_ && !writeFailed_ && pending_.empty() && !pendingClear_) return true;
     const double now = steadySeconds();
     if (!force && now < nextRetry_) return false;
     nextRetry_ = now + 1.0;
-    if (db_->readOnly()) {
-        // The folder or the file may have become writable: a fresh read-write open tells.
-        std::string error;
-        auto rw = SqlitePrefsDatabase::open(path_, error);
-        if (!rw) return false;
-        db_ = std::move(rw);
-    }
+    if ((!db_ || db_->readOnly()) && !reopenLocked()) return false;
     if (pendingClear_) {
         if (!db_->removeAll()) return false;
         pendingClear_ = false;

@@ -31,11 +31,15 @@ public:
         int i = 0;
         float f = 0;
         std::string s;
+        // Written as the larger of this and the stored integer (a record).
+        bool atLeast = false;
     };
 
     // Creates `dir` and `dir/prefs.db` as needed. A file that can be read but not written is opened
     // read-only. A store that cannot be opened at all is reported with one error naming the file,
-    // and the returned store keeps its values in memory for this run.
+    // and the returned store keeps its values in memory, trying to open it again with each retry.
+    // A damaged file is set aside as `prefs.db.damaged-<time>` (with its WAL and index), and a
+    // fresh file starts with every row that could still be read from it.
     static std::unique_ptr<PreferenceStore> open(const std::string& dir);
     static std::unique_ptr<PreferenceStore> inMemory();
 
@@ -58,6 +62,9 @@ public:
     bool setInt(std::string_view key, int value);
     bool setFloat(std::string_view key, float value);
     bool setString(std::string_view key, std::string_view value);
+    // A record: stores `value` only when it is above the integer held, in memory and in the file,
+    // the file's comparison made inside the write.
+    bool raiseInt(std::string_view key, int value);
 
     bool hasKey(std::string_view key) const;
     bool deleteKey(std::string_view key);
@@ -67,6 +74,9 @@ public:
     // nothing is pending afterwards.
     bool retryPending();
     std::size_t pendingCount() const;
+    // Writes everything pending now, waiting a little for another program's lock; for the way out
+    // (every quit path, and the destructor). True when nothing is left unsaved.
+    bool flush();
     // Why progress is not being saved, naming the folder, once per store: "" afterwards and
     // while all is well. For the player's screen.
     std::string takeNotice();
@@ -78,7 +88,7 @@ public:
     bool persistent() const;
     // False while writes cannot reach the file (opened read-only, or the last write failed).
     bool writable() const;
-    // The database file, or "" in memory.
+    // The database file (also while it cannot be opened), or "" for a store meant for memory.
     const std::string& path() const { return path_; }
 
 private:
@@ -90,6 +100,8 @@ private:
     bool write(const std::string& key, const Entry* entry);
     bool flushLocked(bool force);
     void reportWriteFailure(const std::string& why);
+    bool reopenLocked();
+    void keepPending(const std::string& key, const Entry* entry);
 
     mutable std::mutex mutex_;
     std::map<std::string, Entry, std::less<>> cache_;
@@ -97,6 +109,8 @@ private:
     std::string path_;
     bool inMemoryByChoice_ = false;
     bool writeFailed_ = false;
+    // The file could not be opened at all; each retry tries again.
+    bool reopen_ = false;
     // Changes the file has not taken yet, by key (nullopt: delete), after an optional clear.
     std::map<std::string, std::optional<Entry>, std::less<>> pending_;
     bool pendingClear_ = false;

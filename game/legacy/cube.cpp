@@ -741,8 +741,8 @@ engine::Routine cube::death(bool, float waitTime) {
     if (percentage >= 100) ++starCount;
 
     auto& prefs = engine::PreferenceStore::current();
-    // Records only rise.
-    if (starCount >= 1 && prefs.getInt(crowns, 0) <= starCount - 1) prefs.setInt(crowns, starCount);
+    // Records only rise, compared again inside the write.
+    if (starCount >= 1 && prefs.getInt(crowns, 0) <= starCount - 1) prefs.raiseInt(crowns, starCount);
     if (gem.empty()) {
         if (!gemKeyReported_) {
             gemKeyReported_ = true;
@@ -750,10 +750,10 @@ engine::Routine cube::death(bool, float waitTime) {
                        std::to_string(levelNo) + " has no gem record (1, 2 or 3); gems are not saved");
         }
     } else if (coinCollected > prefs.getInt(gem, 0)) {
-        prefs.setInt(gem, coinCollected);
+        prefs.raiseInt(gem, coinCollected);
     }
     if (percentage > prefs.getInt(score, 0)) {
-        prefs.setInt(score, percentage);
+        prefs.raiseInt(score, percentage);
         isHighScore = true;
     }
 

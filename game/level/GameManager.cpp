@@ -340,12 +340,12 @@ void GameManager::saveStats() {
     const std::string starsKey = PlayerPrefKeys::STARS_KEY + levelKey;
     const std::string percentKey = PlayerPrefKeys::PERCENT_KEY + levelKey;
 
-    // Records only rise.
+    // Records only rise, compared again inside the write.
     if (levelStarsEarned >= 1 && levelStarsEarned <= 3 && prefs.getInt(starsKey, 0) < levelStarsEarned)
-        prefs.setInt(starsKey, levelStarsEarned);
-    if (prefs.getInt(gemKey(), 0) < coinsCollected) prefs.setInt(gemKey(), coinsCollected);
+        prefs.raiseInt(starsKey, levelStarsEarned);
+    if (prefs.getInt(gemKey(), 0) < coinsCollected) prefs.raiseInt(gemKey(), coinsCollected);
     if (prefs.getInt(percentKey, 0) < levelPercentage) {
-        prefs.setInt(percentKey, levelPercentage);
+        prefs.raiseInt(percentKey, levelPercentage);
         isHighScore = true;
     }
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/data/AtomicFile.h"
 #include "engine/log/Log.h"
 
 namespace sdk {
@@ -77,12 +78,11 @@ void DesktopAnalytics::logEvent(const std::string& name, const std::string& para
             }
         }
     }
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    out << line;
-    out.flush();
-    if (!out && !failed_) {
+    // A full disk must not leave half a line that would spoil the day's file for its reader.
+    std::string why;
+    if (!engine::AtomicFile::append(file, line, why) && !failed_) {
         failed_ = true;
-        engine::Log::warning("analytics: '" + file.string() + "' cannot be written; events are dropped");
+        engine::Log::warning("analytics: '" + file.string() + "' cannot be written (" + why + "); events are dropped");
     }
 }
 

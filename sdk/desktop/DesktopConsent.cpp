@@ -9,6 +9,7 @@
 #include "engine/data/AssetCache.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/Template.h"
+#include "engine/data/AtomicFile.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Text.h"
 #include "sdk/desktop/ConsentFormOverlay.h"
@@ -47,21 +48,14 @@ void DesktopConsent::writeAnswer(bool granted) {
     if (file_.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
-    std::filesystem::path tmp = file_;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << nlohmann::json{{"consent", granted ? "granted" : "denied"}}.dump() << "\n";
-        if (!out) {
-            engine::Log::warning(std::string(kFile) +
-                                 ": cannot be written; the answer is kept until the game closes");
-            return;
-        }
-    }
-    std::filesystem::rename(tmp, file_, ec);
-    if (ec)
-        engine::Log::warning(std::string(kFile) +
-                             ": cannot be written; the answer is kept until the game closes");
+    std::string why;
+    if (engine::AtomicFile::write(file_, nlohmann::json{{"consent", granted ? "granted" : "denied"}}.dump() + "\n", why))
+        return;
+    // The earlier answer (if any) is still whole on disk; said once, not at every answer.
+    if (writeFailed_) return;
+    writeFailed_ = true;
+    engine::Log::warning(std::string(kFile) + ": cannot be written (" + why +
+                         "); the answer is kept until the game closes");
 }
 
 void DesktopConsent::answerOnWorker(Done done, std::optional<ConsentError> e) {

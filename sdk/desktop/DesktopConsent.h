@@ -43,6 +43,7 @@ private:
     std::filesystem::path file_;
     std::optional<bool> answer_;
     bool formOpen_ = false;
+    bool writeFailed_ = false;
     std::atomic<PrivacyOptionsRequirementStatus> status_{PrivacyOptionsRequirementStatus::Unknown};
     WorkerThread worker_;
 };

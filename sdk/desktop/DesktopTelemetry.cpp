@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/data/AtomicFile.h"
 #include "engine/log/Log.h"
 #include "sdk/telemetry/backend/TelemetryBatchCodec.h"
 
@@ -50,21 +51,12 @@ bool DesktopTelemetry::deliver(const TelemetryBatch& batch) {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     const auto file = folder_ / (name + kExtension);
-    auto tmp = file;
-    tmp += ".tmp";
-    bool ok = false;
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << TelemetryBatchCodec::encode(batch);
-        ok = bool(out);
-    }
-    // A batch appears whole or not at all, so a reader never meets half of one.
-    if (ok) std::filesystem::rename(tmp, file, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(tmp, ec);
+    // A batch appears whole or not at all, so a reader never meets half of one (or an empty one).
+    std::string why;
+    if (!engine::AtomicFile::write(file, TelemetryBatchCodec::encode(batch), why)) {
         failed_ = true;
-        engine::Log::warning("telemetry: folder '" + folder_.string() +
-                             "' cannot be written; batches are dropped");
+        engine::Log::warning("telemetry: folder '" + folder_.string() + "' cannot be written (" + why +
+                             "); batches are dropped");
         return false;
     }
     notifyUpload(name);

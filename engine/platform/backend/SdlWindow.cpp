@@ -155,6 +155,7 @@ std::unique_ptr<SdlWindow> SdlWindow::create(int width, int height, std::string_
     w->context_ = context;
     const char* driver = SDL_GetCurrentVideoDriver();
     w->driver_ = driver ? driver : "";
+    X11Window::watchConnection(window);
     SDL_GL_MakeCurrent(window, context);
     // One extra hold on the GL driver for the rest of the process: closing the last window must
     // not unload it, or a leak checker at exit sees the driver's own allocations with no module
@@ -179,13 +180,17 @@ SdlWindow::~SdlWindow() {
     for (auto& [id, pad] : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
     controllers_.clear();
     if (controllersReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    // With the server gone there is nothing left to close on it; the process ends next.
+    if (X11Window::connectionLost()) return;
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void SdlWindow::makeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
-void SdlWindow::swap() { SDL_GL_SwapWindow(window_); }
+void SdlWindow::swap() {
+    if (!X11Window::connectionLost()) SDL_GL_SwapWindow(window_);
+}
 void SdlWindow::setVsync(bool on) {
     // Adaptive first: a missed frame tears instead of halving the rate.
     if (on && SDL_GL_SetSwapInterval(-1) == 0) return;
@@ -347,6 +352,10 @@ PlatformEvents SdlWindow::pollEvents() {
     PlatformEvents out;
     SDL_Event e;
     int dw = drawableWidth(), dh = drawableHeight();
+    if (X11Window::connectionLost()) {
+        out.quitRequested = true;
+        return out;
+    }
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:

@@ -2,11 +2,36 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <unistd.h>
+
+#include <atomic>
 
 namespace engine::X11Window {
 
 namespace {
+std::atomic<bool> lost{false};
+
 #if defined(SDL_VIDEO_DRIVER_X11)
+// Xlib's own message goes with its exit; this one says what happens instead.
+int onIoError(Display*) {
+    if (!lost.exchange(true)) {
+        static const char kMsg[] = "tonvia: the connection to the X server was lost; saving and quitting\n";
+        (void)!::write(2, kMsg, sizeof kMsg - 1);
+    }
+    return 0;
+}
+
+// Returning (instead of exiting) leaves the display marked dead: later calls on it fail at once.
+void onIoErrorExit(Display*, void*) { lost.store(true); }
+
+// Requests already sent when the server went (a swap of a window that is gone) come back as
+// errors, whose default handler exits as well.
+XErrorHandler previousErrorHandler = nullptr;
+int onError(Display* display, XErrorEvent* e) {
+    if (lost.load()) return 0;
+    return previousErrorHandler ? previousErrorHandler(display, e) : 0;
+}
+
 bool x11Of(SDL_Window* window, Display*& display, ::Window& xwindow) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -56,5 +81,20 @@ bool withoutWindowManager(SDL_Window* window) {
     return false;
 #endif
 }
+
+void watchConnection(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!x11Of(window, display, xwindow)) return;
+    XSetIOErrorHandler(onIoError);
+    XSetIOErrorExitHandler(display, onIoErrorExit, nullptr);
+    if (XErrorHandler previous = XSetErrorHandler(onError); previous != onError) previousErrorHandler = previous;
+#else
+    (void)window;
+#endif
+}
+
+bool connectionLost() { return lost.load(); }
 
 }  // namespace engine::X11Window

@@ -18,12 +18,22 @@
 #pragma GCC diagnostic pop
 
 #include <cstring>
+#include <string>
+
+#include "engine/data/AtomicFile.h"
 
 namespace engine {
 
 bool StbImage::writePng(const std::string& path, int width, int height, const std::uint8_t* rgba) {
     if (width <= 0 || height <= 0 || !rgba) return false;
-    return stbi_write_png(path.c_str(), width, height, 4, rgba, width * 4) != 0;
+    // Encoded in memory, then written whole: a full disk leaves the older picture, not half a new one.
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &png, width, height, 4, rgba, width * 4) == 0) return false;
+    std::string error;  // the caller says the file could not be written
+    return AtomicFile::write(path, png, error);
 }
 
 bool StbImage::load(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba) {

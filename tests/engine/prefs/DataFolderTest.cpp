@@ -8,3 +8,8 @@ TEST(DataFolder, ARelativeXdgDataHomeIsIgnored) {
     EXPECT_EQ(engine::DataFolder::forPlayer("", "/home/p"), "/home/p/.local/share/tonvia");
     EXPECT_EQ(engine::DataFolder::forPlayer(nullptr, "/home/p"), "/home/p/.local/share/tonvia");
 }
+
+TEST(DataFolder, NoHomeAndNoXdgDataHomeIsNoFolderNotTheCurrentOne) {
+    EXPECT_EQ(engine::DataFolder::forPlayer(nullptr, nullptr), "");
+    EXPECT_EQ(engine::DataFolder::forPlayer("rel", "also/rel"), "");
+}

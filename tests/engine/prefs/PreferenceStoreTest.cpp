@@ -253,11 +253,6 @@ TEST(PreferenceStore, UnopenableFileIsReportedOnceAndRunsOnMemory) {
              std::filesystem::create_directory(root + "/prefs.db");
              return root;
          }},
-        {"prefs.db is not a database",
-         [](const std::string& root) {
-             std::ofstream(root + "/prefs.db", std::ios::binary) << std::string(4096, '\x5a');
-             return root;
-         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,7 +267,7 @@ TEST(PreferenceStore, UnopenableFileIsReportedOnceAndRunsOnMemory) {
         EXPECT_EQ(log.lines()[0].level, LogLevel::Error);
         EXPECT_NE(log.lines()[0].msg.find(file), std::string::npos) << log.lines()[0].msg;
         EXPECT_FALSE(store->persistent());
-        EXPECT_EQ(store->path(), "");
+        EXPECT_EQ(store->path(), file);  // tried again later
 
         store->setInt("cubes", 14);
         store->setString("CUR_LVL", "GDNHARD");
@@ -341,3 +336,18 @@ TEST(PreferenceStore, CurrentFallsBackToOneProcessWideMemoryStore) {
 }
 
 }  // namespace
+
+// A copy that read an older record cannot lower it: the comparison is made in the file.
+TEST(PreferenceStore, ARecordWrittenFromAStaleCopyNeverLowersTheStoredOne) {
+    TempDir dir;
+    auto stale = PreferenceStore::open(dir.path());
+    auto other = PreferenceStore::open(dir.path());
+    ASSERT_TRUE(other->raiseInt("PRCTBEGEASY", 100));
+    EXPECT_TRUE(stale->raiseInt("PRCTBEGEASY", 47));
+    EXPECT_TRUE(stale->raiseInt("gem1", 3));
+    other.reset();
+    stale.reset();
+    auto store = PreferenceStore::open(dir.path());
+    EXPECT_EQ(store->getInt("PRCTBEGEASY"), 100);
+    EXPECT_EQ(store->getInt("gem1"), 3);
+}
