@@ -16,6 +16,7 @@ struct AppOptions {
     std::string script;
     std::string autoplay;
     int difficulty = 0;
+    int practice = -1;  // --practice K: autoplay a practice run from crown K (0 = the start)
     std::string screenshot;
     int frames = 0;
     int quality = -1;

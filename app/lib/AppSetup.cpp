@@ -6,6 +6,7 @@
 #include "engine/log/Log.h"
 #include "app/sim/SimSession.h"
 #include "engine/ui/EventSystem.h"
+#include "game/level/PracticeRun.h"
 
 #ifndef TONVIA_DEFAULT_CONTENT
 #define TONVIA_DEFAULT_CONTENT "content"
@@ -19,6 +20,7 @@ std::string contentDirFor(const AppOptions& opts) {
 bool setUpGame(const AppOptions& opts, engine::SimSession& session, std::string& error) {
     if (!GameWiring::install(opts, session.prefs(), error)) return false;
     addAutoplayCommand(session);
+    PracticeRun::setDataFolder(session.dataDir());
     engine::SceneManager::instance().setWaitForParses(true);
     session.setSceneLoader(
         [&session](const std::string& name, std::string& err) {

@@ -10,6 +10,7 @@
 #include "app/sim/SimSession.h"
 #include "game/authoring/LevelAutoplay.h"
 #include "game/legacy/LegacyAutoplay.h"
+#include "game/level/PracticeRun.h"
 #include "game/motion/Utilities.h"
 #include "game/progress/PlayerPrefKeys.h"
 
@@ -26,12 +27,45 @@ std::string fraction(int a, int b) { return std::to_string(a) + "/" + std::to_st
 
 }  // namespace
 
-bool autoplay(engine::SimSession& session, const std::string& scene, int difficulty, int missTap = -1);
+bool autoplay(engine::SimSession& session, const std::string& scene, int difficulty, int missTap = -1,
+              int practice = -1);
 
-bool autoplay(engine::SimSession& session, const std::string& scene, int difficulty, int missTap) {
+namespace {
+
+// Practice chooses a level as the popup does, but leaves the store as it found it.
+struct KeptLevelKey {
+    engine::PreferenceStore& prefs;
+    bool had = prefs.hasKey(PlayerPrefKeys::CUR_LEVEL_KEY);
+    std::string value = prefs.getString(PlayerPrefKeys::CUR_LEVEL_KEY, "");
+    bool active = true;
+    ~KeptLevelKey() {
+        if (!active) return;
+        if (had)
+            prefs.setString(PlayerPrefKeys::CUR_LEVEL_KEY, value);
+        else
+            prefs.deleteKey(PlayerPrefKeys::CUR_LEVEL_KEY);
+        PracticeRun::stop();
+    }
+};
+
+}  // namespace
+
+bool autoplay(engine::SimSession& session, const std::string& scene, int difficulty, int missTap, int practice) {
     engine::PreferenceStore& prefs = session.prefs();
-    prefs.setString(PlayerPrefKeys::CUR_LEVEL_KEY,
-                    Utilities::GenerateKey(-1, levelOf(scene), static_cast<LevelDifficulty>(difficulty)));
+    KeptLevelKey kept{prefs};
+    kept.active = practice >= 0;
+    const std::string levelKey =
+        Utilities::GenerateKey(-1, levelOf(scene), static_cast<LevelDifficulty>(difficulty));
+    if (practice > 0) {
+        PracticeRun::Snapshot s;
+        if (!PracticeRun::snapshot(levelKey, practice, s)) {
+            session.print({{"error", "crown " + std::to_string(practice) + " of " + levelKey +
+                                         " has not been reached: practice from it needs a run that took it first"}});
+            return false;
+        }
+    }
+    prefs.setString(PlayerPrefKeys::CUR_LEVEL_KEY, levelKey);
+    if (practice >= 0) PracticeRun::begin(practice);
     std::string error;
     if (!engine::SceneManager::instance().loadScene(scene, &error)) {
         session.print({{"error", error}});
@@ -56,6 +90,7 @@ bool autoplay(engine::SimSession& session, const std::string& scene, int difficu
                                    {"timeScale", r.timeScale},
                                    {"pitch", r.pitch}};
     if (missTap >= 0) line["missed"] = missTap;
+    if (practice >= 0) line["practice"] = practice;
     session.printLine(line.dump());
     if (!r.ended) session.print({{"error", "the run of '" + scene + "' did not end"}});
     // A run that missed a tap on purpose is expected to die; the script checks what it left.
@@ -63,7 +98,7 @@ bool autoplay(engine::SimSession& session, const std::string& scene, int difficu
 }
 
 int runAutoplay(const AppOptions& opts, engine::SimSession& session) {
-    return autoplay(session, opts.autoplay, opts.difficulty) ? 0 : 1;
+    return autoplay(session, opts.autoplay, opts.difficulty, -1, opts.practice) ? 0 : 1;
 }
 
 void addAutoplayCommand(engine::SimSession& session) {
@@ -85,6 +120,13 @@ void addAutoplayCommand(engine::SimSession& session) {
             session.print({{"error", error}});
             return false;
         }
-        return autoplay(session, c["autoplay"].get<std::string>(), static_cast<int>(difficulty), static_cast<int>(miss));
+        // "practice": k plays a practice run from crown k (0 = the start).
+        long long practice = -1;
+        if (c.contains("practice") && !engine::SimArgs::intIn(c["practice"], "practice", 0, 3, practice, error)) {
+            session.print({{"error", error}});
+            return false;
+        }
+        return autoplay(session, c["autoplay"].get<std::string>(), static_cast<int>(difficulty), static_cast<int>(miss),
+                        static_cast<int>(practice));
     };
 }

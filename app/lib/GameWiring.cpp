@@ -8,6 +8,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/QualityState.h"
 #include "engine/runtime/Runtime.h"
+#include "game/level/PracticeRun.h"
 #include "game/progress/KeyMigration.h"
 #include "game/progress/PlayerPrefKeys.h"
 
@@ -45,6 +46,8 @@ bool GameWiring::install(const AppOptions& opts, engine::PreferenceStore& prefs,
         engine::QualityState::loadSettings(q.string());
     // Before any menu reads them: older saves' keys move to the current ones, once per install.
     KeyMigration::runOnce(prefs);
+    PracticeRun::setDataFolder(
+        prefs.persistent() ? std::filesystem::path(prefs.path()).parent_path().string() : opts.dataDir);
     return true;
 }
 

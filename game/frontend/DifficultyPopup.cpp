@@ -1,5 +1,7 @@
 #include "game/frontend/DifficultyPopup.h"
 
+#include <algorithm>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
@@ -7,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "game/frontend/DifficultyButton.h"
 #include "game/frontend/loadLevel.h"
+#include "game/level/PracticeRun.h"
 #include "game/motion/Utilities.h"
 #include "game/progress/PlayerPrefKeys.h"
 
@@ -20,7 +23,12 @@ void DifficultyPopup::describe(engine::TypeBuilder<DifficultyPopup>& t) {
         .field("selectedLevel", &DifficultyPopup::selectedLevel)
         .field("selectedDifficulty", &DifficultyPopup::selectedDifficulty)
         .op("SetupDifficultyData", &DifficultyPopup::SetupDifficultyData)
-        .op("UpdatePlayButtonAction", &DifficultyPopup::UpdatePlayButtonAction);
+        .op("UpdatePlayButtonAction", &DifficultyPopup::UpdatePlayButtonAction)
+        .field("practiceChooser", &DifficultyPopup::practiceChooser)
+        .field("practiceChoices", &DifficultyPopup::practiceChoices)
+        .op("onClick_Practice", &DifficultyPopup::onClick_Practice)
+        .op("onClick_PracticeFrom", &DifficultyPopup::onClick_PracticeFrom)
+        .op("onClick_ClosePractice", &DifficultyPopup::onClick_ClosePractice);
 }
 
 void DifficultyPopup::awake() { levelManager = engine::World::current().findObjectOfType<loadLevel>(true); }
@@ -40,6 +48,7 @@ void DifficultyPopup::UpdatePlayButtonAction() {
     engine::Ref<loadLevel> manager = levelManager;
     std::string scene = Utilities::ParseLevelNameToSceneName(selectedLevel);
     playBtn->onClick.addListener([manager, scene] {
+        PracticeRun::stop();
         if (loadLevel* m = manager.get()) m->onClick_LoadLevel(scene);
     });
 }
@@ -66,4 +75,32 @@ void DifficultyPopup::UpdateButtonScale(DifficultyButton* selectedBtn) {
                                    false, nullptr, {});
         }
     }
+}
+
+void DifficultyPopup::onClick_Practice() {
+    const std::vector<int> reached =
+        PracticeRun::reached(Utilities::GenerateKey(-1, selectedLevel, selectedDifficulty));
+    for (std::size_t i = 0; i < practiceChoices.size(); ++i) {
+        engine::SceneObject* choice = practiceChoices[i].get();
+        if (!choice) continue;
+        const bool open = i == 0 || std::find(reached.begin(), reached.end(), int(i)) != reached.end();
+        choice->setActive(open);
+    }
+    if (practiceChooser) practiceChooser->setActive(true);
+}
+
+void DifficultyPopup::onClick_PracticeFrom(int crown) {
+    if (crown > 0) {
+        const std::vector<int> reached =
+            PracticeRun::reached(Utilities::GenerateKey(-1, selectedLevel, selectedDifficulty));
+        if (std::find(reached.begin(), reached.end(), crown) == reached.end()) return;
+    }
+    UpdatePlayButtonAction();
+    PracticeRun::begin(crown);
+    if (practiceChooser) practiceChooser->setActive(false);
+    if (loadLevel* m = levelManager.get()) m->onClick_LoadLevel(Utilities::ParseLevelNameToSceneName(selectedLevel));
+}
+
+void DifficultyPopup::onClick_ClosePractice() {
+    if (practiceChooser) practiceChooser->setActive(false);
 }

@@ -26,7 +26,9 @@
 #include "engine/ui/UiGroup.h"
 #include "game/camera/camPos.h"
 #include "game/hud/UIController.h"
+#include "game/authoring/LevelBeats.h"
 #include "game/level/CubeController.h"
+#include "game/level/PracticeRun.h"
 #include "game/level/checkpointLoop.h"
 #include "game/motion/Utilities.h"
 #include "game/progress/ItemData.h"
@@ -160,7 +162,10 @@ void GameManager::start() {
     writeCrownCounter();
     writeGemCounter();
 
+    if (PracticeRun::active()) startPractice();
+
     if (IsCheckpointTaken) {
+        startCrown_ = checkpointCount;
         engine::RenderSettings::setFogColor(checkpointFogColor);
         if (player) player->cubeSpeed = checkpointLineSpeed;
         engine::Log::info("CheckpointTaken");
@@ -186,6 +191,16 @@ void GameManager::HideDeathPanel() {
 void GameManager::startLevel() {
     // A second press of the start control (or one after the run) must not spend another cube.
     if (runStarted_) return;
+    if (PracticeRun::active()) {
+        // Practice is free and reports nothing; from a crown the player gets a bar to catch the beat.
+        runStarted_ = true;
+        if (UIController* hud = uiManager()) hud->startLevel();
+        if (PracticeRun::crown() > 0)
+            engine::RoutineScheduler::current().start(*this, countIn());
+        else if (player)
+            player->StartMovement();
+        return;
+    }
     if (ItemData::cubeQty() <= 0) {
         if (refillPanel) refillPanel->setActive(true);
         return;
@@ -230,7 +245,13 @@ void GameManager::UpdatePercentage() {
             levelPercentage = std::clamp(int(engine::Mathf::round(share)), 0, 100);
         }
     }
-    if (percentageText) percentageText->setText(std::to_string(levelPercentage) + "%");
+    if (!percentageText) return;
+    if (!PracticeRun::active())
+        percentageText->setText(std::to_string(levelPercentage) + "%");
+    else if (countInBeats_ > 0)
+        percentageText->setText("PRACTICE " + std::to_string(countInBeats_));
+    else
+        percentageText->setText("PRACTICE " + std::to_string(levelPercentage) + "%");
 }
 
 void GameManager::hideAndPlay(engine::SceneObject& collectible) {
@@ -263,6 +284,10 @@ void GameManager::StarTaken(engine::Ref<engine::SceneObject> collectibleObj) {
     writeCrownCounter();
     if (collectibleObj) hideAndPlay(*collectibleObj);
     ++checkpointCount;
+    // Practice may start here from now on.
+    PracticeRun::remember(engine::PreferenceStore::current().getString(PlayerPrefKeys::CUR_LEVEL_KEY, ""),
+                          startCrown_ + starsCollected,
+                          {checkpointTime, checkpointFogColor, checkpointLineSpeed, checkpointCamPos, checkpointCamRot});
     if (starsCollected == totalStarsInLevel) {
         if (UIController* hud = uiManager())
             engine::RoutineScheduler::current().start(*this, hud->starComplete());
@@ -286,8 +311,8 @@ void GameManager::GameOver(bool isCompleted) {
 
     if (isCompleted) {
         levelPercentage = 100;
-        if (percentageText) percentageText->setText("100%");
-        if (AnalyticsController* a = analytics()) a->LogLevelComplete(levelName);
+        if (percentageText) percentageText->setText(PracticeRun::active() ? "PRACTICE 100%" : "100%");
+        if (AnalyticsController* a = analytics(); a && !PracticeRun::active()) a->LogLevelComplete(levelName);
     }
     gameOver = true;
     if (camController) camController->camMove = false;
@@ -305,6 +330,10 @@ engine::Routine GameManager::fadeOutMusic() {
 }
 
 engine::Routine GameManager::endOfRun(std::uint64_t pass) {
+    if (PracticeRun::active()) {
+        practiceEnd(pass);
+        co_return;
+    }
     if (AnalyticsController* a = analytics()) {
         a->LogDeath(levelName);
         a->LogLevelPercent(levelName, levelPercentage);
@@ -374,6 +403,7 @@ void GameManager::onClick_RestartLevel() {
 }
 
 void GameManager::onClick_returnHome() {
+    PracticeRun::stop();
     IsCheckpointTaken = false;
     checkpointTime = 0;
     loadScene(kMenuScene);
@@ -436,4 +466,56 @@ void GameManager::SetCheckpoint(int _checkpointCount) {
     if (musicSource) musicSource->setTime(checkpointTime);
     IsCheckpointTaken = false;
     engine::Log::info("SetCheckpoint:End ");
+}
+
+void GameManager::startPractice() {
+    const std::string key = engine::PreferenceStore::current().getString(PlayerPrefKeys::CUR_LEVEL_KEY, "");
+    const int crown = PracticeRun::crown();
+    // The crown's snapshot is put where a revival finds its own.
+    PracticeRun::Snapshot s;
+    IsCheckpointTaken = false;
+    if (crown > 0 && PracticeRun::snapshot(key, crown, s)) {
+        checkpointCount = crown;
+        checkpointTime = s.musicTime;
+        checkpointFogColor = s.fogColor;
+        checkpointLineSpeed = s.lineSpeed;
+        checkpointCamPos = s.camPos;
+        checkpointCamRot = s.camRot;
+        IsCheckpointTaken = true;
+    } else if (crown > 0) {
+        engine::Log::warning("Practice: crown " + std::to_string(crown) + " of " + key +
+                             " has not been reached; practice starts at the start");
+        PracticeRun::begin(0);
+    }
+    UpdatePercentage();
+}
+
+engine::Routine GameManager::countIn() {
+    const LevelBeats* beats = engine::World::current().findObjectOfType<LevelBeats>(true);
+    const float bar = PracticeRun::barSeconds(beats ? beats->tapsFor(int(diff)) : std::vector<float>{});
+    const float pitch = musicSource && musicSource->pitch() > 0 ? musicSource->pitch() : 1.0f;
+    // A bar of the music as it will sound, in the game's scaled time.
+    const float beat = bar / 4 / pitch * engine::Time::timeScale();
+    for (countInBeats_ = 4; countInBeats_ > 0; --countInBeats_) {
+        UpdatePercentage();
+        co_await engine::seconds(beat);
+    }
+    UpdatePercentage();
+    if (player && !gameOver) player->StartMovement();
+}
+
+void GameManager::practiceEnd(std::uint64_t pass) {
+    if (AnalyticsController* a = analytics())
+        a->LogPracticeEnd(levelName, int(diff), PracticeRun::crown(), levelPercentage);
+    isHighScore = false;
+    levelStarsEarned = 0;
+    // A death in practice offers the same start again at once: no continue, no pause.
+    if (pass != endPasses_ || resultRequested_) return;
+    resultRequested_ = true;
+    if (checkpointPanel && checkpointPanel->activeSelf()) checkpointPanel->setActive(false);
+    if (UIController* hud = uiManager()) hud->endLevel();
+    if (engine::SceneObject* restart = engine::World::current().find("RestartButton", true)) {
+        if (auto* label = restart->getComponentInChildren<engine::Text>())
+            label->setText(PracticeRun::againLabel(PracticeRun::crown()));
+    }
 }

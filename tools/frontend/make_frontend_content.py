@@ -309,7 +309,9 @@ def difficulty_template():
     o = []
     o.append(ui("root", "DifficultyPopup", None, rect(stretch=True),
                 [{"type": "DifficultyPopup", "difficultyBtns": [{"ref": "easy"}, {"ref": "normal"}, {"ref": "hard"}],
-                  "playBtn": {"ref": "play"}, "buttonTransitionTime": 0.1},
+                  "playBtn": {"ref": "play"}, "buttonTransitionTime": 0.1,
+                  "practiceChooser": {"ref": "practice"},
+                  "practiceChoices": [{"ref": "practiceFrom%d" % k} for k in range(4)]},
                  focus("play", [call("root", "ScaleOpeningTransition", "onClick_SetActive", False)]),
                  {"type": "ScaleOpeningTransition"}], active=False))
     o.append(ui("dim", "Dim", "root", rect(stretch=True),
@@ -347,8 +349,24 @@ def difficulty_template():
                     [text("BEST", 30, [1, 1, 1, 0.7])]))
         o.append(ui(id + "Overlay", "Overlay", id, rect(stretch=True),
                     [image([0, 0, 0, 0.45], "rounded", 44, raycast=False)], active=(diff != 0)))
-    pill_button(o, "play", "PlayButton", "panel", (0, 90), (460, 130), "PLAY", [], color=GREEN, anchor=(0.5, 0),
+    pill_button(o, "play", "PlayButton", "panel", (-170, 90), (420, 130), "PLAY", [], color=GREEN, anchor=(0.5, 0),
                 label_size=62)
+    pill_button(o, "practiceBtn", "PracticeButton", "panel", (290, 90), (420, 130), "PRACTICE",
+                [call("root", "DifficultyPopup", "onClick_Practice")], color=[0.35, 0.45, 0.95, 1], anchor=(0.5, 0),
+                label_size=52)
+    # Where a practice starts: the start, or a crown already reached on this difficulty.
+    o.append(ui("practice", "PracticeChooser", "panel", rect(stretch=True),
+                [image([0.05, 0.06, 0.1, 0.96], "rounded", 56),
+                 focus("practiceFrom0", [call("root", "DifficultyPopup", "onClick_ClosePractice")])], active=False))
+    o.append(ui("practiceTitle", "Title", "practice", rect((0.5, 1), (0, -90), (1000, 100)),
+                [text("PRACTICE FROM", 70, WHITE)]))
+    for k, label in enumerate(["START", "CROWN 1", "CROWN 2", "CROWN 3"]):
+        pill_button(o, "practiceFrom%d" % k, "From%d" % k, "practice", (-435 + 290 * k, 0), (260, 130), label,
+                    [call("root", "DifficultyPopup", "onClick_PracticeFrom", k)], color=[0.35, 0.45, 0.95, 1],
+                    label_size=44)
+    pill_button(o, "practiceClose", "CloseButton", "practice", (-70, -70), (100, 100), "X",
+                [call("root", "DifficultyPopup", "onClick_ClosePractice")], color=[1, 1, 1, 0.15], anchor=(1, 1),
+                label_size=50)
     return {"objects": o}
 
 
