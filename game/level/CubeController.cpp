@@ -1,5 +1,6 @@
 #include "game/level/CubeController.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <iterator>
@@ -125,6 +126,17 @@ bool CubeController::tapped() const {
            engine::Input::getKeyDown(engine::KeyCode::Space);
 }
 
+float CubeController::tapAge(float dt) const {
+    double at = -1;
+    for (double t : {engine::Input::tapTime(), engine::Input::keyDownTime(engine::KeyCode::UpArrow),
+                     engine::Input::keyDownTime(engine::KeyCode::Space)})
+        if (t > 0 && (at < 0 || t < at)) at = t;
+    const double now = engine::Input::eventClock();
+    if (at <= 0 || now <= 0 || now <= at) return 0;
+    // Game time runs with the music; a tap older than the frame turns where the frame began.
+    return std::min(dt, float((now - at) * engine::Time::timeScale()));
+}
+
 void CubeController::update() {
     const float dt = engine::Time::deltaTime();
     if (IsGameStarted && isAlive) {
@@ -133,7 +145,14 @@ void CubeController::update() {
             previousLine = nullptr;
             inAir = true;
         } else {
-            if (tapped() && allowTurn) TakeTurn();
+            if (tapped() && allowTurn) {
+                // The tap came between frames: turn where the cube was at that moment and run the
+                // rest of the frame on the new heading. A tap with no time turns here, as scripts expect.
+                const float back = cubeSpeed * tapAge(dt);
+                if (back > 0) transform().translate({0, 0, -back});
+                TakeTurn();
+                if (back > 0) transform().translate({0, 0, back});
+            }
             if (!previousLine) {
                 // Just landed: a fresh segment centred on the cube, not a turn.
                 previousLine = copyBody(transform().position(), transform().rotation(), false);

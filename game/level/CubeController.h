@@ -81,6 +81,8 @@ private:
     void teleportTo(engine::SceneObject& volume);
     void finishLine(engine::SceneObject& volume);
 
+    // Game seconds since this frame's tap, at most `dt`; 0 when the platform gave no time.
+    float tapAge(float dt) const;
     bool tapped() const;
     // A copy of the skin's body at the given placement in the cube's colour; its collider is
     // disabled, or made a trigger volume when `keepAsTrigger`.
