@@ -41,6 +41,8 @@ bool parseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             }
         } else if (a == "--autoplay") {
             if (!value(o.autoplay)) return false;
+        } else if (a == "--replay") {
+            if (!value(o.replay)) return false;
         } else if (a == "--practice") {
             if (!value(v)) return false;
             if (v.size() != 1 || v[0] < '0' || v[0] > '3') {

@@ -15,6 +15,7 @@ struct AppOptions {
     std::uint64_t seed = 0;
     std::string script;
     std::string autoplay;
+    std::string replay;  // --replay FILE: play a stored run again
     int difficulty = 0;
     int practice = -1;  // --practice K: autoplay a practice run from crown K (0 = the start)
     std::string screenshot;

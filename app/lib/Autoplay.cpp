@@ -80,21 +80,25 @@ bool autoplay(engine::SimSession& session, const std::string& scene, int difficu
         session.print({{"error", scene + ": " + r.error}});
         return false;
     }
-    nlohmann::ordered_json line = {{"autoplay", scene},
-                                   {"difficulty", difficulty},
-                                   {"percentage", r.percentage},
-                                   {"crowns", fraction(r.crowns, r.totalCrowns)},
-                                   {"gems", fraction(r.gems, r.totalGems)},
-                                   {"stars", r.stars},
-                                   {"taps", r.taps},
-                                   {"timeScale", r.timeScale},
-                                   {"pitch", r.pitch}};
+    nlohmann::ordered_json line = autoplayLine(scene, difficulty, r);
     if (missTap >= 0) line["missed"] = missTap;
     if (practice >= 0) line["practice"] = practice;
     session.printLine(line.dump());
     if (!r.ended) session.print({{"error", "the run of '" + scene + "' did not end"}});
     // A run that missed a tap on purpose is expected to die; the script checks what it left.
     return r.ended;
+}
+
+nlohmann::ordered_json autoplayLine(const std::string& scene, int difficulty, const LevelAutoplay::Result& r) {
+    return {{"autoplay", scene},
+            {"difficulty", difficulty},
+            {"percentage", r.percentage},
+            {"crowns", fraction(r.crowns, r.totalCrowns)},
+            {"gems", fraction(r.gems, r.totalGems)},
+            {"stars", r.stars},
+            {"taps", r.taps},
+            {"timeScale", r.timeScale},
+            {"pitch", r.pitch}};
 }
 
 int runAutoplay(const AppOptions& opts, engine::SimSession& session) {

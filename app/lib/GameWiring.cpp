@@ -10,6 +10,7 @@
 #include "engine/runtime/Runtime.h"
 #include "game/level/PracticeRun.h"
 #include "game/progress/KeyMigration.h"
+#include "game/replay/ReplayStore.h"
 #include "game/progress/PlayerPrefKeys.h"
 
 namespace {
@@ -46,8 +47,10 @@ bool GameWiring::install(const AppOptions& opts, engine::PreferenceStore& prefs,
         engine::QualityState::loadSettings(q.string());
     // Before any menu reads them: older saves' keys move to the current ones, once per install.
     KeyMigration::runOnce(prefs);
-    PracticeRun::setDataFolder(
-        prefs.persistent() ? std::filesystem::path(prefs.path()).parent_path().string() : opts.dataDir);
+    const std::string folder =
+        prefs.persistent() ? std::filesystem::path(prefs.path()).parent_path().string() : opts.dataDir;
+    PracticeRun::setDataFolder(folder);
+    ReplayStore::setDataFolder(folder);
     return true;
 }
 

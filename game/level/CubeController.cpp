@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -34,6 +35,7 @@
 #include "game/level/LineHider.h"
 #include "game/level/MakeActive.h"
 #include "game/level/MusicStart.h"
+#include "game/replay/RunRecorder.h"
 #include "game/level/fogControl.h"
 #include "game/level/jumpControl.h"
 #include "game/level/skins.h"
@@ -137,6 +139,17 @@ float CubeController::tapAge(float dt) const {
     return std::min(dt, float((now - at) * engine::Time::timeScale()));
 }
 
+void CubeController::recordTap(float dt, float age) const {
+    GameManager* gm = levelController();
+    if (!RunRecorder::recording() || !gm) return;
+    engine::AudioSource* music = gm->musicSource.get();
+    const float scale = engine::Time::timeScale();
+    // The music read here is the frame's start; the cube now stands where the music is one frame on.
+    const bool playing = music && gm->isPlayed && music->isPlaying() && scale > 0;
+    const double at = playing ? music->time() + double(dt - age) / scale * music->pitch() : 0;
+    RunRecorder::tap(at, playing);
+}
+
 void CubeController::update() {
     const float dt = engine::Time::deltaTime();
     if (IsGameStarted && isAlive) {
@@ -148,10 +161,12 @@ void CubeController::update() {
             if (tapped() && allowTurn) {
                 // The tap came between frames: turn where the cube was at that moment and run the
                 // rest of the frame on the new heading. A tap with no time turns here, as scripts expect.
-                const float back = cubeSpeed * tapAge(dt);
+                const float age = tapAge(dt);
+                const float back = cubeSpeed * age;
                 if (back > 0) transform().translate({0, 0, -back});
                 TakeTurn();
                 if (back > 0) transform().translate({0, 0, back});
+                recordTap(dt, age);
             }
             if (!previousLine) {
                 // Just landed: a fresh segment centred on the cube, not a turn.

@@ -29,6 +29,7 @@
 #include "game/authoring/LevelBeats.h"
 #include "game/level/CubeController.h"
 #include "game/level/PracticeRun.h"
+#include "game/replay/RunRecorder.h"
 #include "game/level/checkpointLoop.h"
 #include "game/motion/Utilities.h"
 #include "game/progress/ItemData.h"
@@ -48,6 +49,7 @@ engine::Color GameManager::checkpointFogColor;
 float GameManager::checkpointLineSpeed = 0;
 engine::Vector3 GameManager::checkpointCamPos;
 engine::Quaternion GameManager::checkpointCamRot = engine::Quaternion::identity();
+bool GameManager::watchingReplay = false;
 
 namespace {
 
@@ -191,9 +193,17 @@ void GameManager::HideDeathPanel() {
 void GameManager::startLevel() {
     // A second press of the start control (or one after the run) must not spend another cube.
     if (runStarted_) return;
+    if (watchingReplay) {
+        runStarted_ = true;
+        RunRecorder::stop();
+        if (UIController* hud = uiManager()) hud->startLevel();
+        if (player) player->StartMovement();
+        return;
+    }
     if (PracticeRun::active()) {
         // Practice is free and reports nothing; from a crown the player gets a bar to catch the beat.
         runStarted_ = true;
+        RunRecorder::stop();
         if (UIController* hud = uiManager()) hud->startLevel();
         if (PracticeRun::crown() > 0)
             engine::RoutineScheduler::current().start(*this, countIn());
@@ -206,6 +216,11 @@ void GameManager::startLevel() {
         return;
     }
     runStarted_ = true;
+    {
+        auto& prefs = engine::PreferenceStore::current();
+        RunRecorder::begin(activeSceneName(), prefs.getString(PlayerPrefKeys::CUR_LEVEL_KEY, ""), int(diff),
+                           prefs.getFloat(PlayerPrefKeys::SYNC, 0.0f));
+    }
     if (player) player->StartMovement();
     if (UIController* hud = uiManager()) {
         hud->CubeUsed();
@@ -312,7 +327,8 @@ void GameManager::GameOver(bool isCompleted) {
     if (isCompleted) {
         levelPercentage = 100;
         if (percentageText) percentageText->setText(PracticeRun::active() ? "PRACTICE 100%" : "100%");
-        if (AnalyticsController* a = analytics(); a && !PracticeRun::active()) a->LogLevelComplete(levelName);
+        if (AnalyticsController* a = analytics(); a && !PracticeRun::active() && !watchingReplay)
+            a->LogLevelComplete(levelName);
     }
     gameOver = true;
     if (camController) camController->camMove = false;
@@ -334,7 +350,8 @@ engine::Routine GameManager::endOfRun(std::uint64_t pass) {
         practiceEnd(pass);
         co_return;
     }
-    if (AnalyticsController* a = analytics()) {
+    const bool watching = watchingReplay;
+    if (AnalyticsController* a = analytics(); a && !watching) {
         a->LogDeath(levelName);
         a->LogLevelPercent(levelName, levelPercentage);
     }
@@ -345,7 +362,10 @@ engine::Routine GameManager::endOfRun(std::uint64_t pass) {
     if (starsCollected == totalStarsInLevel) ++levelStarsEarned;
     if (coinsCollected == totalCoinsInLevel) ++levelStarsEarned;
     if (levelPercentage >= 100) ++levelStarsEarned;
-    saveStats();
+    if (!watching) {
+        saveStats();
+        RunRecorder::finish(levelPercentage, levelStarsEarned, starsCollected, coinsCollected);
+    }
 
     co_await engine::seconds(kResultDelay);
 
@@ -356,11 +376,15 @@ engine::Routine GameManager::endOfRun(std::uint64_t pass) {
             resultRequested_ = true;
             if (checkpointPanel && checkpointPanel->activeSelf()) checkpointPanel->setActive(false);
             if (UIController* hud = uiManager()) hud->endLevel();
+        } else if (watching) {
+            // A replay offers no continue: it shows how the run ended.
+            resultRequested_ = true;
+            if (UIController* hud = uiManager()) hud->endLevel();
         } else if (checkpointPanel) {
             checkpointPanel->setActive(true);
         }
     }
-    paceInterstitial();
+    if (!watching) paceInterstitial();
 }
 
 void GameManager::saveStats() {
@@ -404,6 +428,7 @@ void GameManager::onClick_RestartLevel() {
 
 void GameManager::onClick_returnHome() {
     PracticeRun::stop();
+    watchingReplay = false;
     IsCheckpointTaken = false;
     checkpointTime = 0;
     loadScene(kMenuScene);

@@ -78,6 +78,8 @@ public:
     std::vector<engine::Ref<engine::Transform>> checkpointLocation;
     static engine::Vector3 checkpointCamPos;
     static engine::Quaternion checkpointCamRot;
+    // The run plays a stored replay: nothing is paid, saved or reported, and nothing recorded.
+    static bool watchingReplay;
 
     engine::Ref<engine::Text> LevelCoinText() const { return levelCoinTxt; }
     engine::Ref<engine::Text> LevelStarText() const { return levelStartTxt; }
