@@ -21,6 +21,7 @@
 #include "game/level/GameManager.h"
 #include "game/motion/Utilities.h"
 #include "game/progress/PlayerPrefKeys.h"
+#include "game/replay/ReplayFeed.h"
 #include "game/replay/ReplayStore.h"
 #include "game/replay/RunRecorder.h"
 
@@ -42,7 +43,7 @@ struct KeptPrefs {
             prefs.setFloat(PlayerPrefKeys::SYNC, sync);
         else
             prefs.deleteKey(PlayerPrefKeys::SYNC);
-        GameManager::watchingReplay = false;
+        ReplayFeed::stop();
     }
 };
 
@@ -88,7 +89,7 @@ bool playReplay(engine::SimSession& session, const std::string& file, const std:
     if (!engine::SceneManager::instance().loadScene(r.scene, &error)) return refuse(session, file, error);
     if (RunRecorder::activeSceneHash() != r.sceneHash)
         return refuse(session, file, "the level '" + r.scene + "' has changed since the run was made");
-    GameManager::watchingReplay = true;
+    ReplayFeed::begin(r);
 
     auto& world = engine::World::current();
     session.frames(1);
@@ -104,29 +105,12 @@ bool playReplay(engine::SimSession& session, const std::string& file, const std:
     else
         GameManager::instance->startLevel();
 
-    // Each tap reaches the frame whose step passes its moment, stamped with how long before the
-    // frame's end it fell, so the turn lands where it did in the run that made it.
-    double clock = 1000;
-    std::size_t next = 0;
+    // The level takes each tap from the feed in the frame whose step passes its moment.
     for (double t = 0; t < 600; t += dt) {
         GameManager* gm = GameManager::instance.get();
         if (!gm || gm->gameOver) break;
-        engine::AudioSource* music = gm->musicSource.get();
-        if (music) res.pitch = music->pitch();
-        clock += dt;
-        bool pressed = false;
-        if (music && gm->isPlayed && next < r.taps.size() && music->pitch() > 0) {
-            const double end = music->time() + dt * music->pitch();
-            if (r.taps[next] <= end + 1e-6) {
-                const double ago = std::max(0.0, (end - r.taps[next]) / music->pitch());
-                engine::Input::pressMouse(0, {}, clock - ago);
-                pressed = true;
-                ++next;
-            }
-        }
-        engine::Input::setEventClock(clock);
+        if (engine::AudioSource* music = gm->musicSource.get()) res.pitch = music->pitch();
         session.frames(1);
-        if (pressed) engine::Input::releaseMouse(0, {});
     }
     for (int i = 0; i < int(3 / dt); ++i) session.frames(1);
     GameManager* gm = GameManager::instance.get();

@@ -10,6 +10,9 @@
 #include "game/frontend/DifficultyButton.h"
 #include "game/frontend/loadLevel.h"
 #include "game/level/PracticeRun.h"
+#include "game/replay/ReplayFeed.h"
+#include "game/replay/ReplayStore.h"
+#include "engine/log/Log.h"
 #include "game/motion/Utilities.h"
 #include "game/progress/PlayerPrefKeys.h"
 
@@ -28,7 +31,9 @@ void DifficultyPopup::describe(engine::TypeBuilder<DifficultyPopup>& t) {
         .field("practiceChoices", &DifficultyPopup::practiceChoices)
         .op("onClick_Practice", &DifficultyPopup::onClick_Practice)
         .op("onClick_PracticeFrom", &DifficultyPopup::onClick_PracticeFrom)
-        .op("onClick_ClosePractice", &DifficultyPopup::onClick_ClosePractice);
+        .op("onClick_ClosePractice", &DifficultyPopup::onClick_ClosePractice)
+        .field("watchBtn", &DifficultyPopup::watchBtn)
+        .op("onClick_WatchBest", &DifficultyPopup::onClick_WatchBest);
 }
 
 void DifficultyPopup::awake() { levelManager = engine::World::current().findObjectOfType<loadLevel>(true); }
@@ -43,12 +48,17 @@ void DifficultyPopup::SetupDifficultyData(const std::string& sceneToLoadName) {
 void DifficultyPopup::UpdatePlayButtonAction() {
     engine::PreferenceStore::current().setString(
         PlayerPrefKeys::CUR_LEVEL_KEY, Utilities::GenerateKey(-1, selectedLevel, selectedDifficulty));
+    if (watchBtn) {
+        Replay best;
+        watchBtn->setActive(ReplayStore::best(Utilities::GenerateKey(-1, selectedLevel, selectedDifficulty), best));
+    }
     if (!playBtn) return;
     playBtn->onClick.removeAllListeners();
     engine::Ref<loadLevel> manager = levelManager;
     std::string scene = Utilities::ParseLevelNameToSceneName(selectedLevel);
     playBtn->onClick.addListener([manager, scene] {
         PracticeRun::stop();
+        ReplayFeed::stop();
         if (loadLevel* m = manager.get()) m->onClick_LoadLevel(scene);
     });
 }
@@ -96,6 +106,7 @@ void DifficultyPopup::onClick_PracticeFrom(int crown) {
         if (std::find(reached.begin(), reached.end(), crown) == reached.end()) return;
     }
     UpdatePlayButtonAction();
+    ReplayFeed::stop();
     PracticeRun::begin(crown);
     if (practiceChooser) practiceChooser->setActive(false);
     if (loadLevel* m = levelManager.get()) m->onClick_LoadLevel(Utilities::ParseLevelNameToSceneName(selectedLevel));
@@ -103,4 +114,21 @@ void DifficultyPopup::onClick_PracticeFrom(int crown) {
 
 void DifficultyPopup::onClick_ClosePractice() {
     if (practiceChooser) practiceChooser->setActive(false);
+}
+
+void DifficultyPopup::onClick_WatchBest() {
+    Replay best;
+    if (!ReplayStore::best(Utilities::GenerateKey(-1, selectedLevel, selectedDifficulty), best)) {
+        if (watchBtn) watchBtn->setActive(false);
+        return;
+    }
+    if (best.game != Replay::kGameVersion) {
+        engine::Log::warning("Replay: the best run was made by another game version; it is not played");
+        if (watchBtn) watchBtn->setActive(false);
+        return;
+    }
+    UpdatePlayButtonAction();
+    PracticeRun::stop();
+    ReplayFeed::begin(best);
+    if (loadLevel* m = levelManager.get()) m->onClick_LoadLevel(Utilities::ParseLevelNameToSceneName(selectedLevel));
 }

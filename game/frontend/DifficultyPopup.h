@@ -44,4 +44,8 @@ public:
     void onClick_Practice();
     void onClick_PracticeFrom(int crown);
     void onClick_ClosePractice();
+
+    // Watch best run: shown when the chosen difficulty has a stored best run.
+    engine::Ref<engine::SceneObject> watchBtn;
+    void onClick_WatchBest();
 };

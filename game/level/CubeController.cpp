@@ -35,6 +35,7 @@
 #include "game/level/LineHider.h"
 #include "game/level/MakeActive.h"
 #include "game/level/MusicStart.h"
+#include "game/replay/ReplayFeed.h"
 #include "game/replay/RunRecorder.h"
 #include "game/level/fogControl.h"
 #include "game/level/jumpControl.h"
@@ -139,15 +140,22 @@ float CubeController::tapAge(float dt) const {
     return std::min(dt, float((now - at) * engine::Time::timeScale()));
 }
 
-void CubeController::recordTap(float dt, float age) const {
+bool CubeController::musicAtStep(float dt, double& now, double& pitch) const {
     GameManager* gm = levelController();
-    if (!RunRecorder::recording() || !gm) return;
-    engine::AudioSource* music = gm->musicSource.get();
+    engine::AudioSource* music = gm ? gm->musicSource.get() : nullptr;
     const float scale = engine::Time::timeScale();
+    if (!music || !gm->isPlayed || !music->isPlaying() || scale <= 0) return false;
     // The music read here is the frame's start; the cube now stands where the music is one frame on.
-    const bool playing = music && gm->isPlayed && music->isPlaying() && scale > 0;
-    const double at = playing ? music->time() + double(dt - age) / scale * music->pitch() : 0;
-    RunRecorder::tap(at, playing);
+    pitch = music->pitch();
+    now = music->time() + double(dt) / scale * pitch;
+    return true;
+}
+
+void CubeController::recordTap(float dt, float age) const {
+    if (!RunRecorder::recording()) return;
+    double now = 0, pitch = 1;
+    const bool playing = musicAtStep(dt, now, pitch);
+    RunRecorder::tap(playing ? now - double(age) / engine::Time::timeScale() * pitch : 0, playing);
 }
 
 void CubeController::update() {
@@ -158,10 +166,21 @@ void CubeController::update() {
             previousLine = nullptr;
             inAir = true;
         } else {
-            if (tapped() && allowTurn) {
+            bool turn = false;
+            float age = 0;
+            if (ReplayFeed::active()) {
+                // A replay's taps only: each placed at its moment within this step.
+                double now = 0, pitch = 1;
+                const double ago = allowTurn && musicAtStep(dt, now, pitch) ? ReplayFeed::due(now, pitch) : -1;
+                turn = ago >= 0;
+                age = turn ? std::min(dt, float(ago * engine::Time::timeScale())) : 0;
+            } else if (tapped() && allowTurn) {
+                turn = true;
+                age = tapAge(dt);
+            }
+            if (turn) {
                 // The tap came between frames: turn where the cube was at that moment and run the
                 // rest of the frame on the new heading. A tap with no time turns here, as scripts expect.
-                const float age = tapAge(dt);
                 const float back = cubeSpeed * age;
                 if (back > 0) transform().translate({0, 0, -back});
                 TakeTurn();
@@ -177,6 +196,11 @@ void CubeController::update() {
                 if (previousLine->tag() != "line") previousLine->setTag("line");
             }
         }
+    }
+    if (IsGameStarted && isAlive && RunRecorder::recording()) {
+        double now = 0, pitch = 1;
+        const Vector3 p = transform().position();
+        if (musicAtStep(dt, now, pitch)) RunRecorder::sample(now, p.x, p.y, p.z);
     }
     if (isAlive) {
         GameManager* gm = levelController();

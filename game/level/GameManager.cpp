@@ -19,6 +19,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
+#include "engine/data/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderSettings.h"
@@ -29,6 +30,9 @@
 #include "game/authoring/LevelBeats.h"
 #include "game/level/CubeController.h"
 #include "game/level/PracticeRun.h"
+#include "game/replay/ReplayFeed.h"
+#include "game/replay/ReplayGhost.h"
+#include "game/replay/ReplayStore.h"
 #include "game/replay/RunRecorder.h"
 #include "game/level/checkpointLoop.h"
 #include "game/motion/Utilities.h"
@@ -49,7 +53,6 @@ engine::Color GameManager::checkpointFogColor;
 float GameManager::checkpointLineSpeed = 0;
 engine::Vector3 GameManager::checkpointCamPos;
 engine::Quaternion GameManager::checkpointCamRot = engine::Quaternion::identity();
-bool GameManager::watchingReplay = false;
 
 namespace {
 
@@ -165,6 +168,10 @@ void GameManager::start() {
     writeGemCounter();
 
     if (PracticeRun::active()) startPractice();
+    if (ReplayFeed::active())
+        startWatching();
+    else if (!PracticeRun::active() && !IsCheckpointTaken)
+        spawnGhost();
 
     if (IsCheckpointTaken) {
         startCrown_ = checkpointCount;
@@ -193,7 +200,7 @@ void GameManager::HideDeathPanel() {
 void GameManager::startLevel() {
     // A second press of the start control (or one after the run) must not spend another cube.
     if (runStarted_) return;
-    if (watchingReplay) {
+    if (ReplayFeed::active()) {
         runStarted_ = true;
         RunRecorder::stop();
         if (UIController* hud = uiManager()) hud->startLevel();
@@ -261,7 +268,9 @@ void GameManager::UpdatePercentage() {
         }
     }
     if (!percentageText) return;
-    if (!PracticeRun::active())
+    if (ReplayFeed::active())
+        percentageText->setText("REPLAY " + std::to_string(levelPercentage) + "%");
+    else if (!PracticeRun::active())
         percentageText->setText(std::to_string(levelPercentage) + "%");
     else if (countInBeats_ > 0)
         percentageText->setText("PRACTICE " + std::to_string(countInBeats_));
@@ -327,7 +336,7 @@ void GameManager::GameOver(bool isCompleted) {
     if (isCompleted) {
         levelPercentage = 100;
         if (percentageText) percentageText->setText(PracticeRun::active() ? "PRACTICE 100%" : "100%");
-        if (AnalyticsController* a = analytics(); a && !PracticeRun::active() && !watchingReplay)
+        if (AnalyticsController* a = analytics(); a && !PracticeRun::active() && !ReplayFeed::active())
             a->LogLevelComplete(levelName);
     }
     gameOver = true;
@@ -350,7 +359,7 @@ engine::Routine GameManager::endOfRun(std::uint64_t pass) {
         practiceEnd(pass);
         co_return;
     }
-    const bool watching = watchingReplay;
+    const bool watching = ReplayFeed::active();
     if (AnalyticsController* a = analytics(); a && !watching) {
         a->LogDeath(levelName);
         a->LogLevelPercent(levelName, levelPercentage);
@@ -428,7 +437,7 @@ void GameManager::onClick_RestartLevel() {
 
 void GameManager::onClick_returnHome() {
     PracticeRun::stop();
-    watchingReplay = false;
+    ReplayFeed::stop();
     IsCheckpointTaken = false;
     checkpointTime = 0;
     loadScene(kMenuScene);
@@ -543,4 +552,42 @@ void GameManager::practiceEnd(std::uint64_t pass) {
         if (auto* label = restart->getComponentInChildren<engine::Text>())
             label->setText(PracticeRun::againLabel(PracticeRun::crown()));
     }
+}
+
+void GameManager::startWatching() {
+    if (RunRecorder::activeSceneHash() != ReplayFeed::replay().sceneHash) {
+        engine::Log::warning("Replay: the level '" + activeSceneName() +
+                             "' has changed since its best run was made; the run is not played");
+        ReplayFeed::stop();
+        return;
+    }
+    // A replay starts by itself, a moment after the level is on screen.
+    engine::Ref<GameManager> self(this);
+    KorvexUtils::MiscUtils::DoWithDelay(
+        this,
+        [self] {
+            if (self && ReplayFeed::active()) self->startLevel();
+        },
+        1.0f);
+}
+
+void GameManager::spawnGhost() {
+    auto& prefs = engine::PreferenceStore::current();
+    if (prefs.getInt(ReplayGhost::kSettingKey, 0) != 1) return;
+    Replay best;
+    if (!ReplayStore::best(prefs.getString(PlayerPrefKeys::CUR_LEVEL_KEY, ""), best) || best.path.size() < 2) return;
+    engine::SceneObject* ghost = engine::SceneObject::create("Ghost");
+    ghost->setActive(false);
+    auto* renderer = ghost->addComponent<engine::MeshRenderer>();
+    auto material = std::make_shared<engine::Material>();
+    material->color = {1, 1, 1, 0.35f};
+    material->emission = {0.25f, 0.25f, 0.3f, 1};
+    renderer->setSharedMaterial(material);
+    ghost->transform().setLocalScale({0.9f, 0.9f, 0.9f});
+    auto* follower = ghost->addComponent<ReplayGhost>();
+    follower->music = musicSource;
+    follower->path = best.path;
+    const auto& first = best.path.front();
+    ghost->transform().setPosition({float(first[1]), float(first[2]), float(first[3])});
+    ghost->setActive(true);
 }

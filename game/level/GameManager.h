@@ -78,8 +78,6 @@ public:
     std::vector<engine::Ref<engine::Transform>> checkpointLocation;
     static engine::Vector3 checkpointCamPos;
     static engine::Quaternion checkpointCamRot;
-    // The run plays a stored replay: nothing is paid, saved or reported, and nothing recorded.
-    static bool watchingReplay;
 
     engine::Ref<engine::Text> LevelCoinText() const { return levelCoinTxt; }
     engine::Ref<engine::Text> LevelStarText() const { return levelStartTxt; }
@@ -129,6 +127,9 @@ private:
     static void hideAndPlay(engine::SceneObject& collectible);
     // Practice: the crown's snapshot in place of a revival's, the count-in, the end.
     void startPractice();
+    // A stored best run: played by itself, or raced by its ghost.
+    void startWatching();
+    void spawnGhost();
     engine::Routine countIn();
     void practiceEnd(std::uint64_t pass);
     int countInBeats_ = 0;

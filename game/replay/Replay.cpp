@@ -17,6 +17,7 @@ nlohmann::ordered_json body(const Replay& r) {
             {"sceneHash", r.sceneHash},
             {"sync", r.sync},
             {"taps", r.taps},
+            {"path", r.path},
             {"percentage", r.percentage},
             {"stars", r.stars},
             {"crowns", r.crowns},
@@ -83,6 +84,21 @@ bool Replay::fromText(const std::string& text, Replay& out, std::string& error) 
                 break;
             }
             r.taps.push_back(t.get<double>());
+        }
+    }
+    if (ok && j.contains("path")) {
+        ok = j["path"].is_array();
+        for (const auto& p : ok ? j["path"] : nlohmann::json::array()) {
+            if (!p.is_array() || p.size() != 4) {
+                ok = false;
+                break;
+            }
+            std::array<double, 4> s{};
+            for (std::size_t i = 0; i < 4 && ok; ++i) {
+                ok = p[i].is_number() && std::isfinite(p[i].get<double>());
+                if (ok) s[i] = p[i].get<double>();
+            }
+            if (ok) r.path.push_back(s);
         }
     }
     if (!ok) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
     std::string sceneHash;     // of the scene file's bytes
     float sync = 0;            // the music sync offset the run had
     std::vector<double> taps;  // music seconds, ascending
+    // Where the cube was, now and then: music seconds, x, y, z (for the ghost; not replayed).
+    std::vector<std::array<double, 4>> path;
     // The result the run reached.
     int percentage = 0;
     int stars = 0;

@@ -1,5 +1,7 @@
 #include "game/replay/RunRecorder.h"
 
+#include <cmath>
+
 #include "engine/data/AtomicFile.h"
 #include "engine/data/SceneData.h"
 #include "engine/data/SceneManager.h"
@@ -45,6 +47,12 @@ void RunRecorder::tap(double musicTime, bool musicPlaying) {
         return;
     }
     run.taps.push_back(musicTime);
+}
+
+void RunRecorder::sample(double musicTime, double x, double y, double z) {
+    if (!on || (!run.path.empty() && musicTime < run.path.back()[0] + 0.1)) return;
+    auto mm = [](double v) { return std::round(v * 1000) / 1000; };
+    run.path.push_back({mm(musicTime), mm(x), mm(y), mm(z)});
 }
 
 void RunRecorder::finish(int percentage, int stars, int crowns, int gems) {

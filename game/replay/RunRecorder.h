@@ -14,6 +14,8 @@ public:
     // A tap that turned the cube, at `musicTime` seconds of the music; a tap before the music
     // plays cannot be placed on its clock, and the run is then not kept.
     static void tap(double musicTime, bool musicPlaying);
+    // The cube at `musicTime`: kept every tenth of a second, for the ghost.
+    static void sample(double musicTime, double x, double y, double z);
     // The run ended with this result: offered to the store (again, when a finish follows a crash).
     static void finish(int percentage, int stars, int crowns, int gems);
     // The hash of the loaded scene's file, "" when it cannot be read.

@@ -176,11 +176,11 @@ def theme(kind):
 
 
 def pill_button(objs, id, name, parent, pos, size, label, calls, color=GREEN, label_size=46, anchor=(0.5, 0.5),
-                label_color=WHITE, pivot=(0.5, 0.5), extra=None):
+                label_color=WHITE, pivot=(0.5, 0.5), extra=None, active=None):
     comps = [image(color, "rounded", min(size) * 0.5), button(*calls)]
     if extra:
         comps += extra
-    objs.append(ui(id, name, parent, rect(anchor, pos, size, pivot), comps))
+    objs.append(ui(id, name, parent, rect(anchor, pos, size, pivot), comps, active=active))
     objs.append(ui(id + "Label", "Label", id, rect(stretch=True), [text(label, label_size, label_color)]))
 
 
@@ -311,7 +311,8 @@ def difficulty_template():
                 [{"type": "DifficultyPopup", "difficultyBtns": [{"ref": "easy"}, {"ref": "normal"}, {"ref": "hard"}],
                   "playBtn": {"ref": "play"}, "buttonTransitionTime": 0.1,
                   "practiceChooser": {"ref": "practice"},
-                  "practiceChoices": [{"ref": "practiceFrom%d" % k} for k in range(4)]},
+                  "practiceChoices": [{"ref": "practiceFrom%d" % k} for k in range(4)],
+                  "watchBtn": {"ref": "watchBtn"}},
                  focus("play", [call("root", "ScaleOpeningTransition", "onClick_SetActive", False)]),
                  {"type": "ScaleOpeningTransition"}], active=False))
     o.append(ui("dim", "Dim", "root", rect(stretch=True),
@@ -349,11 +350,14 @@ def difficulty_template():
                     [text("BEST", 30, [1, 1, 1, 0.7])]))
         o.append(ui(id + "Overlay", "Overlay", id, rect(stretch=True),
                     [image([0, 0, 0, 0.45], "rounded", 44, raycast=False)], active=(diff != 0)))
-    pill_button(o, "play", "PlayButton", "panel", (-170, 90), (420, 130), "PLAY", [], color=GREEN, anchor=(0.5, 0),
+    pill_button(o, "play", "PlayButton", "panel", (0, 90), (360, 130), "PLAY", [], color=GREEN, anchor=(0.5, 0),
                 label_size=62)
-    pill_button(o, "practiceBtn", "PracticeButton", "panel", (290, 90), (420, 130), "PRACTICE",
+    pill_button(o, "practiceBtn", "PracticeButton", "panel", (-400, 90), (360, 130), "PRACTICE",
                 [call("root", "DifficultyPopup", "onClick_Practice")], color=[0.35, 0.45, 0.95, 1], anchor=(0.5, 0),
-                label_size=52)
+                label_size=50)
+    pill_button(o, "watchBtn", "WatchBestButton", "panel", (400, 90), (360, 130), "WATCH BEST RUN",
+                [call("root", "DifficultyPopup", "onClick_WatchBest")], color=[0.55, 0.35, 0.85, 1], anchor=(0.5, 0),
+                label_size=36, active=False)
     # Where a practice starts: the start, or a crown already reached on this difficulty.
     o.append(ui("practice", "PracticeChooser", "panel", rect(stretch=True),
                 [image([0.05, 0.06, 0.1, 0.96], "rounded", 56),
