@@ -23,6 +23,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiGroup.h"
 #include "game/camera/camPos.h"
@@ -561,12 +562,18 @@ void GameManager::startWatching() {
         ReplayFeed::stop();
         return;
     }
-    // A replay starts by itself, a moment after the level is on screen.
+    // A replay starts by itself, a moment after the level is on screen, through the start control
+    // so that its prompt goes as it would for a player.
     engine::Ref<GameManager> self(this);
     KorvexUtils::MiscUtils::DoWithDelay(
         this,
         [self] {
-            if (self && ReplayFeed::active()) self->startLevel();
+            if (!self || !ReplayFeed::active() || self->runStarted_) return;
+            engine::SceneObject* start = engine::World::current().find("StartButton");
+            if (engine::Button* b = start ? start->getComponent<engine::Button>() : nullptr)
+                b->click();
+            else
+                self->startLevel();
         },
         1.0f);
 }
@@ -579,9 +586,11 @@ void GameManager::spawnGhost() {
     engine::SceneObject* ghost = engine::SceneObject::create("Ghost");
     ghost->setActive(false);
     auto* renderer = ghost->addComponent<engine::MeshRenderer>();
+    // The line's own colour, see-through: it reads as the same cube, and not as a gem or the track.
     auto material = std::make_shared<engine::Material>();
-    material->color = {1, 1, 1, 0.35f};
-    material->emission = {0.25f, 0.25f, 0.3f, 1};
+    engine::MeshRenderer* own = player ? player->sceneObject().getComponent<engine::MeshRenderer>() : nullptr;
+    const engine::Color line = own && own->sharedMaterial() ? own->sharedMaterial()->color : engine::Color(1, 0.5f, 0.3f);
+    material->color = {line.r, line.g, line.b, 0.45f};
     renderer->setSharedMaterial(material);
     ghost->transform().setLocalScale({0.9f, 0.9f, 0.9f});
     auto* follower = ghost->addComponent<ReplayGhost>();
