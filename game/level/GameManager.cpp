@@ -30,6 +30,7 @@
 #include "game/hud/UIController.h"
 #include "game/authoring/LevelBeats.h"
 #include "game/level/CubeController.h"
+#include "game/level/ColourVision.h"
 #include "game/level/PracticeRun.h"
 #include "game/replay/ReplayFeed.h"
 #include "game/replay/ReplayGhost.h"
@@ -161,6 +162,7 @@ void GameManager::awake() {
 }
 
 void GameManager::start() {
+    ColourVision::applyToLevel(activeSceneName());
     mainCam = engine::Camera::main();
     camController = mainCam ? mainCam->sceneObject().getComponent<camPos>() : nullptr;
     HideDeathPanel();
