@@ -28,10 +28,11 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/modules/EngineModules.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/GameTypes.h"
 
 namespace {
 
@@ -281,7 +282,8 @@ BENCHMARK(BM_SceneWalkTwentyThousand)->Unit(benchmark::kMicrosecond)->MinTime(0.
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    Runtime::install();
+    EngineModules::install();
+    registerGameTypes();
     gWindow = Window::create(kWidth, kHeight, "frame bench");
     if (gWindow) gRenderer = Renderer::create();
     if (!gRenderer) {

@@ -22,11 +22,12 @@
 #include "engine/render/QualityState.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/modules/EngineModules.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiGroup.h"
 #include "game/frontend/LoadGame.h"
 #include "game/frontend/SceneLoader.h"
+#include "game/GameTypes.h"
 
 namespace {
 
@@ -134,7 +135,8 @@ BENCHMARK(BM_MenuFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTim
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    Runtime::install();
+    EngineModules::install();
+    registerGameTypes();
     SceneManager::instance().install();
     SceneManager::instance().setContentRoot(TONVIA_CONTENT_DIR);
     gWindow = Window::create(kWidth, kHeight, "frontend bench");

@@ -12,16 +12,18 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/modules/EngineModules.h"
 #include "game/authoring/LevelAutoplay.h"
 #include "game/level/GameManager.h"
+#include "game/GameTypes.h"
 
 namespace {
 
 void setUp() {
     static bool done = false;
     if (!done) {
-        engine::Runtime::install();
+        engine::EngineModules::install();
+        registerGameTypes();
         engine::SceneManager::instance().install();
         engine::SceneManager::instance().setContentRoot(TONVIA_CONTENT_DIR);
         done = true;

@@ -14,10 +14,11 @@
 #include "engine/data/AssetCache.h"
 #include "engine/data/SceneManager.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/modules/EngineModules.h"
 #include "game/level/GameManager.h"
 #include "tools/synth/Score.h"
 #include "tools/synth/Synthesiser.h"
+#include "game/GameTypes.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ const char* const kLevels[] = {"Game4", "Game2", "Dream", "FairyTale", "Cube"};
 void setUp() {
     static bool done = false;
     if (!done) {
-        engine::Runtime::install();
+        engine::EngineModules::install();
+        registerGameTypes();
         engine::SceneManager::instance().install();
         engine::SceneManager::instance().setContentRoot(TONVIA_CONTENT_DIR);
         done = true;

@@ -25,9 +25,10 @@
 #include "engine/data/SceneManager.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/modules/EngineModules.h"
 #include "game/authoring/LevelAutoplay.h"
 #include "game/level/GameManager.h"
+#include "game/GameTypes.h"
 
 namespace {
 
@@ -124,7 +125,8 @@ int main(int argc, char** argv) {
     engine::Log::setMinimumLevel(engine::LogLevel::Error);
     auto store = engine::PreferenceStore::inMemory();
     engine::PreferenceStore::setCurrent(store.get());
-    engine::Runtime::install();
+    engine::EngineModules::install();
+    registerGameTypes();
     engine::SceneManager::instance().install();
     engine::SceneManager::instance().setContentRoot(argv[2]);
     engine::Engine::instance().reset();

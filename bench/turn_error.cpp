@@ -19,8 +19,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/modules/EngineModules.h"
 #include "game/level/CubeController.h"
+#include "game/GameTypes.h"
 #include "game/level/skins.h"
 
 namespace {
@@ -47,7 +48,12 @@ struct Errors {
 
 // One run of kTaps turns at `fps`; taps fall at uneven moments between frames.
 Errors run(double fps, bool timed) {
-    engine::Runtime::install();
+    static const bool installed = [] {
+        engine::EngineModules::install();
+        registerGameTypes();
+        return true;
+    }();
+    (void)installed;
     engine::Engine::instance().reset();
     engine::SceneObject* ground = engine::SceneObject::create("Ground");
     ground->setLayer(kGround);

@@ -34,7 +34,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/runtime/Primitive.h"
+#include "engine/modules/Primitive.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiGroup.h"
 #include "game/camera/CameraTranistion.h"
@@ -136,7 +136,7 @@ void registerStatics() {
 
 }  // namespace
 
-TONVIA_STATICS(registerStatics);
+TONVIA_STATICS(cube, registerStatics);
 
 void cube::describe(engine::TypeBuilder<cube>& t) {
     t.field("checkpointInfo", &cube::checkpointInfo)
@@ -691,11 +691,13 @@ void cube::finish() {
         Panel->setInteractable(true);
         Panel->setBlocksRaycasts(true);
     }
+    // Reported before the end of the run starts, whose first step reports the end and the band:
+    // a completed run reads complete, end, percent, as on the current levels.
+    if (AnalyticsController* a = analytics()) a->LogLevelComplete(hud() ? hud()->levelName : std::string());
     startDeath(kFinishWait);
     soundOver = true;
     startGame = false;
     isAlive = false;
-    if (AnalyticsController* a = analytics()) a->LogLevelComplete(hud() ? hud()->levelName : std::string());
 }
 
 void cube::CrashDeath() {

@@ -23,7 +23,9 @@ bool completedOnAnyDifficulty(const std::string& level) {
 
 }  // namespace
 
-void GameUpdate::start() {
+void GameUpdate::start() { UnlockPass(); }
+
+void GameUpdate::UnlockPass() {
     // Practice leaves the store as it found it; the next real run's scene opens what is due.
     if (PracticeRun::active()) return;
     auto& prefs = engine::PreferenceStore::current();
