@@ -10,6 +10,7 @@ void tonviaRegister_MusicTapGenerator();
 void tonviaRegister_PathCreator();
 void tonviaRegister_CameraTranistion();
 void tonviaRegister_camPos();
+void tonviaRegister_AccessibilitySettings();
 void tonviaRegister_Backdrop();
 void tonviaRegister_Crown();
 void tonviaRegister_DifficultyButton();
@@ -103,6 +104,7 @@ void registerGameTypes() {
     ::tonviaRegister_PathCreator();
     ::tonviaRegister_CameraTranistion();
     ::tonviaRegister_camPos();
+    ::tonviaRegister_AccessibilitySettings();
     ::tonviaRegister_Backdrop();
     ::tonviaRegister_Crown();
     ::tonviaRegister_DifficultyButton();

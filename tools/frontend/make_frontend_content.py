@@ -476,15 +476,18 @@ def settings_template():
                  {"type": "changeGraphics", "graphicTxt": {"ref": "qualityValue"}, "syncText": {"ref": "syncValue"},
                   "guideText": {"ref": "guidesValue"}, "isFullScreen": False,
                   "fullScreenTxt": {"ref": "fullLabel"}},
+                 {"type": "AccessibilitySettings", "colourText": {"ref": "colourLabel"},
+                  "ghostText": {"ref": "ghostLabel"}, "motionText": {"ref": "motionLabel"}},
                  focus("qualityBtn", [call("root", "MenuPage", "Close")]),
                  # Grows open and shrinks away like the other popups; hidden at first, it still
                  # starts with the menu.
                  {"type": "ScaleOpeningTransition"}]))
     close = [call("root", "MenuPage", "Close")]
-    page_frame(o, "root", "SETTINGS", close, height=760)
-    rows = [("Graphics", "Graphics"), ("Sync", "Music sync (s)"), ("Guides", "Turn guides"), ("Screen", "Screen")]
+    page_frame(o, "root", "SETTINGS", close, height=910)
+    rows = [("Graphics", "Graphics"), ("Sync", "Music sync (s)"), ("Guides", "Turn guides"), ("Screen", "Screen"),
+            ("Access", "Seeing")]
     for r, (name, label) in enumerate(rows):
-        y = 170 - 150 * r
+        y = 245 - 150 * r
         o.append(ui("row%d" % r, name + "Row", "panel", rect((0.5, 0.5), (0, y), (1180, 130)),
                     [image([1, 1, 1, 0.06], "rounded", 40, raycast=False)]))
         o.append(ui("row%dText" % r, "Text", "row%d" % r, rect((0, 0.5), (40, 0), (420, 100), (0, 0.5)),
@@ -510,6 +513,13 @@ def settings_template():
     pill_button(o, "fullBtn", "FullScreenButton", "row3", (260, 0), (560, 100), "FullScreen: OFF",
                 [call("root", "changeGraphics", "setFullScreen")], color=[1, 1, 1, 0.18], label_size=42)
     o[-1]["id"] = "fullLabel"
+    # Colour vision, the best run's ghost and reduced motion: one press each, stored at once.
+    for x, w, bid, name, label, op in ((-180, 300, "colourBtn", "ColourVisionButton", "Colours: Off", "onClick_ColourVision"),
+                                       (120, 250, "ghostBtn", "GhostButton", "Ghost: Off", "onClick_Ghost"),
+                                       (410, 270, "motionBtn", "MotionButton", "Motion: Full", "onClick_ReducedMotion")):
+        pill_button(o, bid, name, "row4", (x, 0), (w, 100), label,
+                    [call("root", "AccessibilitySettings", op)], color=[1, 1, 1, 0.18], label_size=30)
+        o[-1]["id"] = bid.replace("Btn", "Label")
     # The calibration screen, in place of the settings panel while it is open.
     o.append(ui("calibration", "Calibration", "root", rect(stretch=True),
                 [{"type": "SyncCalibration", "metronome": {"ref": "metronome"}, "beatInterval": 0.5,
