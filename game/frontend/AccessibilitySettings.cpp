@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Text.h"
 #include "game/level/ColourVision.h"
@@ -17,6 +19,8 @@ void AccessibilitySettings::describe(engine::TypeBuilder<AccessibilitySettings>&
         .op("onClick_ColourVision", &AccessibilitySettings::onClick_ColourVision)
         .op("onClick_Ghost", &AccessibilitySettings::onClick_Ghost)
         .op("onClick_ReducedMotion", &AccessibilitySettings::onClick_ReducedMotion)
+        .field("keyText", &AccessibilitySettings::keyText)
+        .op("onClick_RemapKey", &AccessibilitySettings::onClick_RemapKey)
         .op("Refresh", &AccessibilitySettings::Refresh);
 }
 
@@ -40,7 +44,43 @@ void AccessibilitySettings::onClick_ReducedMotion() {
     Refresh();
 }
 
+engine::KeyCode AccessibilitySettings::tapKey() {
+    const int k = engine::PreferenceStore::current().getInt(kTapKeyKey, 0);
+    const auto key = static_cast<engine::KeyCode>(k);
+    if (k <= 0 || k >= int(engine::KeyCode::Count) || key == engine::KeyCode::Escape ||
+        key == engine::KeyCode::F11)
+        return engine::KeyCode::None;
+    return key;
+}
+
+void AccessibilitySettings::onClick_RemapKey() {
+    // The press that chose this button is not the new key.
+    listenFrom_ = engine::Time::frameCount() + 1;
+    if (keyText) keyText->setText("Press a key");
+}
+
+void AccessibilitySettings::update() {
+    if (listenFrom_ < 0 || engine::Time::frameCount() < listenFrom_) return;
+    for (int k = 1; k < int(engine::KeyCode::Count); ++k) {
+        const auto key = static_cast<engine::KeyCode>(k);
+        if (!engine::Input::getKeyDown(key)) continue;
+        listenFrom_ = -1;
+        if (key == engine::KeyCode::Escape || key == engine::KeyCode::F11) {
+            if (keyText) keyText->setText(std::string(engine::keyCodeName(key)) + " is kept");
+            return;
+        }
+        engine::PreferenceStore::current().setInt(kTapKeyKey, k);
+        Refresh();
+        return;
+    }
+}
+
 void AccessibilitySettings::Refresh() {
+    if (keyText) {
+        const engine::KeyCode k = tapKey();
+        keyText->setText(k == engine::KeyCode::None ? std::string("Tap key: Space")
+                                                    : "Tap key: " + std::string(engine::keyCodeName(k)));
+    }
     const auto& prefs = engine::PreferenceStore::current();
     if (colourText)
         colourText->setText(std::string("Colours: ") + ColourVision::kNames[int(ColourVision::current())]);

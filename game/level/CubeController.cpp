@@ -35,6 +35,7 @@
 #include "game/level/LineHider.h"
 #include "game/level/MakeActive.h"
 #include "game/level/MusicStart.h"
+#include "game/frontend/AccessibilitySettings.h"
 #include "game/replay/ReplayFeed.h"
 #include "game/replay/RunRecorder.h"
 #include "game/level/fogControl.h"
@@ -125,14 +126,19 @@ std::shared_ptr<engine::Material> CubeController::cubeMaterial() const {
 // ---- Motion and trail ---------------------------------------------------------------------
 
 bool CubeController::tapped() const {
+    // A remapped tap key replaces Up and Space.
+    if (const engine::KeyCode k = AccessibilitySettings::tapKey(); k != engine::KeyCode::None)
+        return engine::Input::tapped() || engine::Input::getKeyDown(k);
     return engine::Input::tapped() || engine::Input::getKeyDown(engine::KeyCode::UpArrow) ||
            engine::Input::getKeyDown(engine::KeyCode::Space);
 }
 
 float CubeController::tapAge(float dt) const {
     double at = -1;
-    for (double t : {engine::Input::tapTime(), engine::Input::keyDownTime(engine::KeyCode::UpArrow),
-                     engine::Input::keyDownTime(engine::KeyCode::Space)})
+    const engine::KeyCode remapped = AccessibilitySettings::tapKey();
+    for (double t : {engine::Input::tapTime(),
+                     engine::Input::keyDownTime(remapped != engine::KeyCode::None ? remapped : engine::KeyCode::UpArrow),
+                     remapped != engine::KeyCode::None ? -1.0 : engine::Input::keyDownTime(engine::KeyCode::Space)})
         if (t > 0 && (at < 0 || t < at)) at = t;
     const double now = engine::Input::eventClock();
     if (at <= 0 || now <= 0 || now <= at) return 0;

@@ -477,7 +477,8 @@ def settings_template():
                   "guideText": {"ref": "guidesValue"}, "isFullScreen": False,
                   "fullScreenTxt": {"ref": "fullLabel"}},
                  {"type": "AccessibilitySettings", "colourText": {"ref": "colourLabel"},
-                  "ghostText": {"ref": "ghostLabel"}, "motionText": {"ref": "motionLabel"}},
+                  "ghostText": {"ref": "ghostLabel"}, "motionText": {"ref": "motionLabel"},
+                  "keyText": {"ref": "tapKeyLabel"}},
                  focus("qualityBtn", [call("root", "MenuPage", "Close")]),
                  # Grows open and shrinks away like the other popups; hidden at first, it still
                  # starts with the menu.
@@ -510,6 +511,9 @@ def settings_template():
     o.append(ui("guidesValue", "Value", "row2", rect((0.5, 0.5), (130, 0), (260, 100)), [text("Show", 50)]))
     pill_button(o, "guidesBtn", "GuidesButton", "row2", (400, 0), (260, 100), "Toggle",
                 [call("root", "changeGraphics", "onClick_ChangeGuides")], color=[1, 1, 1, 0.18], label_size=42)
+    pill_button(o, "tapKeyBtn", "TapKeyButton", "row3", (-200, 0), (300, 100), "Tap key: Space",
+                [call("root", "AccessibilitySettings", "onClick_RemapKey")], color=[1, 1, 1, 0.18], label_size=32)
+    o[-1]["id"] = "tapKeyLabel"
     pill_button(o, "fullBtn", "FullScreenButton", "row3", (260, 0), (560, 100), "FullScreen: OFF",
                 [call("root", "changeGraphics", "setFullScreen")], color=[1, 1, 1, 0.18], label_size=42)
     o[-1]["id"] = "fullLabel"
