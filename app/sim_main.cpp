@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!opts.autoplay.empty()) return runAutoplay(opts, session);
+    if (!opts.replay.empty()) return runReplay(opts, session);
     if (opts.script.empty()) return 0;
     if (opts.script == "-") return session.runScript(std::cin);
     std::ifstream in(opts.script);

@@ -50,6 +50,15 @@ bool parseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
                 return false;
             }
             o.importFile = v;
+        } else if (a == "--replay") {
+            if (!value(o.replay)) return false;
+        } else if (a == "--practice") {
+            if (!value(v)) return false;
+            if (v.size() != 1 || v[0] < '0' || v[0] > '3') {
+                error = "--practice is 0 (the start) or a crown, 1 to 3";
+                return false;
+            }
+            o.practice = v[0] - '0';
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return false;
         } else if (a == "--dt" || a == "--seed" || a == "--difficulty" || a == "--frames" || a == "--quality") {

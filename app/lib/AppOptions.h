@@ -17,7 +17,9 @@ struct AppOptions {
     std::string script;
     std::string autoplay;
     std::string importFile;  // --import FILE: make a level of a music file
+    std::string replay;  // --replay FILE: play a stored run again
     int difficulty = 0;
+    int practice = -1;  // --practice K: autoplay a practice run from crown K (0 = the start)
     std::string screenshot;
     int frames = 0;
     int quality = -1;

@@ -7,6 +7,8 @@
 #include "engine/log/Log.h"
 #include "app/sim/SimSession.h"
 #include "engine/ui/EventSystem.h"
+#include "game/level/PracticeRun.h"
+#include "game/replay/ReplayStore.h"
 
 #ifndef TONVIA_DEFAULT_CONTENT
 #define TONVIA_DEFAULT_CONTENT "content"
@@ -21,6 +23,8 @@ bool setUpGame(const AppOptions& opts, engine::SimSession& session, std::string&
     if (!GameWiring::install(opts, session.prefs(), error)) return false;
     TrackLibrary::setDataDir(session.dataDir());
     addAutoplayCommand(session);
+    PracticeRun::setDataFolder(session.dataDir());
+    ReplayStore::setDataFolder(session.dataDir());
     engine::SceneManager::instance().setWaitForParses(true);
     session.setSceneLoader(
         [&session](const std::string& name, std::string& err) {

@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/lib/AppOptions.h"
+#include "game/authoring/LevelAutoplay.h"
 
 namespace engine {
 class PreferenceStore;
@@ -17,6 +20,10 @@ bool setUpGame(const AppOptions& opts, engine::SimSession& session, std::string&
 std::string contentDirFor(const AppOptions& opts);
 // Plays a level perfectly from its stored turn times and prints one line; the exit code.
 int runAutoplay(const AppOptions& opts, engine::SimSession& session);
+// The result line of an autoplay run, which a replay of it prints again.
+nlohmann::ordered_json autoplayLine(const std::string& scene, int difficulty, const LevelAutoplay::Result& r);
+// Plays a replay file (--replay FILE) and prints its result line; the exit code.
+int runReplay(const AppOptions& opts, engine::SimSession& session);
 // Lets scripts run {"autoplay": SCENE, "difficulty": N}.
 void addAutoplayCommand(engine::SimSession& session);
 // Imports a music file into the data folder and prints one JSON line; the exit code.

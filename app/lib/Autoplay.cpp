@@ -11,6 +11,7 @@
 #include "game/authoring/LevelAutoplay.h"
 #include "game/music/TrackLibrary.h"
 #include "game/legacy/LegacyAutoplay.h"
+#include "game/level/PracticeRun.h"
 #include "game/motion/Utilities.h"
 #include "game/progress/PlayerPrefKeys.h"
 
@@ -27,12 +28,45 @@ std::string fraction(int a, int b) { return std::to_string(a) + "/" + std::to_st
 
 }  // namespace
 
-bool autoplay(engine::SimSession& session, const std::string& scene, int difficulty, int missTap = -1);
+bool autoplay(engine::SimSession& session, const std::string& scene, int difficulty, int missTap = -1,
+              int practice = -1);
 
-bool autoplay(engine::SimSession& session, const std::string& scene, int difficulty, int missTap) {
+namespace {
+
+// Practice chooses a level as the popup does, but leaves the store as it found it.
+struct KeptLevelKey {
+    engine::PreferenceStore& prefs;
+    bool had = prefs.hasKey(PlayerPrefKeys::CUR_LEVEL_KEY);
+    std::string value = prefs.getString(PlayerPrefKeys::CUR_LEVEL_KEY, "");
+    bool active = true;
+    ~KeptLevelKey() {
+        if (!active) return;
+        if (had)
+            prefs.setString(PlayerPrefKeys::CUR_LEVEL_KEY, value);
+        else
+            prefs.deleteKey(PlayerPrefKeys::CUR_LEVEL_KEY);
+        PracticeRun::stop();
+    }
+};
+
+}  // namespace
+
+bool autoplay(engine::SimSession& session, const std::string& scene, int difficulty, int missTap, int practice) {
     engine::PreferenceStore& prefs = session.prefs();
-    prefs.setString(PlayerPrefKeys::CUR_LEVEL_KEY,
-                    Utilities::GenerateKey(-1, levelOf(scene), static_cast<LevelDifficulty>(difficulty)));
+    KeptLevelKey kept{prefs};
+    kept.active = practice >= 0;
+    const std::string levelKey =
+        Utilities::GenerateKey(-1, levelOf(scene), static_cast<LevelDifficulty>(difficulty));
+    if (practice > 0) {
+        PracticeRun::Snapshot s;
+        if (!PracticeRun::snapshot(levelKey, practice, s)) {
+            session.print({{"error", "crown " + std::to_string(practice) + " of " + levelKey +
+                                         " has not been reached: practice from it needs a run that took it first"}});
+            return false;
+        }
+    }
+    prefs.setString(PlayerPrefKeys::CUR_LEVEL_KEY, levelKey);
+    if (practice >= 0) PracticeRun::begin(practice);
     std::string error;
     // An imported track is named by its id and keeps its levels in the data folder.
     const bool imported = TrackLibrary::validId(scene);
@@ -50,16 +84,9 @@ bool autoplay(engine::SimSession& session, const std::string& scene, int difficu
         session.print({{"error", scene + ": " + r.error}});
         return false;
     }
-    nlohmann::ordered_json line = {{"autoplay", scene},
-                                   {"difficulty", difficulty},
-                                   {"percentage", r.percentage},
-                                   {"crowns", fraction(r.crowns, r.totalCrowns)},
-                                   {"gems", fraction(r.gems, r.totalGems)},
-                                   {"stars", r.stars},
-                                   {"taps", r.taps},
-                                   {"timeScale", r.timeScale},
-                                   {"pitch", r.pitch}};
+    nlohmann::ordered_json line = autoplayLine(scene, difficulty, r);
     if (missTap >= 0) line["missed"] = missTap;
+    if (practice >= 0) line["practice"] = practice;
     session.printLine(line.dump());
     if (!r.ended) session.print({{"error", "the run of '" + scene + "' did not end"}});
     // A run whose records stayed in memory did not do what it was asked to.
@@ -71,8 +98,20 @@ bool autoplay(engine::SimSession& session, const std::string& scene, int difficu
     return r.ended;
 }
 
+nlohmann::ordered_json autoplayLine(const std::string& scene, int difficulty, const LevelAutoplay::Result& r) {
+    return {{"autoplay", scene},
+            {"difficulty", difficulty},
+            {"percentage", r.percentage},
+            {"crowns", fraction(r.crowns, r.totalCrowns)},
+            {"gems", fraction(r.gems, r.totalGems)},
+            {"stars", r.stars},
+            {"taps", r.taps},
+            {"timeScale", r.timeScale},
+            {"pitch", r.pitch}};
+}
+
 int runAutoplay(const AppOptions& opts, engine::SimSession& session) {
-    return autoplay(session, opts.autoplay, opts.difficulty) ? 0 : 1;
+    return autoplay(session, opts.autoplay, opts.difficulty, -1, opts.practice) ? 0 : 1;
 }
 
 void addAutoplayCommand(engine::SimSession& session) {
@@ -94,6 +133,13 @@ void addAutoplayCommand(engine::SimSession& session) {
             session.print({{"error", error}});
             return false;
         }
-        return autoplay(session, c["autoplay"].get<std::string>(), static_cast<int>(difficulty), static_cast<int>(miss));
+        // "practice": k plays a practice run from crown k (0 = the start).
+        long long practice = -1;
+        if (c.contains("practice") && !engine::SimArgs::intIn(c["practice"], "practice", 0, 3, practice, error)) {
+            session.print({{"error", error}});
+            return false;
+        }
+        return autoplay(session, c["autoplay"].get<std::string>(), static_cast<int>(difficulty), static_cast<int>(miss),
+                        static_cast<int>(practice));
     };
 }

@@ -10,7 +10,9 @@
 #include "sdk/desktop/DesktopTypes.h"
 #include "engine/modules/EngineModules.h"
 #include "game/GameTypes.h"
+#include "game/level/PracticeRun.h"
 #include "game/progress/KeyMigration.h"
+#include "game/replay/ReplayStore.h"
 #include "game/progress/PlayerPrefKeys.h"
 
 namespace {
@@ -49,6 +51,10 @@ bool GameWiring::install(const AppOptions& opts, engine::PreferenceStore& prefs,
         engine::QualityState::loadSettings(q.string());
     // Before any menu reads them: older saves' keys move to the current ones, once per install.
     KeyMigration::runOnce(prefs);
+    const std::string folder =
+        prefs.persistent() ? std::filesystem::path(prefs.path()).parent_path().string() : opts.dataDir;
+    PracticeRun::setDataFolder(folder);
+    ReplayStore::setDataFolder(folder);
     return true;
 }
 

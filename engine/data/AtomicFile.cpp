@@ -1,5 +1,8 @@
 #include "engine/data/AtomicFile.h"
 
+#include <fstream>
+#include <iterator>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,6 +110,20 @@ bool AtomicFile::append(const std::filesystem::path& path, std::string_view byte
     }
     if (ok && before == 0) syncFolder(path);
     return ok;
+}
+
+bool AtomicFile::read(const std::filesystem::path& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+void AtomicFile::setAside(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path aside = path;
+    aside += ".damaged";
+    std::filesystem::rename(path, aside, ec);
 }
 
 }  // namespace engine

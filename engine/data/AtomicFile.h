@@ -17,6 +17,11 @@ public:
     // Adds `bytes` at the end, synced; a failed append is cut back, so the file keeps only whole
     // appends.
     static bool append(const std::filesystem::path& path, std::string_view bytes, std::string& error);
+    // The whole file; false when it cannot be read.
+    static bool read(const std::filesystem::path& path, std::string& bytes);
+    // Moves a file that cannot be used to "<path>.damaged", so the next write starts afresh and
+    // the old bytes stay for a look.
+    static void setAside(const std::filesystem::path& path);
 };
 
 }  // namespace engine

@@ -61,11 +61,17 @@ LevelAutoplay::Result LevelAutoplay::play(const std::function<void()>& step, dou
         GameManager::instance->startLevel();
 
     std::size_t next = 0;
+    bool musicSeen = false;
     for (double t = 0; t < limitSeconds; t += dt) {
         GameManager* gm = GameManager::instance.get();
         if (!gm || gm->gameOver) break;
         engine::AudioSource* music = gm->musicSource.get();
         if (music) r.pitch = music->pitch();
+        if (music && gm->isPlayed && !musicSeen) {
+            // A run from a crown starts in the middle of the music: the taps before it were made.
+            musicSeen = true;
+            while (next < turns.size() && turns[next] < music->time() - 0.1f) ++next;
+        }
         if (music && gm->isPlayed && next < turns.size()) {
             // The tap is read in the next frame's update, which sees this frame's music time
             // and moves the cube one more step: tap when that step reaches the beat.

@@ -10,6 +10,10 @@
 #include "engine/ui/EventSystem.h"
 #include "game/frontend/DifficultyButton.h"
 #include "game/frontend/loadLevel.h"
+#include "game/level/PracticeRun.h"
+#include "game/replay/ReplayFeed.h"
+#include "game/replay/ReplayStore.h"
+#include "engine/log/Log.h"
 #include "game/motion/Utilities.h"
 #include "game/progress/PlayerPrefKeys.h"
 
@@ -24,6 +28,13 @@ void DifficultyPopup::describe(engine::TypeBuilder<DifficultyPopup>& t) {
         .field("selectedDifficulty", &DifficultyPopup::selectedDifficulty)
         .op("SetupDifficultyData", &DifficultyPopup::SetupDifficultyData)
         .op("UpdatePlayButtonAction", &DifficultyPopup::UpdatePlayButtonAction)
+        .field("practiceChooser", &DifficultyPopup::practiceChooser)
+        .field("practiceChoices", &DifficultyPopup::practiceChoices)
+        .op("onClick_Practice", &DifficultyPopup::onClick_Practice)
+        .op("onClick_PracticeFrom", &DifficultyPopup::onClick_PracticeFrom)
+        .op("onClick_ClosePractice", &DifficultyPopup::onClick_ClosePractice)
+        .field("watchBtn", &DifficultyPopup::watchBtn)
+        .op("onClick_WatchBest", &DifficultyPopup::onClick_WatchBest)
         .op("FocusBeside", &DifficultyPopup::FocusBeside);
 }
 
@@ -39,11 +50,17 @@ void DifficultyPopup::SetupDifficultyData(const std::string& sceneToLoadName) {
 void DifficultyPopup::UpdatePlayButtonAction() {
     engine::PreferenceStore::current().setString(
         PlayerPrefKeys::CUR_LEVEL_KEY, Utilities::GenerateKey(-1, selectedLevel, selectedDifficulty));
+    if (watchBtn) {
+        Replay best;
+        watchBtn->setActive(ReplayStore::best(Utilities::GenerateKey(-1, selectedLevel, selectedDifficulty), best));
+    }
     if (!playBtn) return;
     playBtn->onClick.removeAllListeners();
     engine::Ref<loadLevel> manager = levelManager;
     std::string scene = Utilities::ParseLevelNameToSceneName(selectedLevel);
     playBtn->onClick.addListener([manager, scene] {
+        PracticeRun::stop();
+        ReplayFeed::stop();
         if (loadLevel* m = manager.get()) m->onClick_LoadLevel(scene);
     });
 }
@@ -70,6 +87,52 @@ void DifficultyPopup::UpdateButtonScale(DifficultyButton* selectedBtn) {
                                    false, nullptr, {});
         }
     }
+}
+
+void DifficultyPopup::onClick_Practice() {
+    const std::vector<int> reached =
+        PracticeRun::reached(Utilities::GenerateKey(-1, selectedLevel, selectedDifficulty));
+    for (std::size_t i = 0; i < practiceChoices.size(); ++i) {
+        engine::SceneObject* choice = practiceChoices[i].get();
+        if (!choice) continue;
+        const bool open = i == 0 || std::find(reached.begin(), reached.end(), int(i)) != reached.end();
+        choice->setActive(open);
+    }
+    if (practiceChooser) practiceChooser->setActive(true);
+}
+
+void DifficultyPopup::onClick_PracticeFrom(int crown) {
+    if (crown > 0) {
+        const std::vector<int> reached =
+            PracticeRun::reached(Utilities::GenerateKey(-1, selectedLevel, selectedDifficulty));
+        if (std::find(reached.begin(), reached.end(), crown) == reached.end()) return;
+    }
+    UpdatePlayButtonAction();
+    ReplayFeed::stop();
+    PracticeRun::begin(crown);
+    if (practiceChooser) practiceChooser->setActive(false);
+    if (loadLevel* m = levelManager.get()) m->onClick_LoadLevel(Utilities::ParseLevelNameToSceneName(selectedLevel));
+}
+
+void DifficultyPopup::onClick_ClosePractice() {
+    if (practiceChooser) practiceChooser->setActive(false);
+}
+
+void DifficultyPopup::onClick_WatchBest() {
+    Replay best;
+    if (!ReplayStore::best(Utilities::GenerateKey(-1, selectedLevel, selectedDifficulty), best)) {
+        if (watchBtn) watchBtn->setActive(false);
+        return;
+    }
+    if (best.game != Replay::kGameVersion) {
+        engine::Log::warning("Replay: the best run was made by another game version; it is not played");
+        if (watchBtn) watchBtn->setActive(false);
+        return;
+    }
+    UpdatePlayButtonAction();
+    PracticeRun::stop();
+    ReplayFeed::begin(best);
+    if (loadLevel* m = levelManager.get()) m->onClick_LoadLevel(Utilities::ParseLevelNameToSceneName(selectedLevel));
 }
 
 void DifficultyPopup::FocusBeside(std::int32_t step) {

@@ -12,6 +12,7 @@ namespace engine {
 template <class T>
 class TypeBuilder;
 class Button;
+class SceneObject;
 }  // namespace engine
 class DifficultyButton;
 class loadLevel;
@@ -36,6 +37,17 @@ public:
     void ChangeSelectedDifficulty(DifficultyButton* selectedBtn);
     void UpdatePlayButtonAction();
     void UpdateButtonScale(DifficultyButton* selectedBtn);
+
+    // Practice: the chooser lists the start and every crown reached on the chosen difficulty.
+    engine::Ref<engine::SceneObject> practiceChooser;
+    std::vector<engine::Ref<engine::SceneObject>> practiceChoices;  // the start, crown 1, 2, 3
+    void onClick_Practice();
+    void onClick_PracticeFrom(int crown);
+    void onClick_ClosePractice();
+
+    // Watch best run: shown when the chosen difficulty has a stored best run.
+    engine::Ref<engine::SceneObject> watchBtn;
+    void onClick_WatchBest();
     // Left or Right from the play button (-1 or +1): focus goes to the difficulty beside the one
     // chosen, not to whichever button is geometrically nearest that way.
     void FocusBeside(std::int32_t step);

@@ -1,11 +1,13 @@
 #include "game/level/CubeController.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <iterator>
 #include <string>
 #include <string_view>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -33,6 +35,9 @@
 #include "game/level/LineHider.h"
 #include "game/level/MakeActive.h"
 #include "game/level/MusicStart.h"
+#include "game/frontend/AccessibilitySettings.h"
+#include "game/replay/ReplayFeed.h"
+#include "game/replay/RunRecorder.h"
 #include "game/level/fogControl.h"
 #include "game/level/jumpControl.h"
 #include "game/level/skins.h"
@@ -121,8 +126,42 @@ std::shared_ptr<engine::Material> CubeController::cubeMaterial() const {
 // ---- Motion and trail ---------------------------------------------------------------------
 
 bool CubeController::tapped() const {
+    // A remapped tap key replaces Up and Space.
+    if (const engine::KeyCode k = AccessibilitySettings::tapKey(); k != engine::KeyCode::None)
+        return engine::Input::tapped() || engine::Input::getKeyDown(k);
     return engine::Input::tapped() || engine::Input::getKeyDown(engine::KeyCode::UpArrow) ||
            engine::Input::getKeyDown(engine::KeyCode::Space);
+}
+
+float CubeController::tapAge(float dt) const {
+    double at = -1;
+    const engine::KeyCode remapped = AccessibilitySettings::tapKey();
+    for (double t : {engine::Input::tapTime(),
+                     engine::Input::keyDownTime(remapped != engine::KeyCode::None ? remapped : engine::KeyCode::UpArrow),
+                     remapped != engine::KeyCode::None ? -1.0 : engine::Input::keyDownTime(engine::KeyCode::Space)})
+        if (t > 0 && (at < 0 || t < at)) at = t;
+    const double now = engine::Input::eventClock();
+    if (at <= 0 || now <= 0 || now <= at) return 0;
+    // Game time runs with the music; a tap older than the frame turns where the frame began.
+    return std::min(dt, float((now - at) * engine::Time::timeScale()));
+}
+
+bool CubeController::musicAtStep(float dt, double& now, double& pitch) const {
+    GameManager* gm = levelController();
+    engine::AudioSource* music = gm ? gm->musicSource.get() : nullptr;
+    const float scale = engine::Time::timeScale();
+    if (!music || !gm->isPlayed || !music->isPlaying() || scale <= 0) return false;
+    // The music read here is the frame's start; the cube now stands where the music is one frame on.
+    pitch = music->pitch();
+    now = music->time() + double(dt) / scale * pitch;
+    return true;
+}
+
+void CubeController::recordTap(float dt, float age) const {
+    if (!RunRecorder::recording()) return;
+    double now = 0, pitch = 1;
+    const bool playing = musicAtStep(dt, now, pitch);
+    RunRecorder::tap(playing ? now - double(age) / engine::Time::timeScale() * pitch : 0, playing);
 }
 
 void CubeController::update() {
@@ -133,7 +172,27 @@ void CubeController::update() {
             previousLine = nullptr;
             inAir = true;
         } else {
-            if (tapped() && allowTurn) TakeTurn();
+            bool turn = false;
+            float age = 0;
+            if (ReplayFeed::active()) {
+                // A replay's taps only: each placed at its moment within this step.
+                double now = 0, pitch = 1;
+                const double ago = allowTurn && musicAtStep(dt, now, pitch) ? ReplayFeed::due(now, pitch) : -1;
+                turn = ago >= 0;
+                age = turn ? std::min(dt, float(ago * engine::Time::timeScale())) : 0;
+            } else if (tapped() && allowTurn) {
+                turn = true;
+                age = tapAge(dt);
+            }
+            if (turn) {
+                // The tap came between frames: turn where the cube was at that moment and run the
+                // rest of the frame on the new heading. A tap with no time turns here, as scripts expect.
+                const float back = cubeSpeed * age;
+                if (back > 0) transform().translate({0, 0, -back});
+                TakeTurn();
+                if (back > 0) transform().translate({0, 0, back});
+                recordTap(dt, age);
+            }
             if (!previousLine) {
                 // Just landed: a fresh segment centred on the cube, not a turn.
                 previousLine = copyBody(transform().position(), transform().rotation(), false);
@@ -143,6 +202,11 @@ void CubeController::update() {
                 if (previousLine->tag() != "line") previousLine->setTag("line");
             }
         }
+    }
+    if (IsGameStarted && isAlive && RunRecorder::recording()) {
+        double now = 0, pitch = 1;
+        const Vector3 p = transform().position();
+        if (musicAtStep(dt, now, pitch)) RunRecorder::sample(now, p.x, p.y, p.z);
     }
     if (isAlive) {
         GameManager* gm = levelController();

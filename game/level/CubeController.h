@@ -81,6 +81,12 @@ private:
     void teleportTo(engine::SceneObject& volume);
     void finishLine(engine::SceneObject& volume);
 
+    // Game seconds since this frame's tap, at most `dt`; 0 when the platform gave no time.
+    float tapAge(float dt) const;
+    // Hands a turning tap to the run's recording, on the music clock.
+    void recordTap(float dt, float age) const;
+    // The music time the cube stands at after this frame's step; false while no music plays.
+    bool musicAtStep(float dt, double& now, double& pitch) const;
     bool tapped() const;
     // A copy of the skin's body at the given placement in the cube's colour; its collider is
     // disabled, or made a trigger volume when `keepAsTrigger`.

@@ -19,14 +19,23 @@
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
+#include "engine/data/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiGroup.h"
 #include "game/camera/camPos.h"
 #include "game/hud/UIController.h"
+#include "game/authoring/LevelBeats.h"
 #include "game/level/CubeController.h"
+#include "game/level/ColourVision.h"
+#include "game/level/PracticeRun.h"
+#include "game/replay/ReplayFeed.h"
+#include "game/replay/ReplayGhost.h"
+#include "game/replay/ReplayStore.h"
+#include "game/replay/RunRecorder.h"
 #include "game/level/checkpointLoop.h"
 #include "game/motion/Utilities.h"
 #include "game/progress/ItemData.h"
@@ -153,6 +162,7 @@ void GameManager::awake() {
 }
 
 void GameManager::start() {
+    ColourVision::applyToLevel(activeSceneName());
     mainCam = engine::Camera::main();
     camController = mainCam ? mainCam->sceneObject().getComponent<camPos>() : nullptr;
     HideDeathPanel();
@@ -160,7 +170,14 @@ void GameManager::start() {
     writeCrownCounter();
     writeGemCounter();
 
+    if (PracticeRun::active()) startPractice();
+    if (ReplayFeed::active())
+        startWatching();
+    else if (!PracticeRun::active() && !IsCheckpointTaken)
+        spawnGhost();
+
     if (IsCheckpointTaken) {
+        startCrown_ = checkpointCount;
         engine::RenderSettings::setFogColor(checkpointFogColor);
         if (player) player->cubeSpeed = checkpointLineSpeed;
         engine::Log::info("CheckpointTaken");
@@ -186,11 +203,34 @@ void GameManager::HideDeathPanel() {
 void GameManager::startLevel() {
     // A second press of the start control (or one after the run) must not spend another cube.
     if (runStarted_) return;
+    if (ReplayFeed::active()) {
+        runStarted_ = true;
+        RunRecorder::stop();
+        if (UIController* hud = uiManager()) hud->startLevel();
+        if (player) player->StartMovement();
+        return;
+    }
+    if (PracticeRun::active()) {
+        // Practice is free and reports nothing; from a crown the player gets a bar to catch the beat.
+        runStarted_ = true;
+        RunRecorder::stop();
+        if (UIController* hud = uiManager()) hud->startLevel();
+        if (PracticeRun::crown() > 0)
+            engine::RoutineScheduler::current().start(*this, countIn());
+        else if (player)
+            player->StartMovement();
+        return;
+    }
     if (ItemData::cubeQty() <= 0) {
         if (refillPanel) refillPanel->setActive(true);
         return;
     }
     runStarted_ = true;
+    {
+        auto& prefs = engine::PreferenceStore::current();
+        RunRecorder::begin(activeSceneName(), prefs.getString(PlayerPrefKeys::CUR_LEVEL_KEY, ""), int(diff),
+                           prefs.getFloat(PlayerPrefKeys::SYNC, 0.0f));
+    }
     if (player) player->StartMovement();
     if (UIController* hud = uiManager()) {
         hud->CubeUsed();
@@ -230,7 +270,15 @@ void GameManager::UpdatePercentage() {
             levelPercentage = std::clamp(int(engine::Mathf::round(share)), 0, 100);
         }
     }
-    if (percentageText) percentageText->setText(std::to_string(levelPercentage) + "%");
+    if (!percentageText) return;
+    if (ReplayFeed::active())
+        percentageText->setText("REPLAY " + std::to_string(levelPercentage) + "%");
+    else if (!PracticeRun::active())
+        percentageText->setText(std::to_string(levelPercentage) + "%");
+    else if (countInBeats_ > 0)
+        percentageText->setText("PRACTICE " + std::to_string(countInBeats_));
+    else
+        percentageText->setText("PRACTICE " + std::to_string(levelPercentage) + "%");
 }
 
 void GameManager::hideAndPlay(engine::SceneObject& collectible) {
@@ -263,6 +311,10 @@ void GameManager::StarTaken(engine::Ref<engine::SceneObject> collectibleObj) {
     writeCrownCounter();
     if (collectibleObj) hideAndPlay(*collectibleObj);
     ++checkpointCount;
+    // Practice may start here from now on.
+    PracticeRun::remember(engine::PreferenceStore::current().getString(PlayerPrefKeys::CUR_LEVEL_KEY, ""),
+                          startCrown_ + starsCollected,
+                          {checkpointTime, checkpointFogColor, checkpointLineSpeed, checkpointCamPos, checkpointCamRot});
     if (starsCollected == totalStarsInLevel) {
         if (UIController* hud = uiManager())
             engine::RoutineScheduler::current().start(*this, hud->starComplete());
@@ -286,8 +338,9 @@ void GameManager::GameOver(bool isCompleted) {
 
     if (isCompleted) {
         levelPercentage = 100;
-        if (percentageText) percentageText->setText("100%");
-        if (AnalyticsController* a = analytics()) a->LogLevelComplete(levelName);
+        if (percentageText) percentageText->setText(PracticeRun::active() ? "PRACTICE 100%" : "100%");
+        if (AnalyticsController* a = analytics(); a && !PracticeRun::active() && !ReplayFeed::active())
+            a->LogLevelComplete(levelName);
     }
     gameOver = true;
     if (camController) camController->camMove = false;
@@ -305,7 +358,12 @@ engine::Routine GameManager::fadeOutMusic() {
 }
 
 engine::Routine GameManager::endOfRun(std::uint64_t pass) {
-    if (AnalyticsController* a = analytics()) {
+    if (PracticeRun::active()) {
+        practiceEnd(pass);
+        co_return;
+    }
+    const bool watching = ReplayFeed::active();
+    if (AnalyticsController* a = analytics(); a && !watching) {
         a->LogDeath(levelName);
         a->LogLevelPercent(levelName, levelPercentage);
     }
@@ -316,7 +374,10 @@ engine::Routine GameManager::endOfRun(std::uint64_t pass) {
     if (starsCollected == totalStarsInLevel) ++levelStarsEarned;
     if (coinsCollected == totalCoinsInLevel) ++levelStarsEarned;
     if (levelPercentage >= 100) ++levelStarsEarned;
-    saveStats();
+    if (!watching) {
+        saveStats();
+        RunRecorder::finish(levelPercentage, levelStarsEarned, starsCollected, coinsCollected);
+    }
 
     co_await engine::seconds(kResultDelay);
 
@@ -327,11 +388,15 @@ engine::Routine GameManager::endOfRun(std::uint64_t pass) {
             resultRequested_ = true;
             if (checkpointPanel && checkpointPanel->activeSelf()) checkpointPanel->setActive(false);
             if (UIController* hud = uiManager()) hud->endLevel();
+        } else if (watching) {
+            // A replay offers no continue: it shows how the run ended.
+            resultRequested_ = true;
+            if (UIController* hud = uiManager()) hud->endLevel();
         } else if (checkpointPanel) {
             checkpointPanel->setActive(true);
         }
     }
-    paceInterstitial();
+    if (!watching) paceInterstitial();
 }
 
 void GameManager::saveStats() {
@@ -374,6 +439,8 @@ void GameManager::onClick_RestartLevel() {
 }
 
 void GameManager::onClick_returnHome() {
+    PracticeRun::stop();
+    ReplayFeed::stop();
     IsCheckpointTaken = false;
     checkpointTime = 0;
     loadScene(kMenuScene);
@@ -436,4 +503,102 @@ void GameManager::SetCheckpoint(int _checkpointCount) {
     if (musicSource) musicSource->setTime(checkpointTime);
     IsCheckpointTaken = false;
     engine::Log::info("SetCheckpoint:End ");
+}
+
+void GameManager::startPractice() {
+    const std::string key = engine::PreferenceStore::current().getString(PlayerPrefKeys::CUR_LEVEL_KEY, "");
+    const int crown = PracticeRun::crown();
+    // The crown's snapshot is put where a revival finds its own.
+    PracticeRun::Snapshot s;
+    IsCheckpointTaken = false;
+    if (crown > 0 && PracticeRun::snapshot(key, crown, s)) {
+        checkpointCount = crown;
+        checkpointTime = s.musicTime;
+        checkpointFogColor = s.fogColor;
+        checkpointLineSpeed = s.lineSpeed;
+        checkpointCamPos = s.camPos;
+        checkpointCamRot = s.camRot;
+        IsCheckpointTaken = true;
+    } else if (crown > 0) {
+        engine::Log::warning("Practice: crown " + std::to_string(crown) + " of " + key +
+                             " has not been reached; practice starts at the start");
+        PracticeRun::begin(0);
+    }
+    UpdatePercentage();
+}
+
+engine::Routine GameManager::countIn() {
+    const LevelBeats* beats = engine::World::current().findObjectOfType<LevelBeats>(true);
+    const float bar = PracticeRun::barSeconds(beats ? beats->tapsFor(int(diff)) : std::vector<float>{});
+    const float pitch = musicSource && musicSource->pitch() > 0 ? musicSource->pitch() : 1.0f;
+    // A bar of the music as it will sound, in the game's scaled time.
+    const float beat = bar / 4 / pitch * engine::Time::timeScale();
+    for (countInBeats_ = 4; countInBeats_ > 0; --countInBeats_) {
+        UpdatePercentage();
+        co_await engine::seconds(beat);
+    }
+    UpdatePercentage();
+    if (player && !gameOver) player->StartMovement();
+}
+
+void GameManager::practiceEnd(std::uint64_t pass) {
+    if (AnalyticsController* a = analytics())
+        a->LogPracticeEnd(levelName, int(diff), PracticeRun::crown(), levelPercentage);
+    isHighScore = false;
+    levelStarsEarned = 0;
+    // A death in practice offers the same start again at once: no continue, no pause.
+    if (pass != endPasses_ || resultRequested_) return;
+    resultRequested_ = true;
+    if (checkpointPanel && checkpointPanel->activeSelf()) checkpointPanel->setActive(false);
+    if (UIController* hud = uiManager()) hud->endLevel();
+    if (engine::SceneObject* restart = engine::World::current().find("RestartButton", true)) {
+        if (auto* label = restart->getComponentInChildren<engine::Text>())
+            label->setText(PracticeRun::againLabel(PracticeRun::crown()));
+    }
+}
+
+void GameManager::startWatching() {
+    if (RunRecorder::activeSceneHash() != ReplayFeed::replay().sceneHash) {
+        engine::Log::warning("Replay: the level '" + activeSceneName() +
+                             "' has changed since its best run was made; the run is not played");
+        ReplayFeed::stop();
+        return;
+    }
+    // A replay starts by itself, a moment after the level is on screen, through the start control
+    // so that its prompt goes as it would for a player.
+    engine::Ref<GameManager> self(this);
+    KorvexUtils::MiscUtils::DoWithDelay(
+        this,
+        [self] {
+            if (!self || !ReplayFeed::active() || self->runStarted_) return;
+            engine::SceneObject* start = engine::World::current().find("StartButton");
+            if (engine::Button* b = start ? start->getComponent<engine::Button>() : nullptr)
+                b->click();
+            else
+                self->startLevel();
+        },
+        1.0f);
+}
+
+void GameManager::spawnGhost() {
+    auto& prefs = engine::PreferenceStore::current();
+    if (prefs.getInt(ReplayGhost::kSettingKey, 0) != 1) return;
+    Replay best;
+    if (!ReplayStore::best(prefs.getString(PlayerPrefKeys::CUR_LEVEL_KEY, ""), best) || best.path.size() < 2) return;
+    engine::SceneObject* ghost = engine::SceneObject::create("Ghost");
+    ghost->setActive(false);
+    auto* renderer = ghost->addComponent<engine::MeshRenderer>();
+    // The line's own colour, see-through: it reads as the same cube, and not as a gem or the track.
+    auto material = std::make_shared<engine::Material>();
+    engine::MeshRenderer* own = player ? player->sceneObject().getComponent<engine::MeshRenderer>() : nullptr;
+    const engine::Color line = own && own->sharedMaterial() ? own->sharedMaterial()->color : engine::Color(1, 0.5f, 0.3f);
+    material->color = {line.r, line.g, line.b, 0.45f};
+    renderer->setSharedMaterial(material);
+    ghost->transform().setLocalScale({0.9f, 0.9f, 0.9f});
+    auto* follower = ghost->addComponent<ReplayGhost>();
+    follower->music = musicSource;
+    follower->path = best.path;
+    const auto& first = best.path.front();
+    ghost->transform().setPosition({float(first[1]), float(first[2]), float(first[3])});
+    ghost->setActive(true);
 }

@@ -125,6 +125,16 @@ private:
     void writeGemCounter();
     void takeCheckpointSnapshot();
     static void hideAndPlay(engine::SceneObject& collectible);
+    // Practice: the crown's snapshot in place of a revival's, the count-in, the end.
+    void startPractice();
+    // A stored best run: played by itself, or raced by its ghost.
+    void startWatching();
+    void spawnGhost();
+    engine::Routine countIn();
+    void practiceEnd(std::uint64_t pass);
+    int countInBeats_ = 0;
+    // The crown this run started from (0: the start), so each crown taken knows its number.
+    int startCrown_ = 0;
 
     bool runStarted_ = false;
     // Each end-of-run pass has a number; only the latest one decides what the screen shows.

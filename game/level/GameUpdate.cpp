@@ -4,6 +4,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "game/level/PracticeRun.h"
 #include "game/progress/PlayerPrefKeys.h"
 
 TONVIA_COMPONENT(GameUpdate);
@@ -25,6 +26,8 @@ bool completedOnAnyDifficulty(const std::string& level) {
 void GameUpdate::start() { UnlockPass(); }
 
 void GameUpdate::UnlockPass() {
+    // Practice leaves the store as it found it; the next real run's scene opens what is due.
+    if (PracticeRun::active()) return;
     auto& prefs = engine::PreferenceStore::current();
     prefs.setInt(PlayerPrefKeys::BEGINNING + PlayerPrefKeys::UNLOCK_KEY, 1);
     prefs.setInt(PlayerPrefKeys::GARDEN + PlayerPrefKeys::UNLOCK_KEY, 1);

@@ -1,5 +1,7 @@
 #include "game/level/JumpEffect.h"
 
+#include "engine/prefs/PreferenceStore.h"
+#include "game/frontend/AccessibilitySettings.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -31,6 +33,8 @@ void JumpEffect::onTriggerEnter(engine::Collider& other) {
     }
     auto* renderer = entering.getComponent<engine::MeshRenderer>();
     if (!renderer) return;
+    // Reduced motion: no flash.
+    if (engine::PreferenceStore::current().getInt(AccessibilitySettings::kReducedMotionKey, 0) == 1) return;
     // A copy of its own, so the flash does not recolour everything sharing the material.
     const engine::Material* current = renderer->drawMaterial();
     objMaterial =

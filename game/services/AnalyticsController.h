@@ -45,6 +45,8 @@ public:
     void LogLevelComplete(const std::string& levelName);
     void LogDeath(const std::string& levelName);
     void LogLevelPercent(const std::string& levelName, int levelPercent);
+    // "practice_end": how far a practice run got, from which crown (0 = the start).
+    void LogPracticeEnd(const std::string& levelName, int difficulty, int crown, int percent);
     // "Cube" or "Heart".
     void LogItemUsed(const std::string& itemType);
     void LogRewardedAdWatched(const std::string& itemType);

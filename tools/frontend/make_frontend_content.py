@@ -176,11 +176,11 @@ def theme(kind):
 
 
 def pill_button(objs, id, name, parent, pos, size, label, calls, color=GREEN, label_size=46, anchor=(0.5, 0.5),
-                label_color=WHITE, pivot=(0.5, 0.5), extra=None):
+                label_color=WHITE, pivot=(0.5, 0.5), extra=None, active=None):
     comps = [image(color, "rounded", min(size) * 0.5), button(*calls)]
     if extra:
         comps += extra
-    objs.append(ui(id, name, parent, rect(anchor, pos, size, pivot), comps))
+    objs.append(ui(id, name, parent, rect(anchor, pos, size, pivot), comps, active=active))
     objs.append(ui(id + "Label", "Label", id, rect(stretch=True), [text(label, label_size, label_color)]))
 
 
@@ -310,7 +310,10 @@ def difficulty_template():
     o = []
     o.append(ui("root", "DifficultyPopup", None, rect(stretch=True),
                 [{"type": "DifficultyPopup", "difficultyBtns": [{"ref": "easy"}, {"ref": "normal"}, {"ref": "hard"}],
-                  "playBtn": {"ref": "play"}, "buttonTransitionTime": 0.1},
+                  "playBtn": {"ref": "play"}, "buttonTransitionTime": 0.1,
+                  "practiceChooser": {"ref": "practice"},
+                  "practiceChoices": [{"ref": "practiceFrom%d" % k} for k in range(4)],
+                  "watchBtn": {"ref": "watchBtn"}},
                  # From PLAY, Left and Right go to the difficulty beside the chosen one.
                  dict(focus("play", [call("root", "ScaleOpeningTransition", "onClick_SetActive", False)]),
                       pageArea={"ref": "play"}, onLeft=[call("root", "DifficultyPopup", "FocusBeside", -1)],
@@ -351,8 +354,27 @@ def difficulty_template():
                     [text("BEST", 30, [1, 1, 1, 0.7])]))
         o.append(ui(id + "Overlay", "Overlay", id, rect(stretch=True),
                     [image([0, 0, 0, 0.45], "rounded", 44, raycast=False)], active=(diff != 0)))
-    pill_button(o, "play", "PlayButton", "panel", (0, 90), (460, 130), "PLAY", [], color=GREEN, anchor=(0.5, 0),
+    pill_button(o, "play", "PlayButton", "panel", (0, 90), (360, 130), "PLAY", [], color=GREEN, anchor=(0.5, 0),
                 label_size=62)
+    pill_button(o, "practiceBtn", "PracticeButton", "panel", (-400, 90), (360, 130), "PRACTICE",
+                [call("root", "DifficultyPopup", "onClick_Practice")], color=[0.35, 0.45, 0.95, 1], anchor=(0.5, 0),
+                label_size=50)
+    pill_button(o, "watchBtn", "WatchBestButton", "panel", (400, 90), (360, 130), "WATCH BEST RUN",
+                [call("root", "DifficultyPopup", "onClick_WatchBest")], color=[0.55, 0.35, 0.85, 1], anchor=(0.5, 0),
+                label_size=36, active=False)
+    # Where a practice starts: the start, or a crown already reached on this difficulty.
+    o.append(ui("practice", "PracticeChooser", "panel", rect(stretch=True),
+                [image([0.05, 0.06, 0.1, 0.96], "rounded", 56),
+                 focus("practiceFrom0", [call("root", "DifficultyPopup", "onClick_ClosePractice")])], active=False))
+    o.append(ui("practiceTitle", "Title", "practice", rect((0.5, 1), (0, -90), (1000, 100)),
+                [text("PRACTICE FROM", 70, WHITE)]))
+    for k, label in enumerate(["START", "CROWN 1", "CROWN 2", "CROWN 3"]):
+        pill_button(o, "practiceFrom%d" % k, "From%d" % k, "practice", (-435 + 290 * k, 0), (260, 130), label,
+                    [call("root", "DifficultyPopup", "onClick_PracticeFrom", k)], color=[0.35, 0.45, 0.95, 1],
+                    label_size=44)
+    pill_button(o, "practiceClose", "CloseButton", "practice", (-70, -70), (100, 100), "X",
+                [call("root", "DifficultyPopup", "onClick_ClosePractice")], color=[1, 1, 1, 0.15], anchor=(1, 1),
+                label_size=50)
     return {"objects": o}
 
 
@@ -454,15 +476,19 @@ def settings_template():
                  {"type": "changeGraphics", "graphicTxt": {"ref": "qualityValue"}, "syncText": {"ref": "syncValue"},
                   "guideText": {"ref": "guidesValue"}, "isFullScreen": False,
                   "fullScreenTxt": {"ref": "fullLabel"}},
+                 {"type": "AccessibilitySettings", "colourText": {"ref": "colourLabel"},
+                  "ghostText": {"ref": "ghostLabel"}, "motionText": {"ref": "motionLabel"},
+                  "keyText": {"ref": "tapKeyLabel"}},
                  focus("qualityBtn", [call("root", "MenuPage", "Close")]),
                  # Grows open and shrinks away like the other popups; hidden at first, it still
                  # starts with the menu.
                  {"type": "ScaleOpeningTransition"}]))
     close = [call("root", "MenuPage", "Close")]
-    page_frame(o, "root", "SETTINGS", close, height=760)
-    rows = [("Graphics", "Graphics"), ("Sync", "Music sync (s)"), ("Guides", "Turn guides"), ("Screen", "Screen")]
+    page_frame(o, "root", "SETTINGS", close, height=910)
+    rows = [("Graphics", "Graphics"), ("Sync", "Music sync (s)"), ("Guides", "Turn guides"), ("Screen", "Screen"),
+            ("Access", "Seeing")]
     for r, (name, label) in enumerate(rows):
-        y = 170 - 150 * r
+        y = 245 - 150 * r
         o.append(ui("row%d" % r, name + "Row", "panel", rect((0.5, 0.5), (0, y), (1180, 130)),
                     [image([1, 1, 1, 0.06], "rounded", 40, raycast=False)]))
         o.append(ui("row%dText" % r, "Text", "row%d" % r, rect((0, 0.5), (40, 0), (420, 100), (0, 0.5)),
@@ -485,9 +511,19 @@ def settings_template():
     o.append(ui("guidesValue", "Value", "row2", rect((0.5, 0.5), (130, 0), (260, 100)), [text("Show", 50)]))
     pill_button(o, "guidesBtn", "GuidesButton", "row2", (400, 0), (260, 100), "Toggle",
                 [call("root", "changeGraphics", "onClick_ChangeGuides")], color=[1, 1, 1, 0.18], label_size=42)
+    pill_button(o, "tapKeyBtn", "TapKeyButton", "row3", (-200, 0), (300, 100), "Tap key: Space",
+                [call("root", "AccessibilitySettings", "onClick_RemapKey")], color=[1, 1, 1, 0.18], label_size=32)
+    o[-1]["id"] = "tapKeyLabel"
     pill_button(o, "fullBtn", "FullScreenButton", "row3", (260, 0), (560, 100), "FullScreen: OFF",
                 [call("root", "changeGraphics", "setFullScreen")], color=[1, 1, 1, 0.18], label_size=42)
     o[-1]["id"] = "fullLabel"
+    # Colour vision, the best run's ghost and reduced motion: one press each, stored at once.
+    for x, w, bid, name, label, op in ((-180, 300, "colourBtn", "ColourVisionButton", "Colours: Off", "onClick_ColourVision"),
+                                       (120, 250, "ghostBtn", "GhostButton", "Ghost: Off", "onClick_Ghost"),
+                                       (410, 270, "motionBtn", "MotionButton", "Motion: Full", "onClick_ReducedMotion")):
+        pill_button(o, bid, name, "row4", (x, 0), (w, 100), label,
+                    [call("root", "AccessibilitySettings", op)], color=[1, 1, 1, 0.18], label_size=30)
+        o[-1]["id"] = bid.replace("Btn", "Label")
     # The calibration screen, in place of the settings panel while it is open.
     o.append(ui("calibration", "Calibration", "root", rect(stretch=True),
                 [{"type": "SyncCalibration", "metronome": {"ref": "metronome"}, "beatInterval": 0.5,
