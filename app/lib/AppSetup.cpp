@@ -2,18 +2,17 @@
 
 #include "app/lib/GameWiring.h"
 #include "engine/core/SceneObject.h"
+#include "engine/data/ContentPath.h"
 #include "engine/data/SceneManager.h"
 #include "engine/log/Log.h"
 #include "app/sim/SimSession.h"
 #include "engine/ui/EventSystem.h"
 
-#ifndef TONVIA_DEFAULT_CONTENT
-#define TONVIA_DEFAULT_CONTENT "content"
-#endif
-
 std::string contentDirFor(const AppOptions& opts) {
     if (!opts.contentDir.empty()) return opts.contentDir;
-    return TONVIA_DEFAULT_CONTENT;
+    std::string found = engine::ContentPath::besideExecutable();
+    // Nothing beside the program: the error then names the folder of the working directory.
+    return found.empty() ? std::string("content") : found;
 }
 
 bool setUpGame(const AppOptions& opts, engine::SimSession& session, std::string& error) {

@@ -107,7 +107,7 @@ bool numbers(const json& j, const char* key, std::array<double, N>& out, std::st
 bool onlyKeys(const json& j, std::initializer_list<const char*> keys, std::string& error,
               const std::string& where) {
     for (auto& [k, v] : j.items()) {
-        if (std::none_of(keys.begin(), keys.end(), [&](const char* known) { return k == known; })) {
+        if (std::none_of(keys.begin(), keys.end(), [&k = k](const char* known) { return k == known; })) {
             error = where + ": unknown field '" + k + "'";
             return false;
         }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/data/AssetCache.h"
+#include "engine/data/ContentPath.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/SceneFile.h"
 #include "tools/levelbuilder/BeatList.h"
@@ -17,25 +18,36 @@
 #include "tools/levelbuilder/SceneWriter.h"
 #include "tools/synth/Score.h"
 
-#ifndef TONVIA_DEFAULT_CONTENT
-#define TONVIA_DEFAULT_CONTENT "content"
-#endif
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: tonvia-level-builder BEATLIST.json [-o SCENE.json] [--content DIR] [--no-check]\n"
+    "Writes the level scene a beat list describes (by default CONTENT/scenes/levels/<scene>.json)\n"
+    "after the game's scene loader has accepted it; --no-check skips that load.\n"
+    "The content folder is by default the one beside the program.\n";
+
 int usage() {
-    std::fprintf(stderr,
-                 "usage: tonvia-level-builder BEATLIST.json [-o SCENE.json] [--content DIR] [--no-check]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string input, output, content = TONVIA_DEFAULT_CONTENT;
+    std::string input, output, content = engine::ContentPath::besideExecutable();
+    if (content.empty()) content = "content";
     bool check = true;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::printf("tonvia-level-builder %s\n", TONVIA_VERSION);
+            return 0;
+        }
         if ((a == "-o" || a == "--out") && i + 1 < argc)
             output = argv[++i];
         else if (a == "--content" && i + 1 < argc)
