@@ -5,7 +5,8 @@
 # tools) in BUILD_DIR, checks them with lintian and prints the game's package on the last line.
 # Install it with: sudo apt install ./BUILD_DIR/tonvia_*.deb
 # With TONVIA_PACKAGE_ONLY=1, BUILD_DIR is an existing build whose programs are packaged as they
-# are (the test command packages its own build this way to check the layout).
+# are (the test command packages its own build this way to check the layout);
+# TONVIA_DEB_COMPRESSION=gzip packs faster than the default xz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-release}
@@ -16,8 +17,7 @@ if [ "${TONVIA_PACKAGE_ONLY:-0}" != 1 ]; then
     tonvia-telemetry tonvia_packaging_files
 fi
 rm -f "$build"/tonvia_*.deb "$build"/tonvia-tools_*.deb
-# cpack would build every target first (tests and benchmarks too); the programs are built above.
-(cd "$build" && cpack -G DEB -D CPACK_CMAKE_GENERATOR=Ninja >/dev/null)
+(cd "$build" && cpack -G DEB -D CPACK_DEBIAN_COMPRESSION_TYPE="${TONVIA_DEB_COMPRESSION:-xz}" >/dev/null)
 deb=$(ls "$build"/tonvia_*.deb)
 if [ "${TONVIA_LINTIAN:-1}" = 1 ]; then
   # Errors fail the packaging; warnings are shown.

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Compiles every C++ file of a build's compile_commands.json with clang++ -fsyntax-only, in
 parallel: the tree must build with both of Debian's compilers, and the tests build with GCC.
-usage: clang_syntax.py BUILD_DIR [CLANG]"""
+usage: clang_syntax.py [--with-tests] BUILD_DIR [CLANG]
+The tests' own files (a third of the time, gtest's headers) are left out unless asked for."""
 import concurrent.futures
 import json
 import os
@@ -11,8 +12,12 @@ import subprocess
 import sys
 import tempfile
 
-build = sys.argv[1]
-clang = sys.argv[2] if len(sys.argv) > 2 else "clang++"
+argv = sys.argv[1:]
+with_tests = "--with-tests" in argv
+argv = [a for a in argv if a != "--with-tests"]
+build = argv[0]
+clang = argv[1] if len(argv) > 1 else "clang++"
+source = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 with open(os.path.join(build, "compile_commands.json")) as f:
     entries = json.load(f)
 
@@ -27,11 +32,17 @@ copies = {}
 scratch = tempfile.mkdtemp(prefix="tonvia-clang-")
 
 
-def pch_copy(path):
-    if path not in copies:
-        copies[path] = os.path.join(scratch, f"pch{len(copies)}.h")
-        shutil.copyfile(path, copies[path])
-    return copies[path]
+def pch_copy(path, defines):
+    """Clang's own compiled copy of CMake's precompiled header (GCC's beside it is unreadable
+    to clang): most of every file's time is the JSON library's parse."""
+    key = (path, tuple(defines))
+    if key not in copies:
+        header = os.path.join(scratch, f"pch{len(copies)}.h")
+        shutil.copyfile(path, header)
+        copies[key] = header + ".pch"
+        subprocess.run([clang, "-x", "c++-header", "-std=c++20", "-Wno-pragma-system-header-outside-header",
+                        *defines, header, "-o", copies[key]], check=True)
+    return copies[key]
 
 
 def command(e):
@@ -47,9 +58,11 @@ def command(e):
         if a in ("-c", "-MD", "-MMD") or not keep(a):
             continue
         if a == "-include" and args[i + 1].endswith("cmake_pch.hxx"):
-            # The header's text without GCC's compiled copy beside it.
-            out += ["-include", pch_copy(args[i + 1])]
+            out += ["-include-pch", pch_copy(args[i + 1], [d for d in args if d == "-DNDEBUG"])]
             skip = True
+            continue
+        # Code is only parsed: optimisation and debug levels change nothing but the header's checks.
+        if a.startswith("-O") or a.startswith("-g"):
             continue
         if a.startswith("-Winvalid-pch"):
             continue
@@ -60,6 +73,8 @@ def command(e):
 seen, jobs = set(), []
 for e in entries:
     if e["file"] in seen or not e["file"].endswith(".cpp"):
+        continue
+    if not with_tests and e["file"].startswith(os.path.join(source, "tests") + os.sep):
         continue
     seen.add(e["file"])
     jobs.append(command(e))

@@ -10,7 +10,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-deb=$(TONVIA_PACKAGE_ONLY=1 "$src/scripts/package.sh" "$build" | tail -n 1)
+deb=$(TONVIA_PACKAGE_ONLY=1 TONVIA_DEB_COMPRESSION=gzip "$src/scripts/package.sh" "$build" | tail -n 1)
 [ "$(ls "$build"/tonvia_*.deb | wc -l)" = 1 ] || fail "not exactly one tonvia_*.deb in $build"
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
