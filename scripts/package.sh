@@ -21,6 +21,6 @@ rm -f "$build"/tonvia_*.deb "$build"/tonvia-tools_*.deb
 deb=$(ls "$build"/tonvia_*.deb)
 if [ "${TONVIA_LINTIAN:-1}" = 1 ]; then
   # Errors fail the packaging; warnings are shown.
-  lintian --fail-on error --no-tag-display-limit "$deb" "$build"/tonvia-tools_*.deb >&2
+  lintian --fail-on error --tag-display-limit 0 "$deb" "$build"/tonvia-tools_*.deb >&2
 fi
 realpath "$deb"
