@@ -3,10 +3,10 @@
 # run again.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
-      libsdl2-dev libx11-dev libbullet-dev libopenal-dev libsndfile1-dev nlohmann-json3-dev
+      libsdl2-dev libx11-dev libbullet-dev libopenal-dev libsndfile1-dev libvorbis-dev libogg-dev nlohmann-json3-dev
       libprotobuf-dev protobuf-compiler libepoxy-dev libfreetype-dev fonts-dejavu-core
       libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
-      libegl-mesa0 libgl1-mesa-dri lld)
+      libegl-mesa0 libgl1-mesa-dri lld python3 clang-format)
 # The package test: CPack's dependency scan, lintian, the menu entry's and metadata's validators,
 # clang for the second compiler's check, and a virtual X server for the quit-signal test.
 pkgs+=(dpkg-dev lintian desktop-file-utils appstream clang xvfb xauth)

@@ -18,6 +18,8 @@ if [ "${TONVIA_PACKAGE_ONLY:-0}" != 1 ]; then
 fi
 rm -f "$build"/tonvia_*.deb "$build"/tonvia-tools_*.deb
 (cd "$build" && cpack -G DEB -D CPACK_DEBIAN_COMPRESSION_TYPE="${TONVIA_DEB_COMPRESSION:-xz}" >/dev/null)
+# CPack's staging copy of the install is not needed once the packages exist.
+rm -rf "$build/_CPack_Packages"
 deb=$(ls "$build"/tonvia_*.deb)
 if [ "${TONVIA_LINTIAN:-1}" = 1 ]; then
   # Errors fail the packaging; warnings are shown.

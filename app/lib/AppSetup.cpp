@@ -2,7 +2,7 @@
 
 #include "app/lib/GameWiring.h"
 #include "engine/core/SceneObject.h"
-#include "engine/data/ContentPath.h"
+#include "engine/platform/ProgramFiles.h"
 #include "engine/data/SceneManager.h"
 #include "engine/log/Log.h"
 #include "app/sim/SimSession.h"
@@ -10,7 +10,7 @@
 
 std::string contentDirFor(const AppOptions& opts) {
     if (!opts.contentDir.empty()) return opts.contentDir;
-    std::string found = engine::ContentPath::besideExecutable();
+    std::string found = engine::ProgramFiles::contentFolder();
     // Nothing beside the program: the error then names the folder of the working directory.
     return found.empty() ? std::string("content") : found;
 }

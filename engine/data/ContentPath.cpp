@@ -178,23 +178,6 @@ bool ContentPath::resolve(const std::filesystem::path& root, const std::string& 
     return true;
 }
 
-std::string ContentPath::besideFolder(const std::filesystem::path& binDir) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    for (const fs::path& p : {binDir / ".." / "share" / "tonvia" / "content", binDir / "content"}) {
-        if (fs::is_directory(p, ec)) return p.lexically_normal().string();
-    }
-    return {};
-}
-
-std::string ContentPath::besideExecutable() {
-    std::error_code ec;
-    // The link names the real file, wherever the program was started from or through.
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    return besideFolder(exe.parent_path());
-}
-
 std::string ContentPath::stem(std::string_view path) {
     auto slash = path.rfind('/');
     std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);

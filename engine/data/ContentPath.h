@@ -24,13 +24,6 @@ public:
     // Forgets the remembered real paths of content folders (a new folder was set).
     static void forgetRoots();
 
-    // The content folder a program finds by itself, from where its executable is: an installed
-    // one's ../share/tonvia/content, else the build folder's link to the tree's content/ (the
-    // build writes it next to the programs). Empty when neither is there.
-    static std::string besideExecutable();
-    // The same search from a given folder of programs (tests).
-    static std::string besideFolder(const std::filesystem::path& binDir);
-
     // "scenes/Game4.json" -> "Game4".
     static std::string stem(std::string_view path);
     // "scenes/Game4.json" -> ".json"; empty when the last segment has none.

@@ -10,9 +10,10 @@
 #include <string>
 
 #include "engine/data/AssetCache.h"
-#include "engine/data/ContentPath.h"
+#include "engine/platform/ProgramFiles.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/SceneFile.h"
+#include "game/GameTypes.h"
 #include "tools/levelbuilder/BeatList.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/levelbuilder/SceneWriter.h"
@@ -35,7 +36,9 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string input, output, content = engine::ContentPath::besideExecutable();
+    // The check loads the built scene, which names the game's component types.
+    registerGameTypes();
+    std::string input, output, content = engine::ProgramFiles::contentFolder();
     if (content.empty()) content = "content";
     bool check = true;
     for (int i = 1; i < argc; ++i) {

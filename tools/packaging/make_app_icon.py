@@ -1,19 +1,20 @@
 #!/usr/bin/env python3
 """Draws the application icon: packaging/icons/tonvia.svg and tonvia-SIZE.png at the sizes the
-desktop's icon theme looks for, and content/icons/tonvia.png, the 128 px one the window shows. The cube on its trail, turning once, on a dusk square. Each PNG
+desktop's icon theme looks for, and content/icons/tonvia.bmp, the 128 px one the window shows
+(a 32-bit bitmap with alpha, which SDL reads without an image library). The cube on its trail, turning once, on a dusk square. Each PNG
 is sampled 3x3 per pixel from the same shapes as the SVG, so no rasteriser is needed.
 
     python3 tools/packaging/make_app_icon.py
 """
 import math
 import os
-import shutil
 import struct
 import zlib
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "packaging", "icons")
-WINDOW_ICON = os.path.join(ROOT, "content", "icons", "tonvia.png")
+WINDOW_ICON = os.path.join(ROOT, "content", "icons", "tonvia.bmp")
+WINDOW_ICON_SIZE = 128
 SIZES = (48, 64, 128, 256, 512)
 SS = 3
 
@@ -73,11 +74,12 @@ def colour_at(x, y):
     return tuple(round(a + (b - a) * y) for a, b in zip(TOP, BOTTOM))
 
 
-def png(path, size):
-    raw = bytearray()
+def pixels(size):
+    """RGBA rows, top first."""
+    rows = []
     n = SS * SS
     for py in range(size):
-        raw.append(0)
+        row = bytearray()
         for px in range(size):
             r = g = b = a = 0
             for sy in range(SS):
@@ -85,14 +87,33 @@ def png(path, size):
                     c = colour_at((px + (sx + 0.5) / SS) / size, (py + (sy + 0.5) / SS) / size)
                     if c:
                         r, g, b, a = r + c[0], g + c[1], b + c[2], a + 1
-            raw += bytes((r // a, g // a, b // a, 255 * a // n) if a else (0, 0, 0, 0))
+            row += bytes((r // a, g // a, b // a, 255 * a // n) if a else (0, 0, 0, 0))
+        rows.append(bytes(row))
+    return rows
+
+
+def bmp(path, rows):
+    """32-bit top-down bitmap with a V4 header naming the alpha mask."""
+    size = len(rows)
+    data = b"".join(bytes((p[2], p[1], p[0], p[3])) for row in rows for p in zip(*[iter(row)] * 4))
+    header = struct.pack("<IiiHHIIiiII", 108, size, -size, 1, 32, 3, len(data), 2835, 2835, 0, 0)
+    header += struct.pack("<IIII", 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
+    header += b"BGRs" + bytes(36) + bytes(12)
+    offset = 14 + len(header)
+    with open(path, "wb") as f:
+        f.write(b"BM" + struct.pack("<IHHI", offset + len(data), 0, 0, offset) + header + data)
+
+
+def png(path, rows):
+    size = len(rows)
+    raw = b"".join(b"\0" + row for row in rows)
 
     def chunk(kind, data):
         c = struct.pack(">I", len(data)) + kind + data
         return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
     data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(data)
 
@@ -122,9 +143,11 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     svg(os.path.join(OUT, "tonvia.svg"))
     for size in SIZES:
-        png(os.path.join(OUT, f"tonvia-{size}.png"), size)
-    os.makedirs(os.path.dirname(WINDOW_ICON), exist_ok=True)
-    shutil.copyfile(os.path.join(OUT, "tonvia-128.png"), WINDOW_ICON)
+        rows = pixels(size)
+        png(os.path.join(OUT, f"tonvia-{size}.png"), rows)
+        if size == WINDOW_ICON_SIZE:
+            os.makedirs(os.path.dirname(WINDOW_ICON), exist_ok=True)
+            bmp(WINDOW_ICON, rows)
     print(f"wrote {OUT}: tonvia.svg and {len(SIZES)} PNGs")
 
 

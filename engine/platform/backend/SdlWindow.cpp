@@ -4,15 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstdint>
 #include <string>
-#include <vector>
 
-#include "engine/data/ContentPath.h"
 #include "engine/log/Log.h"
 #include "engine/platform/KeyCode.h"
+#include "engine/platform/ProgramFiles.h"
 #include "engine/platform/backend/X11Window.h"
-#include "engine/render/backend/StbImage.h"
 
 namespace engine {
 
@@ -141,14 +138,11 @@ void nameTheApp() {
 }
 
 // The icon the window shows in the task bar and switcher, from the content folder beside the
-// program; without one the desktop shows its own.
+// program (a bitmap with alpha, which SDL reads itself); without one the desktop shows its own.
 void setIcon(SDL_Window* window) {
-    std::string content = ContentPath::besideExecutable();
+    std::string content = ProgramFiles::contentFolder();
     if (content.empty()) return;
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgba;
-    if (!StbImage::load(content + "/icons/tonvia.png", w, h, rgba)) return;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* icon = SDL_LoadBMP((content + "/icons/tonvia.bmp").c_str());
     if (!icon) return;
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
