@@ -7,6 +7,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libprotobuf-dev protobuf-compiler libepoxy-dev libfreetype-dev fonts-dejavu-core
       libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
       libegl-mesa0 libgl1-mesa-dri lld python3 clang-format)
+# The developer overlay's GUI (Dear ImGui with its SDL2 and OpenGL 3 backends).
+pkgs+=(libimgui-dev)
 # The package test: CPack's dependency scan, lintian, the menu entry's and metadata's validators,
 # clang for the second compiler's check, and a virtual X server for the quit-signal test.
 pkgs+=(dpkg-dev lintian desktop-file-utils appstream clang xvfb xauth)
