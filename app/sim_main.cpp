@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "app/lib/AppSetup.h"
 #include "app/doubles/TestDoubleWiring.h"
@@ -22,11 +23,43 @@ struct LeaveSceneToExit {
         *kept = engine::SceneManager::instance().activeScene().data();
     }
 };
+
+constexpr const char* kUsage =
+    "usage: tonvia-sim [options]\n"
+    "Runs the game without a window or sound card: reads JSON lines, one command each, and\n"
+    "prints JSON lines. A line that fails prints {\"error\": ...} and ends the run with status 1.\n"
+    "  --content DIR         content folder (default: the one beside the program)\n"
+    "  --data-dir DIR        saves folder (default: a fresh temporary folder, removed at exit)\n"
+    "  --scene NAME          load this scene first\n"
+    "  --boot                start at the boot scene\n"
+    "  --dt S                seconds per frame (default 1/60)\n"
+    "  --seed N              random seed\n"
+    "  --script FILE|-       the script to run ('-': standard input)\n"
+    "  --autoplay SCENE      play the level perfectly and print its result line\n"
+    "  --difficulty 0|1|2    Easy, Normal or Hard for --autoplay\n"
+    "  --log-level L         info, warning or error: lower log lines are not printed\n"
+    "  --version             print the version\n"
+    "  --help                this text\n"
+    "Script commands (docs/tonvia-sim.md describes them in full):\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // Under a file-size limit a write fails and is reported instead of killing the run.
     std::signal(SIGXFSZ, SIG_IGN);
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage << engine::SimSession::commandHelp()
+                      << "  {\"autoplay\": SCENE, \"difficulty\": N, \"miss\": n}  play a level perfectly (leaving out tap n)\n"
+                      << "Lines starting with # are comments; a first line '# args: ...' is read by the test runner.\n";
+            return 0;
+        }
+        if (a == "--version") {
+            std::cout << "tonvia-sim " << TONVIA_VERSION << "\n";
+            return 0;
+        }
+    }
     AppOptions opts;
     std::string error;
     if (!parseAppOptions(argc, argv, opts, error)) {

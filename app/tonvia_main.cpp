@@ -14,6 +14,7 @@
 #include "app/lib/AppSetup.h"
 #include "app/lib/GameLoop.h"
 #include "app/lib/GameWiring.h"
+#include "app/lib/QuitSignals.h"
 #include "app/lib/ServiceWiring.h"
 #include "game/progress/PlayerPrefKeys.h"
 #include "game/authoring/LevelAutoplay.h"
@@ -140,12 +141,13 @@ constexpr const char* kUsage =
     "  --autoplay-for S      with --autoplay and --screenshot: stop tapping after S seconds, so\n"
     "                        the run ends in a crash (the result or continue screens)\n"
     "  --data-dir DIR        saves folder (default $XDG_DATA_HOME/tonvia)\n"
-    "  --content DIR         content folder (default the project's content/)\n"
+    "  --content DIR         content folder (default: the one installed beside the program)\n"
     "  --headless            no window: play the level by autoplay and print the result\n"
     "  --seed N              repeat the same random draws (tips, chances); without it each\n"
     "                        launch draws its own, and a screenshot always uses 0\n"
     "  --frame-log FILE      one line per frame: end time, milliseconds, scene, music clock,\n"
     "                        resident kB, main-thread CPU milliseconds, device clock\n"
+    "  --version             print the version\n"
     "  --help                this text\n"
     "In the game: click, touch, Space, Up or a pad's buttons tap; Enter, Space or South press\n"
     "the focused button; arrows or the d-pad move focus; Escape or East goes back (out of a\n"
@@ -228,6 +230,10 @@ int main(int argc, char** argv) {
             std::cout << kUsage;
             return 0;
         }
+        if (a == "--version") {
+            std::cout << "tonvia " << TONVIA_VERSION << "\n";
+            return 0;
+        }
     }
     // A full disk or a size limit fails the write and is reported; it must not kill the game.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -276,6 +282,9 @@ int main(int argc, char** argv) {
         std::cerr << "tonvia: cannot write the frame log " << win.frameLog << "\n";
         return 1;
     }
+    // Before the window: SDL then leaves these signals to us instead of turning two of them
+    // into a quit event and the third into a lost batch.
+    if (!screenshot) QuitSignals::install();
     std::unique_ptr<engine::Window> window = engine::Window::create(win.width, win.height, "Tonvia");
     // The offscreen driver is a display for a screenshot, not for a player.
     if (!window || (!screenshot && window->isOffscreen())) {

@@ -13,6 +13,9 @@ pkgs+=(libimgui-dev)
 pkgs+=(libaubio-dev libebur128-dev sox)
 # A private X server, for the test that takes it away under a running game.
 pkgs+=(xvfb)
+# The package test: CPack's dependency scan, lintian, the menu entry's and metadata's validators,
+# clang for the second compiler's check, and a virtual X server for the quit-signal test.
+pkgs+=(dpkg-dev lintian desktop-file-utils appstream clang xvfb xauth)
 # --fuzz adds clang and its libFuzzer runtime, for scripts/fuzz.sh.
 [ "${1:-}" = "--fuzz" ] && pkgs+=(clang libclang-rt-dev)
 # scripts/bench.sh runs the game in a private X server and clicks through it.

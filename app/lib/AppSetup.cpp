@@ -3,6 +3,7 @@
 #include "app/lib/GameWiring.h"
 #include "game/music/TrackLibrary.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/ProgramFiles.h"
 #include "engine/data/SceneManager.h"
 #include "engine/log/Log.h"
 #include "app/sim/SimSession.h"
@@ -10,13 +11,11 @@
 #include "game/level/PracticeRun.h"
 #include "game/replay/ReplayStore.h"
 
-#ifndef TONVIA_DEFAULT_CONTENT
-#define TONVIA_DEFAULT_CONTENT "content"
-#endif
-
 std::string contentDirFor(const AppOptions& opts) {
     if (!opts.contentDir.empty()) return opts.contentDir;
-    return TONVIA_DEFAULT_CONTENT;
+    std::string found = engine::ProgramFiles::contentFolder();
+    // Nothing beside the program: the error then names the folder of the working directory.
+    return found.empty() ? std::string("content") : found;
 }
 
 bool setUpGame(const AppOptions& opts, engine::SimSession& session, std::string& error) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "app/lib/QuitSignals.h"
 #include "engine/log/Log.h"
 #include "game/authoring/LevelAutoplay.h"
 #include "game/legacy/LegacyAutoplay.h"
@@ -74,7 +75,7 @@ GameLoop::~GameLoop() {
 }
 
 void GameLoop::handleWindowEvents(const engine::PlatformEvents& events) {
-    if (events.quitRequested) quit_ = true;
+    if (events.quitRequested || QuitSignals::requested()) quit_ = true;
     if (events.keyWentDown(engine::KeyCode::F11)) window_.setFullScreen(!window_.isFullScreen());
     if (devOverlay_ && events.keyWentDown(engine::KeyCode::F3)) devOverlay_->toggle();
     // Lost and regained in one poll ends regained, with its count-in.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <filesystem>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include "engine/core/Engine.h"
@@ -394,174 +395,240 @@ bool SimSession::call(const std::string& path, const json& args, json& result, s
     return true;
 }
 
-bool SimSession::run(const json& c) {
+bool SimSession::cmdFrames(const json& c) {
     std::string error;
-    if (c.contains("frames")) {
-        int n = 0;
-        if (!SimArgs::frameCount(c["frames"], "frames", n, error)) return fail(error);
-        frames(n);
-        return true;
+    int n = 0;
+    if (!SimArgs::frameCount(c["frames"], "frames", n, error)) return fail(error);
+    frames(n);
+    return true;
+}
+
+bool SimSession::cmdSeconds(const json& c) {
+    std::string error;
+    double secs = 0;
+    if (!SimArgs::duration(c["seconds"], "seconds", options_.dt, secs, error)) return fail(error);
+    frames(static_cast<int>(std::ceil(secs / options_.dt - 1e-9)));
+    return true;
+}
+
+bool SimSession::cmdUntil(const json& c) {
+    std::string error;
+    if (!c["until"].is_string() || !(c.contains("equals") || c.contains("atLeast") || c.contains("atMost")))
+        return fail("\"until\" needs a path and \"equals\", \"atLeast\" or \"atMost\"");
+    double timeout = 10.0;
+    if (c.contains("timeout") && !SimArgs::duration(c["timeout"], "timeout", options_.dt, timeout, error))
+        return fail(error);
+    int maxFrames = static_cast<int>(std::ceil(timeout / options_.dt));
+    json v;
+    for (int i = 0; i <= maxFrames; ++i) {
+        error.clear();
+        if (get(c["until"], v, error) && holds(v, c)) return true;
+        if (i < maxFrames) frames(1);
     }
-    if (c.contains("seconds")) {
-        double secs = 0;
-        if (!SimArgs::duration(c["seconds"], "seconds", options_.dt, secs, error)) return fail(error);
-        frames(static_cast<int>(std::ceil(secs / options_.dt - 1e-9)));
-        return true;
+    if (!error.empty()) return fail(error);
+    return fail("timeout: " + c["until"].get<std::string>() + " is " + JsonFile::dump(v) + ", wanted " + wanted(c) +
+                " within " + std::to_string(timeout) + " s");
+}
+
+// Checks for scenario scripts: a path's value now, or a stored preference.
+bool SimSession::cmdExpect(const json& c) {
+    std::string error;
+    json v;
+    if (!c["expect"].is_string() || !(c.contains("equals") || c.contains("atLeast") || c.contains("atMost")))
+        return fail("\"expect\" needs a path and \"equals\", \"atLeast\" or \"atMost\"");
+    if (!get(c["expect"], v, error)) return fail(error);
+    if (!holds(v, c))
+        return fail("expected " + c["expect"].get<std::string>() + " to be " + wanted(c) + ", it is " +
+                    JsonFile::dump(v));
+    return true;
+}
+
+bool SimSession::cmdExpectPref(const json& c) {
+    const json& p = c["expectPref"];
+    if (!p.is_object() || !p.contains("key") || !p["key"].is_string() || !p.contains("equals"))
+        return fail("\"expectPref\" needs a key and \"equals\"");
+    std::string key = p["key"];
+    json v = nullptr;
+    for (auto& e : store_->entries()) {
+        if (e.key != key) continue;
+        if (e.kind == PreferenceStore::Entry::Kind::Int) v = e.i;
+        else if (e.kind == PreferenceStore::Entry::Kind::Float) v = e.f;
+        else v = e.s;
     }
-    if (c.contains("until")) {
-        if (!c["until"].is_string() || !(c.contains("equals") || c.contains("atLeast") || c.contains("atMost")))
-            return fail("\"until\" needs a path and \"equals\", \"atLeast\" or \"atMost\"");
-        double timeout = 10.0;
-        if (c.contains("timeout") && !SimArgs::duration(c["timeout"], "timeout", options_.dt, timeout, error))
-            return fail(error);
-        int maxFrames = static_cast<int>(std::ceil(timeout / options_.dt));
-        json v;
-        for (int i = 0; i <= maxFrames; ++i) {
-            error.clear();
-            if (get(c["until"], v, error) && holds(v, c)) return true;
-            if (i < maxFrames) frames(1);
+    if (!sameValue(v, p["equals"]))
+        return fail("expected preference '" + key + "' to be " + JsonFile::dump(p["equals"]) + ", it is " +
+                    JsonFile::dump(v));
+    return true;
+}
+
+bool SimSession::cmdTap(const json& c) {
+    if (c["tap"] != true) return fail("\"tap\" takes true");
+    Input::tap();
+    return true;
+}
+
+bool SimSession::cmdKey(const json& c) {
+    std::string error;
+    auto k = c["key"].is_string() ? keyCodeFromName(c["key"].get<std::string>()) : std::nullopt;
+    if (!k || *k == KeyCode::None) return fail("unknown key " + JsonFile::dump(c["key"]));
+    // Through the window's path, so a focused screen takes Space or Return as a person's would.
+    // "ago": how long before this frame the key went down, as a platform stamps it.
+    double ago = 0;
+    if (c.contains("ago") && !SimArgs::duration(c["ago"], "ago", options_.dt, ago, error)) return fail(error);
+    pendingKeyAgo_.resize(pendingKeys_.size(), 0);
+    pendingKeys_.push_back(static_cast<int>(*k));
+    pendingKeyAgo_.push_back(ago);
+    return true;
+}
+
+bool SimSession::cmdButton(const json& c) {
+    std::string b = c["button"].is_string() ? c["button"].get<std::string>() : "";
+    if (b == "Fire1") Input::tapKey(KeyCode::LeftControl);
+    else if (b == "Fire2") Input::tapKey(KeyCode::LeftAlt);
+    else return fail("unknown button " + JsonFile::dump(c["button"]));
+    return true;
+}
+
+bool SimSession::cmdClick(const json& c) {
+    if (!c["click"].is_string()) return fail("\"click\" needs an object path");
+    SceneObject* o = World::current().findByPath(c["click"].get<std::string>());
+    if (!o) return fail("no object at '" + c["click"].get<std::string>() + "'");
+    if (clickHook) {
+        clickHook(*o);
+    } else if (Button* b = o->getComponent<Button>()) {
+        b->click();
+    }
+    return true;
+}
+
+bool SimSession::cmdPointer(const json& c) {
+    if (!c["pointer"].is_string()) return fail("\"pointer\" needs an object path");
+    SceneObject* o = World::current().findByPath(c["pointer"].get<std::string>());
+    if (!o) return fail("no object at '" + c["pointer"].get<std::string>() + "'");
+    Vector2 at;
+    if (!EventSystem::current().centreOnScreen(*o, at))
+        return fail("'" + c["pointer"].get<std::string>() + "' is not laid out on screen");
+    pendingPointer_.emplace_back(at.x, at.y);
+    return true;
+}
+
+bool SimSession::cmdCall(const json& c) {
+    std::string error;
+    json result;
+    if (!c["call"].is_string()) return fail("\"call\" needs a path");
+    if (c.contains("args") && !c["args"].is_array()) return fail("\"args\" needs a list");
+    if (!call(c["call"], c.value("args", json::array()), result, error)) return fail(error);
+    if (!result.is_null()) print({{"result", result}});
+    return true;
+}
+
+bool SimSession::cmdGet(const json& c) {
+    std::string error;
+    json v;
+    if (!c["get"].is_string()) return fail("\"get\" needs a path");
+    if (!get(c["get"], v, error)) return fail(error);
+    print({{"value", v}});
+    return true;
+}
+
+bool SimSession::cmdSet(const json& c) {
+    std::string error;
+    if (!c["set"].is_string() || !c.contains("value")) return fail("\"set\" needs a path and a \"value\"");
+    if (!set(c["set"], c["value"], error)) return fail(error);
+    return true;
+}
+
+bool SimSession::cmdLoad(const json& c) {
+    std::string error;
+    if (!c["load"].is_string()) return fail("\"load\" needs a scene name");
+    if (!loadScene_) return fail("no scene loader");
+    if (!loadScene_(c["load"].get<std::string>(), error)) return fail(error);
+    return true;
+}
+
+bool SimSession::cmdPrefs(const json&) {
+    json all = json::object();
+    for (auto& e : store_->entries()) {
+        switch (e.kind) {
+            case PreferenceStore::Entry::Kind::Int: all[e.key] = e.i; break;
+            case PreferenceStore::Entry::Kind::Float: all[e.key] = e.f; break;
+            case PreferenceStore::Entry::Kind::String: all[e.key] = e.s; break;
         }
-        if (!error.empty()) return fail(error);
-        return fail("timeout: " + c["until"].get<std::string>() + " is " + JsonFile::dump(v) + ", wanted " + wanted(c) +
-                    " within " + std::to_string(timeout) + " s");
     }
-    // Checks for scenario scripts: a path's value now, or a stored preference.
-    if (c.contains("expect")) {
-        json v;
-        if (!c["expect"].is_string() || !(c.contains("equals") || c.contains("atLeast") || c.contains("atMost")))
-            return fail("\"expect\" needs a path and \"equals\", \"atLeast\" or \"atMost\"");
-        if (!get(c["expect"], v, error)) return fail(error);
-        if (!holds(v, c))
-            return fail("expected " + c["expect"].get<std::string>() + " to be " + wanted(c) + ", it is " +
-                        JsonFile::dump(v));
-        return true;
+    print({{"prefs", all}});
+    return true;
+}
+
+bool SimSession::cmdSetPref(const json& c) {
+    std::string error;
+    const json& p = c["setPref"];
+    if (!p.is_object() || !p.contains("key") || !p["key"].is_string()) return fail("\"setPref\" needs a key");
+    std::string key = p["key"];
+    long long i = 0;
+    if (p.contains("int")) {
+        // The store holds 32-bit integers; a wider number would come back as another.
+        if (!SimArgs::intIn(p["int"], "int", INT32_MIN, INT32_MAX, i, error)) return fail(error);
+        if (!store_->setInt(key, static_cast<int>(i))) return fail(notSaved(key));
+    } else if (p.contains("float") && p["float"].is_number()) {
+        if (std::fabs(p["float"].get<double>()) > double(std::numeric_limits<float>::max()))
+            return fail("\"float\" is beyond the range of a 32-bit float");
+        if (!store_->setFloat(key, p["float"].get<float>())) return fail(notSaved(key));
+    } else if (p.contains("string") && p["string"].is_string()) {
+        if (!store_->setString(key, p["string"].get<std::string>())) return fail(notSaved(key));
+    } else {
+        return fail("\"setPref\" needs one of \"int\", \"float\" or \"string\" with a value of that kind");
     }
-    if (c.contains("expectPref")) {
-        const json& p = c["expectPref"];
-        if (!p.is_object() || !p.contains("key") || !p["key"].is_string() || !p.contains("equals"))
-            return fail("\"expectPref\" needs a key and \"equals\"");
-        std::string key = p["key"];
-        json v = nullptr;
-        for (auto& e : store_->entries()) {
-            if (e.key != key) continue;
-            if (e.kind == PreferenceStore::Entry::Kind::Int) v = e.i;
-            else if (e.kind == PreferenceStore::Entry::Kind::Float) v = e.f;
-            else v = e.s;
-        }
-        if (!sameValue(v, p["equals"]))
-            return fail("expected preference '" + key + "' to be " + JsonFile::dump(p["equals"]) + ", it is " +
-                        JsonFile::dump(v));
-        return true;
-    }
-    if (c.contains("tap")) {
-        if (c["tap"] != true) return fail("\"tap\" takes true");
-        Input::tap();
-        return true;
-    }
-    if (c.contains("key")) {
-        auto k = c["key"].is_string() ? keyCodeFromName(c["key"].get<std::string>()) : std::nullopt;
-        if (!k || *k == KeyCode::None) return fail("unknown key " + JsonFile::dump(c["key"]));
-        // Through the window's path, so a focused screen takes Space or Return as a person's would.
-        // "ago": how long before this frame the key went down, as a platform stamps it.
-        double ago = 0;
-        if (c.contains("ago") && !SimArgs::duration(c["ago"], "ago", options_.dt, ago, error)) return fail(error);
-        pendingKeyAgo_.resize(pendingKeys_.size(), 0);
-        pendingKeys_.push_back(static_cast<int>(*k));
-        pendingKeyAgo_.push_back(ago);
-        return true;
-    }
-    if (c.contains("button")) {
-        std::string b = c["button"].is_string() ? c["button"].get<std::string>() : "";
-        if (b == "Fire1") Input::tapKey(KeyCode::LeftControl);
-        else if (b == "Fire2") Input::tapKey(KeyCode::LeftAlt);
-        else return fail("unknown button " + JsonFile::dump(c["button"]));
-        return true;
-    }
-    if (c.contains("click")) {
-        if (!c["click"].is_string()) return fail("\"click\" needs an object path");
-        SceneObject* o = World::current().findByPath(c["click"].get<std::string>());
-        if (!o) return fail("no object at '" + c["click"].get<std::string>() + "'");
-        if (clickHook) {
-            clickHook(*o);
-        } else if (Button* b = o->getComponent<Button>()) {
-            b->click();
-        }
-        return true;
-    }
-    if (c.contains("pointer")) {
-        if (!c["pointer"].is_string()) return fail("\"pointer\" needs an object path");
-        SceneObject* o = World::current().findByPath(c["pointer"].get<std::string>());
-        if (!o) return fail("no object at '" + c["pointer"].get<std::string>() + "'");
-        Vector2 at;
-        if (!EventSystem::current().centreOnScreen(*o, at))
-            return fail("'" + c["pointer"].get<std::string>() + "' is not laid out on screen");
-        pendingPointer_.emplace_back(at.x, at.y);
-        return true;
-    }
-    if (c.contains("call")) {
-        json result;
-        if (!c["call"].is_string()) return fail("\"call\" needs a path");
-        if (c.contains("args") && !c["args"].is_array()) return fail("\"args\" needs a list");
-        if (!call(c["call"], c.value("args", json::array()), result, error)) return fail(error);
-        if (!result.is_null()) print({{"result", result}});
-        return true;
-    }
-    if (c.contains("get")) {
-        json v;
-        if (!c["get"].is_string()) return fail("\"get\" needs a path");
-        if (!get(c["get"], v, error)) return fail(error);
-        print({{"value", v}});
-        return true;
-    }
-    if (c.contains("set")) {
-        if (!c["set"].is_string() || !c.contains("value")) return fail("\"set\" needs a path and a \"value\"");
-        if (!set(c["set"], c["value"], error)) return fail(error);
-        return true;
-    }
-    if (c.contains("load")) {
-        if (!c["load"].is_string()) return fail("\"load\" needs a scene name");
-        if (!loadScene_) return fail("no scene loader");
-        if (!loadScene_(c["load"].get<std::string>(), error)) return fail(error);
-        return true;
-    }
-    if (c.contains("prefs")) {
-        json all = json::object();
-        for (auto& e : store_->entries()) {
-            switch (e.kind) {
-                case PreferenceStore::Entry::Kind::Int: all[e.key] = e.i; break;
-                case PreferenceStore::Entry::Kind::Float: all[e.key] = e.f; break;
-                case PreferenceStore::Entry::Kind::String: all[e.key] = e.s; break;
-            }
-        }
-        print({{"prefs", all}});
-        return true;
-    }
-    if (c.contains("setPref")) {
-        const json& p = c["setPref"];
-        if (!p.is_object() || !p.contains("key") || !p["key"].is_string()) return fail("\"setPref\" needs a key");
-        std::string key = p["key"];
-        long long i = 0;
-        if (p.contains("int")) {
-            // The store holds 32-bit integers; a wider number would come back as another.
-            if (!SimArgs::intIn(p["int"], "int", INT32_MIN, INT32_MAX, i, error)) return fail(error);
-            if (!store_->setInt(key, static_cast<int>(i))) return fail(notSaved(key));
-        } else if (p.contains("float") && p["float"].is_number()) {
-            if (std::fabs(p["float"].get<double>()) > double(std::numeric_limits<float>::max()))
-                return fail("\"float\" is beyond the range of a 32-bit float");
-            if (!store_->setFloat(key, p["float"].get<float>())) return fail(notSaved(key));
-        } else if (p.contains("string") && p["string"].is_string()) {
-            if (!store_->setString(key, p["string"].get<std::string>())) return fail(notSaved(key));
-        } else {
-            return fail("\"setPref\" needs one of \"int\", \"float\" or \"string\" with a value of that kind");
-        }
-        return true;
-    }
-    if (c.contains("clock")) {
-        double s = 0;
-        if (!SimArgs::clockChange(c["clock"], s, error)) return fail(error);
-        clock_->advance(s);
-        return true;
-    }
+    return true;
+}
+
+bool SimSession::cmdClock(const json& c) {
+    std::string error;
+    double s = 0;
+    if (!SimArgs::clockChange(c["clock"], s, error)) return fail(error);
+    clock_->advance(s);
+    return true;
+}
+
+// The script commands, tried in this order: a line runs the first one whose name it has as a
+// key. Each help line is what `tonvia-sim --help` prints; docs/tonvia-sim.md has the long form.
+const std::vector<SimSession::Command>& SimSession::commands() {
+    static const std::vector<Command> table = {
+        {"frames", "{\"frames\": N}  run N frames", &SimSession::cmdFrames},
+        {"seconds", "{\"seconds\": S}  run the frames of S seconds of game time", &SimSession::cmdSeconds},
+        {"until", "{\"until\": PATH, \"equals\"|\"atLeast\"|\"atMost\": V, \"timeout\": S}  run frames until PATH holds",
+         &SimSession::cmdUntil},
+        {"expect", "{\"expect\": PATH, \"equals\"|\"atLeast\"|\"atMost\": V}  stop with an error unless PATH holds",
+         &SimSession::cmdExpect},
+        {"expectPref", "{\"expectPref\": {\"key\": K, \"equals\": V}}  stop with an error unless the stored preference is V",
+         &SimSession::cmdExpectPref},
+        {"tap", "{\"tap\": true}  one tap, as a click or Space would give", &SimSession::cmdTap},
+        {"key", "{\"key\": NAME, \"ago\": S}  press and release a key through the window's path", &SimSession::cmdKey},
+        {"button", "{\"button\": \"Fire1\"|\"Fire2\"}  press a virtual button", &SimSession::cmdButton},
+        {"click", "{\"click\": OBJECT}  click a UI element at its centre", &SimSession::cmdClick},
+        {"pointer", "{\"pointer\": OBJECT}  press and release the pointer over an element next frame",
+         &SimSession::cmdPointer},
+        {"call", "{\"call\": PATH, \"args\": [...]}  call an operation; prints {\"result\": ...} if it returns one",
+         &SimSession::cmdCall},
+        {"get", "{\"get\": PATH}  print {\"value\": ...}", &SimSession::cmdGet},
+        {"set", "{\"set\": PATH, \"value\": V}  set a field", &SimSession::cmdSet},
+        {"load", "{\"load\": SCENE}  load a scene and run frames until it is active", &SimSession::cmdLoad},
+        {"prefs", "{\"prefs\": \"*\"}  print every stored preference (any value)", &SimSession::cmdPrefs},
+        {"setPref", "{\"setPref\": {\"key\": K, \"int\"|\"float\"|\"string\": V}}  store a preference",
+         &SimSession::cmdSetPref},
+        {"clock", "{\"clock\": \"+400s\"|\"-2h\"|\"+90m\"|\"+1d\"}  move the wall clock", &SimSession::cmdClock},
+    };
+    return table;
+}
+
+std::string SimSession::commandHelp() {
+    std::string text;
+    for (const Command& cmd : commands()) text += "  " + std::string(cmd.help) + "\n";
+    return text;
+}
+
+bool SimSession::run(const json& c) {
+    for (const Command& cmd : commands())
+        if (c.contains(cmd.name)) return (this->*cmd.run)(c);
     for (auto& [name, fn] : extraCommands)
         if (c.contains(name)) return fn(c);
     return fail("unknown command: " + JsonFile::dump(c));

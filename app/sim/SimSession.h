@@ -52,6 +52,16 @@ public:
     // One command; false after printing its error.
     bool run(const nlohmann::json& command);
 
+    // A script command: the key that names it, its one-line help, what runs it.
+    struct Command {
+        const char* name;
+        const char* help;
+        bool (SimSession::*run)(const nlohmann::json& command);
+    };
+    static const std::vector<Command>& commands();
+    // One line per command, for --help.
+    static std::string commandHelp();
+
     void frames(int n);
     PreferenceStore& prefs() { return *store_; }
     ManualClock& clock() { return *clock_; }
@@ -66,6 +76,24 @@ public:
 
 private:
     bool fail(const std::string& message);
+    // The commands' handlers; each returns false after printing its error.
+    bool cmdFrames(const nlohmann::json& c);
+    bool cmdSeconds(const nlohmann::json& c);
+    bool cmdUntil(const nlohmann::json& c);
+    bool cmdExpect(const nlohmann::json& c);
+    bool cmdExpectPref(const nlohmann::json& c);
+    bool cmdTap(const nlohmann::json& c);
+    bool cmdKey(const nlohmann::json& c);
+    bool cmdButton(const nlohmann::json& c);
+    bool cmdClick(const nlohmann::json& c);
+    bool cmdPointer(const nlohmann::json& c);
+    bool cmdCall(const nlohmann::json& c);
+    bool cmdGet(const nlohmann::json& c);
+    bool cmdSet(const nlohmann::json& c);
+    bool cmdLoad(const nlohmann::json& c);
+    bool cmdPrefs(const nlohmann::json& c);
+    bool cmdSetPref(const nlohmann::json& c);
+    bool cmdClock(const nlohmann::json& c);
     bool resolve(const SimPath& p, SceneObject*& obj, Component*& comp, std::string& error);
 
     Options options_;

@@ -68,8 +68,10 @@ void TypeRegistry::finalize() {
         if (order.size() == info->fields.size()) continue;
         order.resize(info->fields.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        // Through a plain reference: clang 14 cannot capture a structured binding.
+        const auto& fields = info->fields;
         std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return info->fields[a].name < info->fields[b].name; });
+                         [&](std::size_t a, std::size_t b) { return fields[a].name < fields[b].name; });
     }
     t.finalized.store(true, std::memory_order_release);
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/data/AssetCache.h"
+#include "engine/platform/ProgramFiles.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/SceneFile.h"
 #include "game/GameTypes.h"
@@ -22,15 +23,17 @@
 #include "game/import/TrackAnalyser.h"
 #include "game/import/TrackImporter.h"
 
-#ifndef TONVIA_DEFAULT_CONTENT
-#define TONVIA_DEFAULT_CONTENT "content"
-#endif
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: tonvia-level-builder BEATLIST.json [-o SCENE.json] [--content DIR] [--no-check]\n"
+    "Writes the level scene a beat list describes (by default CONTENT/scenes/levels/<scene>.json)\n"
+    "after the game's scene loader has accepted it; --no-check skips that load.\n"
+    "The content folder is by default the one beside the program.\n";
+
 int usage() {
-    std::fprintf(stderr,
-                 "usage: tonvia-level-builder BEATLIST.json [-o SCENE.json] [--content DIR] [--no-check]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -39,7 +42,8 @@ int usage() {
 // (OUT.easy.beats.json, OUT.hard.beats.json). Their "music" names audio/levels/<file's stem>,
 // where the designer puts the track.
 int fromAudio(int argc, char** argv) {
-    std::string file, out, content = TONVIA_DEFAULT_CONTENT;
+    std::string file, out, content = engine::ProgramFiles::contentFolder();
+    if (content.empty()) content = "content";
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--beats-out" && i + 1 < argc)
@@ -91,10 +95,19 @@ int main(int argc, char** argv) {
     // The check loads the built scene, which names the game's component types.
     registerGameTypes();
     if (argc >= 2 && std::string(argv[1]) == "--from-audio") return fromAudio(argc, argv);
-    std::string input, output, content = TONVIA_DEFAULT_CONTENT;
+    std::string input, output, content = engine::ProgramFiles::contentFolder();
+    if (content.empty()) content = "content";
     bool check = true;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::printf("tonvia-level-builder %s\n", TONVIA_VERSION);
+            return 0;
+        }
         if ((a == "-o" || a == "--out") && i + 1 < argc)
             output = argv[++i];
         else if (a == "--content" && i + 1 < argc)

@@ -97,7 +97,7 @@ std::optional<Score> Score::fromJson(const nlohmann::json& j, std::string& error
                                         "gain",  "seed",        "instruments",  "patterns",    "arrangement",
                                         "notes", "channels",    "delay",        "reverb",      "comment"};
     for (auto& [key, value] : j.items()) {
-        if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; })) {
+        if (std::none_of(std::begin(known), std::end(known), [&key = key](const char* k) { return key == k; })) {
             error = "unknown field '" + key + "'";
             return std::nullopt;
         }

@@ -12,8 +12,11 @@
 
 namespace {
 
+constexpr const char* kUsage = "usage: tonvia-synth SCORE.json -o OUT.ogg|OUT.wav\n"
+                               "Renders a level's music from its score. The same score gives the same file.\n";
+
 int usage() {
-    std::fprintf(stderr, "usage: tonvia-synth SCORE.json -o OUT.ogg|OUT.wav\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -23,6 +26,14 @@ int main(int argc, char** argv) {
     std::string input, output;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::printf("tonvia-synth %s\n", TONVIA_VERSION);
+            return 0;
+        }
         if ((a == "-o" || a == "--out") && i + 1 < argc)
             output = argv[++i];
         else if (!a.empty() && a[0] != '-' && input.empty())

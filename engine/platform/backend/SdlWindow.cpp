@@ -8,11 +8,15 @@
 
 #include "engine/log/Log.h"
 #include "engine/platform/KeyCode.h"
+#include "engine/platform/ProgramFiles.h"
 #include "engine/platform/backend/X11Window.h"
 
 namespace engine {
 
 namespace {
+
+// The desktop entry's StartupWMClass and the icon's name.
+constexpr const char* kWindowClass = "tonvia";
 
 KeyCode toKeyCode(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
@@ -125,10 +129,30 @@ bool openOn(int width, int height, const std::string& title, bool fullScreen, SD
     return true;
 }
 
+// Who the window is to the desktop: the class its menu entry names (StartupWMClass), so the
+// window is grouped with the entry, and the same name for the sound server and the session.
+void nameTheApp() {
+    SDL_SetHint(SDL_HINT_APP_NAME, "Tonvia");
+    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+}
+
+// The icon the window shows in the task bar and switcher, from the content folder beside the
+// program (a bitmap with alpha, which SDL reads itself); without one the desktop shows its own.
+void setIcon(SDL_Window* window) {
+    std::string content = ProgramFiles::contentFolder();
+    if (content.empty()) return;
+    SDL_Surface* icon = SDL_LoadBMP((content + "/icons/tonvia.bmp").c_str());
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::create(int width, int height, std::string_view title, bool fullScreen) {
     std::string name(title);
+    nameTheApp();
     std::string why;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
@@ -157,6 +181,7 @@ std::unique_ptr<SdlWindow> SdlWindow::create(int width, int height, std::string_
     w->driver_ = driver ? driver : "";
     X11Window::watchConnection(window);
     SDL_GL_MakeCurrent(window, context);
+    setIcon(window);
     // One extra hold on the GL driver for the rest of the process: closing the last window must
     // not unload it, or a leak checker at exit sees the driver's own allocations with no module
     // name to excuse them by.
