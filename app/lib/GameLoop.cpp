@@ -4,6 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "game/authoring/LevelAutoplay.h"
+#include "game/hud/UIController.h"
 #include "game/legacy/LegacyAutoplay.h"
 
 #include <algorithm>
@@ -64,6 +65,8 @@ void GameLoop::handleWindowEvents(const engine::PlatformEvents& events) {
     if (events.focusLost) countIn_.focusLost();
     if (events.focusGained) countIn_.focusGained();
     engine::AudioEngine::instance().setSuspended(countIn_.suspendsAudio());
+    // A level's item bar is up while the game stands still.
+    if (events.focusLost || events.focusGained) UIController::setPaused(!countIn_.runsGame());
 }
 
 void GameLoop::updateNotice(double wallSeconds) {
@@ -92,7 +95,10 @@ void GameLoop::drawPaused(double wallSeconds) {
     countIn_.draw(overlay, window_.width(), window_.height());
     for (const engine::UiDrawItem& item : noticeDraw_.items()) overlay.add(item);
     render_.draw(window_.width(), window_.height(), 0, &overlay);
-    if (countIn_.runsGame()) engine::AudioEngine::instance().setSuspended(false);
+    if (countIn_.runsGame()) {
+        engine::AudioEngine::instance().setSuspended(false);
+        UIController::setPaused(false);
+    }
 }
 
 int GameLoop::run() {

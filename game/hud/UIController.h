@@ -57,6 +57,9 @@ public:
     // The result card's heading, one shown by how the run ended; either may be left out.
     engine::Ref<engine::SceneObject> completeHeading;
     engine::Ref<engine::SceneObject> deathHeading;
+    // The cubes, hearts and refill bar: up before the start, on pause, on death and at the end,
+    // hidden while the cube runs so the near track stays clear. May be left out.
+    engine::Ref<engine::SceneObject> itemsBar;
 
     // Up to 1 at half time and back to 0: the star pop.
     engine::AnimationCurve bumpCurve;
@@ -64,6 +67,11 @@ public:
     engine::AnimationCurve easeCurve;
 
     void start() override;
+    void update() override;
+
+    // The game loop's pause (focus lost) and resume: no frame runs while paused, so the bar is
+    // shown here at once.
+    static void setPaused(bool paused);
 
     void RefreshItems();
     void startLevel();
@@ -79,5 +87,9 @@ public:
 private:
     HudItems hud();
 
+    void showItemsBar();
+
     bool continueRequested_ = false;
+    bool running_ = false;  // a run started here and has not ended
+    static bool paused_;
 };

@@ -46,7 +46,12 @@ constexpr const char* kGemTemplate = "level/Gem";
 constexpr const char* kCrownTemplate = "level/Crown";
 constexpr const char* kLandingTemplate = "level/Landing";
 constexpr const char* kFillBarTemplate = "level/FillBar";
-constexpr const char* kHeartSprite = "sprites/hud/Heart.png";
+constexpr const char* kHeartSprite = "sprites/heart.png";
+// One icon set, drawn by tools/frontend/make_icons.py: each the shape it stands for on the track.
+constexpr const char* kGemIcon = "sprites/gem.png";
+constexpr const char* kCrownIcon = "sprites/crown.png";
+constexpr const char* kCubeIcon = "sprites/cube.png";
+constexpr const char* kTickIcon = "sprites/tick.png";
 constexpr const char* kStarBeep = "audio/levels/StarBeep";
 
 double r3(double v) {
@@ -1081,43 +1086,49 @@ private:
             json::array({call("gameManager", "GameManager", "startLevel"), show("startPrompt", false)}),
             green);
 
-        // Playing HUD: percentage and the two counters over the world, outlined so they read over
-        // the white track; slides down from above at the start and up behind the result card.
-        add("hud", ui("score", "Score", "hudCanvas", rect({0.5, 0.5}, {0, 1150}, {1000, 170})));
-        add("hud", ui("percentText", "Percentage", "score", rect({0.5, 0.5}, {0, 0}, {360, 150}),
-                      json::array({outlined(text("0%", 88), 5)})));
+        // Playing HUD: one compact row at the screen's top edge, out of the track's way, each
+        // part on a dark pill so it reads over every level's colours. The group hangs from the
+        // top edge: the run's slide to 315 puts the row just inside it (12 units down), the
+        // result's slide to 418 takes it out above the screen, and the start's 1150 is far above.
+        constexpr double kRowY = -(315 + 12 + 45);
+        json scoreRect = rect({0.5, 1}, {0, 1150}, {0, 0}, {0.5, 1});
+        scoreRect["anchorMin"] = vec2(0, 1);
+        add("hud", ui("score", "Score", "hudCanvas", scoreRect));
+        add("hud", ui("percentBack", "PercentBack", "score", rect({1, 0.5}, {-175, kRowY}, {290, 90}),
+                      json::array({image(dim, "rounded", 45)})));
+        add("hud", ui("percentText", "Percentage", "score", rect({1, 0.5}, {-175, kRowY}, {290, 90}),
+                      json::array({outlined(text("0%", 62), 4)})));
         const struct {
             const char* id;
             const char* name;
             double x;
             std::array<double, 4> c;
             const char* sprite;
-        } counters[] = {{"gem", "GemCounter", -340, cyan, "rounded"},
-                        {"crown", "CrownCounter", 340, gold, "star"}};
+        } counters[] = {{"gem", "GemCounter", 160, cyan, kGemIcon},
+                        {"crown", "CrownCounter", 440, gold, kCrownIcon}};
         for (const auto& k : counters) {
             const std::string id = k.id;
-            add("hud", ui(id + "Counter", k.name, "score", rect({0.5, 0.5}, {k.x, 0}, {260, 120})));
+            add("hud", ui(id + "Counter", k.name, "score", rect({0, 0.5}, {k.x, kRowY}, {260, 90}),
+                          json::array({image(dim, "rounded", 45)})));
             // A dark edge under each icon, as the texts have: a cyan gem on the Cube level's cyan
             // finish pad is otherwise gone.
-            add("hud", ui(id + "IconEdge", "IconEdge", id + "Counter", rect({0.5, 0.5}, {-80, 0}, {84, 84}),
-                          json::array({image(edge, k.sprite, id == "gem" ? 17 : 0)})));
-            add("hud", ui(id + "Icon", "Icon", id + "Counter", rect({0.5, 0.5}, {-80, 0}, {70, 70}),
-                          json::array({image(k.c, k.sprite, id == "gem" ? 12 : 0)})));
+            add("hud", ui(id + "IconEdge", "IconEdge", id + "Counter", rect({0.5, 0.5}, {-80, 0}, {70, 70}),
+                          json::array({image(edge, k.sprite)})));
+            add("hud", ui(id + "Icon", "Icon", id + "Counter", rect({0.5, 0.5}, {-80, 0}, {60, 60}),
+                          json::array({image(k.c, k.sprite)})));
             // Left-aligned from just past the icon: a centred "16/27" ran into it.
-            json count = outlined(text("0/0", 56));
+            json count = outlined(text("0/0", 46));
             count["alignment"] = 0;
-            add("hud", ui(id + "Text", "Count", id + "Counter", rect({0.5, 0.5}, {58, 0}, {176, 100}),
+            add("hud", ui(id + "Text", "Count", id + "Counter", rect({0.5, 0.5}, {50, 0}, {160, 80}),
                           json::array({count})));
-            // Grows in place of the count once all are taken.
-            // A green disc with a check in it, on a dark edge: a bare disc reads as a light.
-            json tick = ui(id + "Tick", "Tick", id + "Counter", rect({0.5, 0.5}, {40, 0}, {88, 88}),
+            // Grows in place of the count once all are taken: a green disc with the check cut
+            // out, on a dark edge, as big as the row allows.
+            json tick = ui(id + "Tick", "Tick", id + "Counter", rect({0.5, 0.5}, {40, 0}, {84, 84}),
                            json::array({image(edge, "circle")}));
             tick["scale"] = vec3(0, 0, 0);
             add("hud", tick);
-            add("hud", ui(id + "TickDisc", "Disc", id + "Tick", rect({0.5, 0.5}, {0, 0}, {74, 74}),
-                          json::array({image(green, "circle")})));
-            add("hud", ui(id + "TickCheck", "Check", id + "Tick", stretch(),
-                          json::array({outlined(text("\u2713", 56), 2)})));
+            add("hud", ui(id + "TickCheck", "Check", id + "Tick", rect({0.5, 0.5}, {0, 0}, {74, 74}),
+                          json::array({image(green, kTickIcon)})));
         }
 
         // Visible before the start, off to the left while playing.
@@ -1132,7 +1143,7 @@ private:
         add("hud", ui("itemsBar", "ItemsBar", "items", rect({0.5, 0.5}, {0, 100}, {700, 100}),
                       json::array({image(dim, "rounded", 40)})));
         add("hud", ui("cubeIcon", "CubeIcon", "itemsBar", rect({0.5, 0.5}, {-270, 0}, {60, 60}),
-                      json::array({image({0.95, 0.95, 1, 1}, "rounded", 8)})));
+                      json::array({image({0.95, 0.95, 1, 1}, kCubeIcon)})));
         add("hud", ui("cubeCount", "CubeCount", "itemsBar", rect({0.5, 0.5}, {-180, 0}, {110, 90}),
                       json::array({text("15", 54)})));
         add("hud", ui("refillTimerText", "RefillTimer", "itemsBar", rect({0.5, 0.5}, {0, 0}, {220, 80}),
@@ -1175,12 +1186,12 @@ private:
             star["active"] = false;
             add("hud", star);
         }
-        add("hud", ui("resultCrownIcon", "CrownIcon", "resultCard", rect({0.5, 0.5}, {-290, 95}, {64, 64}),
-                      json::array({image(gold, "star")})));
+        add("hud", ui("resultCrownIcon", "CrownIcon", "resultCard", rect({0.5, 0.5}, {-290, 95}, {72, 72}),
+                      json::array({image(gold, kCrownIcon)})));
         add("hud", ui("resultCrowns", "ResultCrowns", "resultCard", rect({0.5, 0.5}, {-150, 95}, {220, 90}),
                       json::array({text("0/0", 60, gold)})));
-        add("hud", ui("resultGemIcon", "GemIcon", "resultCard", rect({0.5, 0.5}, {110, 95}, {56, 56}),
-                      json::array({image(cyan, "rounded", 12)})));
+        add("hud", ui("resultGemIcon", "GemIcon", "resultCard", rect({0.5, 0.5}, {110, 95}, {72, 72}),
+                      json::array({image(cyan, kGemIcon)})));
         add("hud", ui("resultGems", "ResultGems", "resultCard", rect({0.5, 0.5}, {250, 95}, {220, 90}),
                       json::array({text("0/0", 60, cyan)})));
         add("hud", ui("percentBarBack", "PercentBar", "resultCard", rect({0.5, 0.5}, {0, -10}, {760, 56}),
@@ -1338,6 +1349,7 @@ private:
              {"items", objRef("items")},
              {"score", objRef("score")},
              {"backBtn", objRef("backBtn")},
+             {"itemsBar", objRef("itemsBar")},
              {"cubeText1", objRef("cubeCount")},
              {"cubeText2", objRef("refillCubes")},
              {"heartText1", objRef("heartCount")},
