@@ -1093,6 +1093,7 @@ private:
         constexpr double kRowY = -(315 + 12 + 45);
         json scoreRect = rect({0.5, 1}, {0, 1150}, {0, 0}, {0.5, 1});
         scoreRect["anchorMin"] = vec2(0, 1);
+        scoreRect["anchorMax"] = vec2(1, 1);
         add("hud", ui("score", "Score", "hudCanvas", scoreRect));
         add("hud", ui("percentBack", "PercentBack", "score", rect({1, 0.5}, {-175, kRowY}, {290, 90}),
                       json::array({image(dim, "rounded", 45)})));
