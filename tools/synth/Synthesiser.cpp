@@ -92,6 +92,15 @@ std::vector<float> renderStereo(const Score& score) {
             any = true;
         }
         if (!any) continue;
+        // The section's level rides on every voice but the turn accents, before the sends, so
+        // the echo and the room follow it.
+        if (!score.dynamics.empty() && name != score.accentInstrument) {
+            const double samplesPerBeat = spb * score.sampleRate;
+            for (std::size_t i = 0; i < frames; i += 64) {
+                const float g = float(score.dynamicsGain(double(i) / samplesPerBeat));
+                for (std::size_t k = i; k < std::min(frames, i + 64); ++k) voice[k] *= g;
+            }
+        }
         // Equal power, scaled so a centred voice keeps its mono level on each side.
         const double angle = (in.pan + 1) * std::numbers::pi / 4;
         const float gl = float(std::cos(angle) * std::sqrt(2.0)), gr = float(std::sin(angle) * std::sqrt(2.0));
@@ -109,9 +118,11 @@ std::vector<float> renderStereo(const Score& score) {
              score.delayFeedback);
     room(hall, left, right, score.sampleRate, score.reverbSize, score.reverbWet);
     std::vector<float> out(frames * 2);
+    const double ceiling = std::pow(10.0, score.ceiling / 20);
     for (std::size_t i = 0; i < frames; ++i) {
-        out[2 * i] = float(std::tanh(double(left[i]) * score.gain));
-        out[2 * i + 1] = float(std::tanh(double(right[i]) * score.gain));
+        const double mid = 0.5 * (double(left[i]) + right[i]), side = 0.5 * (double(left[i]) - right[i]) * score.width;
+        out[2 * i] = float(ceiling * std::tanh((mid + side) * score.gain));
+        out[2 * i + 1] = float(ceiling * std::tanh((mid - side) * score.gain));
     }
     return out;
 }
