@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/lib/AppSetup.h"
+#include "app/doubles/TestDoubleWiring.h"
 #include "app/lib/ServiceWiring.h"
 #include "engine/data/SceneManager.h"
 #include "engine/log/Log.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     engine::SimSession session(so, std::cout);
     LeaveSceneToExit leaveScene;  // after the session, so it goes first
     // Scripts steer the doubles through their static operations ("AdsTestDouble.failNextShow").
-    ServiceWiring::installTestDoubles();
+    TestDoubleWiring::install();
     if (!setUpGame(opts, session, error)) {
         session.print({{"error", error}});
         return 1;

@@ -249,9 +249,10 @@ int main(int argc, char** argv) {
         usesPlayerStore ? engine::PreferenceStore::open(dataDir) : engine::PreferenceStore::inMemory();
     engine::PreferenceStore::setCurrent(prefs.get());
     engine::AudioEngine::instance().init(!screenshot);
-    // A screenshot is repeatable and writes nothing: no house ads, no consent form, no files.
+    // A screenshot is repeatable and writes nothing: the desktop services offline, so no house
+    // ad and no consent form, and no folder for their files.
     if (screenshot)
-        ServiceWiring::installTestDoubles();
+        ServiceWiring::installDesktop(std::string(), ServiceWiring::Network::Offline);
     else
         ServiceWiring::installDesktop(opts.dataDir.empty() ? playerDataDir() : opts.dataDir);
 

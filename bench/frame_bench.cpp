@@ -28,7 +28,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/modules/EngineModules.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -281,7 +281,7 @@ BENCHMARK(BM_SceneWalkTwentyThousand)->Unit(benchmark::kMicrosecond)->MinTime(0.
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    Runtime::install();
+    EngineModules::install();
     gWindow = Window::create(kWidth, kHeight, "frame bench");
     if (gWindow) gRenderer = Renderer::create();
     if (!gRenderer) {

@@ -22,7 +22,7 @@
 #include "engine/render/QualityState.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/modules/EngineModules.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiGroup.h"
 #include "game/frontend/LoadGame.h"
@@ -134,7 +134,7 @@ BENCHMARK(BM_MenuFrame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTim
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    Runtime::install();
+    EngineModules::install();
     SceneManager::instance().install();
     SceneManager::instance().setContentRoot(TONVIA_CONTENT_DIR);
     gWindow = Window::create(kWidth, kHeight, "frontend bench");

@@ -12,7 +12,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/modules/EngineModules.h"
 #include "game/authoring/LevelAutoplay.h"
 #include "game/level/GameManager.h"
 
@@ -21,7 +21,7 @@ namespace {
 void setUp() {
     static bool done = false;
     if (!done) {
-        engine::Runtime::install();
+        engine::EngineModules::install();
         engine::SceneManager::instance().install();
         engine::SceneManager::instance().setContentRoot(TONVIA_CONTENT_DIR);
         done = true;

@@ -14,7 +14,7 @@
 #include "engine/data/AssetCache.h"
 #include "engine/data/SceneManager.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/modules/EngineModules.h"
 #include "game/level/GameManager.h"
 #include "tools/synth/Score.h"
 #include "tools/synth/Synthesiser.h"
@@ -26,7 +26,7 @@ const char* const kLevels[] = {"Game4", "Game2", "Dream", "FairyTale", "Cube"};
 void setUp() {
     static bool done = false;
     if (!done) {
-        engine::Runtime::install();
+        engine::EngineModules::install();
         engine::SceneManager::instance().install();
         engine::SceneManager::instance().setContentRoot(TONVIA_CONTENT_DIR);
         done = true;

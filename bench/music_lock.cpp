@@ -36,7 +36,7 @@
 #include "engine/data/SceneManager.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/modules/EngineModules.h"
 #include "engine/core/World.h"
 #include "game/authoring/LevelAutoplay.h"
 #include "game/authoring/LevelBeats.h"
@@ -262,7 +262,7 @@ int main(int argc, char** argv) {
     engine::Log::addSink([](engine::LogLevel level, std::string_view msg) {
         if (level != engine::LogLevel::Info) std::fprintf(stderr, "%.*s\n", int(msg.size()), msg.data());
     });
-    engine::Runtime::install();
+    engine::EngineModules::install();
     engine::SceneManager::instance().install();
     engine::SceneManager::instance().setContentRoot(TONVIA_CONTENT_DIR);
     auto store = engine::PreferenceStore::inMemory();

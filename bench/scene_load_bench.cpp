@@ -35,7 +35,7 @@ public:
     engine::Vector3 axis;
     engine::Ref<engine::SceneObject> group;
 };
-TONVIA_COMPONENT(BenchMover);
+TONVIA_TEST_COMPONENT(BenchMover);
 
 class BenchLook : public engine::Behaviour {
 public:
@@ -50,7 +50,7 @@ public:
     engine::Color tint;
     std::shared_ptr<engine::Material> material;
 };
-TONVIA_COMPONENT(BenchLook);
+TONVIA_TEST_COMPONENT(BenchLook);
 
 constexpr int kGroups = 100;
 constexpr int kPerGroup = 49;          // + the group itself: 5,000 objects

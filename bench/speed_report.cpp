@@ -25,7 +25,7 @@
 #include "engine/data/SceneManager.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/modules/EngineModules.h"
 #include "game/authoring/LevelAutoplay.h"
 #include "game/level/GameManager.h"
 
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     engine::Log::setMinimumLevel(engine::LogLevel::Error);
     auto store = engine::PreferenceStore::inMemory();
     engine::PreferenceStore::setCurrent(store.get());
-    engine::Runtime::install();
+    engine::EngineModules::install();
     engine::SceneManager::instance().install();
     engine::SceneManager::instance().setContentRoot(argv[2]);
     engine::Engine::instance().reset();

@@ -245,5 +245,5 @@ void registerStatics() {
 }
 
 }  // namespace
-TONVIA_STATICS(registerStatics);
+TONVIA_STATICS(MiscUtils, registerStatics);
 }  // namespace KorvexUtils

@@ -13,5 +13,5 @@ void registerStatics() {
     R::readOnly("PlayerPrefKeys.MATCH_TYPE", [] { return std::string(PlayerPrefKeys::MATCH_TYPE); });
 }
 }  // namespace
-TONVIA_STATICS(registerStatics);
+TONVIA_STATICS(PlayerPrefKeys, registerStatics);
 }  // namespace KorvexUtils

@@ -50,5 +50,5 @@ void registerStatics() {
     R::op("Randoms.RandomVector2", &Randoms::RandomVector2);
 }
 }  // namespace
-TONVIA_STATICS(registerStatics);
+TONVIA_STATICS(Randoms, registerStatics);
 }  // namespace KorvexUtils

@@ -70,5 +70,5 @@ void registerStatics() {
 }
 
 }  // namespace
-TONVIA_STATICS(registerStatics);
+TONVIA_STATICS(Range, registerStatics);
 }  // namespace KorvexUtils

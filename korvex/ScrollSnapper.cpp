@@ -30,7 +30,7 @@ void registerStatics() {
 // The glide is over once closer than half a unit.
 constexpr float kArrivedSquared = 0.25f;
 }  // namespace
-TONVIA_STATICS(registerStatics);
+TONVIA_STATICS(ScrollSnapper, registerStatics);
 
 void ScrollSnapper::describe(engine::TypeBuilder<ScrollSnapper>& t) {
     t.field("fastSwipeThresholdTime", &ScrollSnapper::fastSwipeThresholdTime)

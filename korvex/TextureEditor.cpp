@@ -190,5 +190,5 @@ void registerStatics() {
     R::op("TextureEditor.ColorLerpUnclamped", &TextureEditor::ColorLerpUnclamped);
 }
 }  // namespace
-TONVIA_STATICS(registerStatics);
+TONVIA_STATICS(TextureEditor, registerStatics);
 }  // namespace KorvexUtils::Texture2DUtils

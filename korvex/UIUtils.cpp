@@ -225,5 +225,5 @@ void registerStatics() {
 }
 
 }  // namespace
-TONVIA_STATICS(registerStatics);
+TONVIA_STATICS(UIUtils, registerStatics);
 }  // namespace KorvexUtils

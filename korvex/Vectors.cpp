@@ -79,5 +79,5 @@ void registerStatics() {
 }
 
 }  // namespace
-TONVIA_STATICS(registerStatics);
+TONVIA_STATICS(Vectors, registerStatics);
 }  // namespace KorvexUtils::TwoDimesional

@@ -7,7 +7,9 @@
 #include "engine/math/Random.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/QualityState.h"
-#include "engine/runtime/Runtime.h"
+#include "sdk/desktop/DesktopTypes.h"
+#include "engine/modules/EngineModules.h"
+#include "game/GameTypes.h"
 #include "game/progress/KeyMigration.h"
 #include "game/progress/PlayerPrefKeys.h"
 
@@ -30,7 +32,9 @@ std::string findSceneFile(const std::filesystem::path& content, const std::strin
 }  // namespace
 
 bool GameWiring::install(const AppOptions& opts, engine::PreferenceStore& prefs, std::string& error) {
-    engine::Runtime::install();
+    engine::EngineModules::install();
+    registerGameTypes();
+    sdk::registerDesktopTypes();
     engine::Random::global().seed(opts.seed);
     std::filesystem::path content = contentDirFor(opts);
     if (!std::filesystem::is_directory(content)) {

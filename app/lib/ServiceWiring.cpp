@@ -10,33 +10,16 @@
 #include "sdk/desktop/DesktopShare.h"
 #include "sdk/desktop/DesktopTelemetry.h"
 #include "sdk/share/UnavailableAndroidBridge.h"
-#include "sdk/testing/AdsTestDouble.h"
-#include "sdk/testing/AnalyticsTestDouble.h"
-#include "sdk/testing/ConsentTestDouble.h"
-#include "sdk/testing/ReviewTestDouble.h"
-#include "sdk/testing/ShareTestDouble.h"
-#include "sdk/testing/TelemetryTestDouble.h"
 
-void ServiceWiring::installDesktop(const std::string& dataDir) {
+void ServiceWiring::installDesktop(const std::string& dataDir, Network network) {
+    const bool offline = network == Network::Offline;
     sdk::Services::Set s;
-    s.ads = std::make_shared<sdk::DesktopAds>();
-    s.consent = std::make_shared<sdk::DesktopConsent>(dataDir);
+    s.ads = std::make_shared<sdk::DesktopAds>(offline);
+    s.consent = std::make_shared<sdk::DesktopConsent>(dataDir, offline);
     s.analytics = std::make_shared<sdk::DesktopAnalytics>(dataDir);
     s.telemetry = std::make_shared<sdk::DesktopTelemetry>(dataDir);
     s.review = std::make_shared<sdk::DesktopReview>();
     s.share = std::make_shared<sdk::DesktopShare>();
-    s.android = std::make_shared<sdk::UnavailableAndroidBridge>();
-    sdk::Services::install(std::move(s));
-}
-
-void ServiceWiring::installTestDoubles() {
-    sdk::Services::Set s;
-    s.ads = std::make_shared<sdk::AdsTestDouble>();
-    s.consent = std::make_shared<sdk::ConsentTestDouble>();
-    s.analytics = std::make_shared<sdk::AnalyticsTestDouble>();
-    s.telemetry = std::make_shared<sdk::TelemetryTestDouble>();
-    s.review = std::make_shared<sdk::ReviewTestDouble>();
-    s.share = std::make_shared<sdk::ShareTestDouble>();
     s.android = std::make_shared<sdk::UnavailableAndroidBridge>();
     sdk::Services::install(std::move(s));
 }

@@ -21,7 +21,7 @@
 #include "engine/data/JsonFile.h"
 #include "app/sim/SimArgs.h"
 #include "app/sim/SimPath.h"
-#include "engine/time/ManualClock.h"
+#include "engine/clock/ManualClock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputFeed.h"

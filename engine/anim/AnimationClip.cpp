@@ -5,6 +5,7 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Transform.h"
+#include "engine/core/StaticRegistry.h"
 #include "engine/data/AssetCache.h"
 #include "engine/data/JsonFile.h"
 
@@ -33,12 +34,13 @@ void makeLinear(AnimationCurve& c) {
     c = AnimationCurve(std::move(keys));
 }
 
-const bool kRegistered = [] {
+// Scenes name these assets; the kind is known once the layer's type list has run.
+void registerAssetKind() {
     AssetCache::instance().registerKind(AnimationClip::kAssetKind, &AnimationClip::load);
-    return true;
-}();
+}
 
 }  // namespace
+TONVIA_STATICS(AnimationClip, registerAssetKind);
 
 std::optional<AnimatedProperty> AnimationClip::parseProperty(std::string_view n) {
     for (std::size_t i = 0; i < kPropertyNames.size(); ++i)

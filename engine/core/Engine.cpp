@@ -6,7 +6,6 @@
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 
 namespace engine {
 
@@ -64,7 +63,7 @@ void Engine::frame(double wallSeconds) {
 
 void Engine::inputPhase() {
     if (hooks_.platformEvents) hooks_.platformEvents();
-    Input::beginFrame();
+    if (hooks_.beginInput) hooks_.beginInput();
 }
 
 void Engine::activateScenesPhase() {
@@ -115,7 +114,6 @@ void Engine::reset() {
     RoutineScheduler::current().clear();
     for (auto& r : hooks_.onReset) r();
     Time::reset();
-    Input::reset();
     accumulator_ = 0;
 }
 

@@ -35,6 +35,7 @@ public:
         // while it plays, else the wall time. Unset: the wall time.
         std::function<FrameClock(double wallSeconds)> frameClock;
         std::function<void()> platformEvents;   // feeds Input before the frame's input is taken
+        std::function<void()> beginInput;       // takes this frame's input (the input module sits above the core)
         std::function<void()> activateScenes;   // finished scene loads
         std::function<void(float)> physicsStep; // one step, then contact reactions
         std::function<void(double)> audioUpdate;  // at the frame's end, with its wall seconds

@@ -71,8 +71,10 @@ public:
     }
 };
 
-// Runs `fn` once at static-initialisation time: TONVIA_STATICS(registerUtilities);
-#define TONVIA_STATICS(fn) \
-    static const bool TONVIA_CONCAT(tonvia_statics_, __LINE__) = ((fn)(), true)
+// In a library's .cpp file: TONVIA_STATICS(Utilities, registerUtilities); defines the function
+// that its layer's type list calls once at start to run `fn`. Named after the file, once per file.
+#define TONVIA_STATICS(name, fn) \
+    void tonviaStatics_##name() { (fn)(); } \
+    static_assert(true)
 
 }  // namespace engine

@@ -87,5 +87,5 @@ void registerTimeStatics() {
     StaticRegistry::readOnly("Time.unscaledTime", [] { return Time::unscaledTime(); });
 }
 }  // namespace
-TONVIA_STATICS(registerTimeStatics);
+TONVIA_STATICS(Time, registerTimeStatics);
 }  // namespace engine

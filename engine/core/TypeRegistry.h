@@ -14,7 +14,8 @@
 
 namespace engine {
 
-// Every component type, by name and by C++ type. Filled by static registrars before main().
+// Every component type, by name and by C++ type. Filled by the layers' type lists at start (and by
+// tests' own registrars).
 class TypeRegistry {
 public:
     static TypeInfo& add(std::string name, std::type_index type);
@@ -155,8 +156,7 @@ private:
     TypeInfo& info_;
 };
 
-// Registers T under `name` at static-initialisation time; T::describe(TypeBuilder<T>&) runs when
-// the registry is first read.
+// Registers T under `name`; T::describe(TypeBuilder<T>&) runs when the registry is first read.
 template <class T>
 struct TypeRegistrar {
     explicit TypeRegistrar(const char* name) {
@@ -172,7 +172,13 @@ struct TypeRegistrar {
 
 #define TONVIA_CONCAT2(a, b) a##b
 #define TONVIA_CONCAT(a, b) TONVIA_CONCAT2(a, b)
-// One line in the class's .cpp file: TONVIA_COMPONENT(CubeController);
-#define TONVIA_COMPONENT(T) static ::engine::TypeRegistrar<T> TONVIA_CONCAT(tonvia_registrar_, __LINE__)(#T)
+// One line in a library class's .cpp file: TONVIA_COMPONENT(CubeController); defines the function
+// that its layer's type list (written by tools/dev/type_lists.py) calls once at start. Libraries
+// link only what is referenced, so nothing registers itself.
+#define TONVIA_COMPONENT(T) \
+    void tonviaRegister_##T() { ::engine::TypeRegistrar<T> registrar(#T); } \
+    static_assert(true)
+// In a test's or benchmark's own file, which is linked whole: registers at static initialisation.
+#define TONVIA_TEST_COMPONENT(T) static ::engine::TypeRegistrar<T> TONVIA_CONCAT(tonvia_registrar_, __LINE__)(#T)
 
 }  // namespace engine

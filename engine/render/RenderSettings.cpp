@@ -39,7 +39,7 @@ void registerStatics() {
     StaticRegistry::field("RenderSettings.fogEndDistance", &state().fogEnd);
     StaticRegistry::field("RenderSettings.ambientLight", &state().ambient);
 }
-TONVIA_STATICS(registerStatics);
 }  // namespace
+TONVIA_STATICS(RenderSettings, registerStatics);
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 
 #include "engine/render/RenderFrame.h"
 #include "engine/render/SceneRenderer.h"
-#include "engine/render/UiDrawList.h"
+#include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiRenderer.h"
 

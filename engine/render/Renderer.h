@@ -10,7 +10,7 @@
 #include "engine/render/PixelBuffer.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderStats.h"
-#include "engine/render/UiDrawList.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 
 #include "engine/math/Vector2.h"
 #include "engine/render/TextMetrics.h"
-#include "engine/render/UiDrawList.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 

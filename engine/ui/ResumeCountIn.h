@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/UiDrawList.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 

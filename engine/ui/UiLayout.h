@@ -5,7 +5,7 @@
 
 #include "engine/core/RectTransform.h"
 #include "engine/math/Vector2.h"
-#include "engine/render/UiDrawList.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 

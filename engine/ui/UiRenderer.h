@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/math/Color.h"
-#include "engine/render/UiDrawList.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 

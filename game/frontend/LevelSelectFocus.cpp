@@ -25,7 +25,7 @@ std::string focusedButtonPath() {
 
 void registerStatics() { engine::StaticRegistry::op("LevelSelectFocus.focused", &focusedButtonPath); }
 }  // namespace
-TONVIA_STATICS(registerStatics);
+TONVIA_STATICS(LevelSelectFocus, registerStatics);
 
 void LevelSelectFocus::describe(engine::TypeBuilder<LevelSelectFocus>& t) {
     t.field("cards", &LevelSelectFocus::cards)

@@ -25,7 +25,7 @@ constexpr float kFadeStep = 0.025f;
 
 void registerStatics() { engine::StaticRegistry::op("LoadGame.tipFor", &LoadGame::tipFor); }
 }  // namespace
-TONVIA_STATICS(registerStatics);
+TONVIA_STATICS(LoadGame, registerStatics);
 
 void LoadGame::describe(engine::TypeBuilder<LoadGame>& t) {
     t.field("loadingBar", &LoadGame::loadingBar)

@@ -26,7 +26,7 @@ void registerStatics() {
     engine::StaticRegistry::field("SceneLoader.skinEquipped", &SceneLoader::skinEquipped);
 }
 }  // namespace
-TONVIA_STATICS(registerStatics);
+TONVIA_STATICS(SceneLoader, registerStatics);
 
 void SceneLoader::describe(engine::TypeBuilder<SceneLoader>& t) {
     t.field("frameRate", &SceneLoader::frameRate)

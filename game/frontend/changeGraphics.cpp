@@ -29,7 +29,7 @@ void registerStatics() {
     engine::StaticRegistry::op("changeGraphics.formatSync", &changeGraphics::formatSync);
 }
 }  // namespace
-TONVIA_STATICS(registerStatics);
+TONVIA_STATICS(changeGraphics, registerStatics);
 
 void changeGraphics::describe(engine::TypeBuilder<changeGraphics>& t) {
     t.field("graphicTxt", &changeGraphics::graphicTxt)

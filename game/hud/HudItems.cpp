@@ -16,7 +16,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/time/Clock.h"
+#include "engine/clock/Clock.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiGroup.h"

@@ -34,7 +34,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/runtime/Primitive.h"
+#include "engine/modules/Primitive.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiGroup.h"
 #include "game/camera/CameraTranistion.h"
@@ -136,7 +136,7 @@ void registerStatics() {
 
 }  // namespace
 
-TONVIA_STATICS(registerStatics);
+TONVIA_STATICS(cube, registerStatics);
 
 void cube::describe(engine::TypeBuilder<cube>& t) {
     t.field("checkpointInfo", &cube::checkpointInfo)

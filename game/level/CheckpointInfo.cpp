@@ -2,17 +2,19 @@
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/LoadContext.h"
+#include "engine/core/StaticRegistry.h"
 #include "engine/data/AssetCache.h"
 #include "engine/data/JsonFile.h"
 
 namespace {
 
-const bool kRegistered = [] {
+// Scenes name these assets; the kind is known once the layer's type list has run.
+void registerAssetKind() {
     engine::AssetCache::instance().registerKind(CheckpointInfo::kAssetKind, &CheckpointInfo::load);
-    return true;
-}();
+}
 
 }  // namespace
+TONVIA_STATICS(CheckpointInfo, registerAssetKind);
 
 std::shared_ptr<CheckpointInfo> CheckpointInfo::fromJson(const nlohmann::json& j, const std::string& label,
                                                          std::string& error) {

@@ -23,7 +23,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/runtime/Primitive.h"
+#include "engine/modules/Primitive.h"
 #include "game/camera/CameraTranistion.h"
 #include "game/camera/camPos.h"
 #include "game/level/AnimationMarker.h"

@@ -35,4 +35,4 @@ void registerCubeTriggers() {
 }
 }  // namespace
 
-TONVIA_STATICS(registerCubeTriggers);
+TONVIA_STATICS(CubeTriggers, registerCubeTriggers);

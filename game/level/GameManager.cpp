@@ -87,7 +87,7 @@ void registerStatics() {
 
 }  // namespace
 
-TONVIA_STATICS(registerStatics);
+TONVIA_STATICS(GameManager, registerStatics);
 
 void GameManager::describe(engine::TypeBuilder<GameManager>& t) {
     t.field("levelName", &GameManager::levelName)

@@ -1,6 +1,7 @@
 #include "game/level/PostProcessProfile.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/StaticRegistry.h"
 #include "engine/data/AssetCache.h"
 #include "engine/data/JsonFile.h"
 #include "engine/render/Camera.h"
@@ -8,12 +9,13 @@
 
 namespace {
 
-const bool kRegistered = [] {
+// Scenes name these assets; the kind is known once the layer's type list has run.
+void registerAssetKind() {
     engine::AssetCache::instance().registerKind(PostProcessProfile::kAssetKind, &PostProcessProfile::load);
-    return true;
-}();
+}
 
 }  // namespace
+TONVIA_STATICS(PostProcessProfile, registerAssetKind);
 
 void PostProcessProfile::setBloom(bool on) {
     bloom = on;

@@ -284,5 +284,5 @@ void registerUtilitiesStatics() {
     engine::StaticRegistry::op("Utilities.ParseSceneNameToLevelName",
                                +[](std::string name) { return Utilities::ParseSceneNameToLevelName(name); });
 }
-TONVIA_STATICS(registerUtilitiesStatics);
 }  // namespace
+TONVIA_STATICS(Utilities, registerUtilitiesStatics);

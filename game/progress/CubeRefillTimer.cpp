@@ -11,7 +11,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/time/Clock.h"
+#include "engine/clock/Clock.h"
 #include "engine/ui/Text.h"
 #include "game/progress/ItemData.h"
 #include "game/progress/PlayerPrefKeys.h"
@@ -36,7 +36,7 @@ void registerStatics() {
 
 }  // namespace
 
-TONVIA_STATICS(registerStatics);
+TONVIA_STATICS(CubeRefillTimer, registerStatics);
 
 void CubeRefillTimer::describe(engine::TypeBuilder<CubeRefillTimer>& t) {
     t.field("onRewardGiven", &CubeRefillTimer::onRewardGiven)

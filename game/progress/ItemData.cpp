@@ -25,4 +25,4 @@ void registerItemData() {
 }
 }  // namespace
 
-TONVIA_STATICS(registerItemData);
+TONVIA_STATICS(ItemData, registerItemData);

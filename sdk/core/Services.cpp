@@ -4,18 +4,13 @@
 
 #include "sdk/ads/AdsSdk.h"
 #include "sdk/analytics/AnalyticsSdk.h"
+#include "sdk/core/NullServices.h"
 #include "sdk/consent/ConsentSdk.h"
 #include "sdk/review/ReviewManager.h"
 #include "sdk/share/AndroidBridge.h"
 #include "sdk/share/ShareSheet.h"
 #include "sdk/share/UnavailableAndroidBridge.h"
 #include "sdk/telemetry/TelemetryTuner.h"
-#include "sdk/testing/AdsTestDouble.h"
-#include "sdk/testing/AnalyticsTestDouble.h"
-#include "sdk/testing/ConsentTestDouble.h"
-#include "sdk/testing/ReviewTestDouble.h"
-#include "sdk/testing/ShareTestDouble.h"
-#include "sdk/testing/TelemetryTestDouble.h"
 
 namespace sdk {
 
@@ -24,9 +19,9 @@ Services::Set& current() {
     static Services::Set s;
     return s;
 }
-template <class T, class D>
-T& orDouble(std::shared_ptr<T>& slot) {
-    if (!slot) slot = std::make_shared<D>();
+template <class T>
+T& orNull(std::shared_ptr<T>& slot, std::shared_ptr<T> (*null)()) {
+    if (!slot) slot = null();
     return *slot;
 }
 }  // namespace
@@ -40,21 +35,18 @@ void Services::shutdown() {
     s = Set{};
 }
 
-AdsSdk& Services::ads() { return orDouble<AdsSdk, AdsTestDouble>(current().ads); }
-ConsentSdk& Services::consent() { return orDouble<ConsentSdk, ConsentTestDouble>(current().consent); }
-AnalyticsSdk& Services::analytics() {
-    return orDouble<AnalyticsSdk, AnalyticsTestDouble>(current().analytics);
-}
-TelemetryTuner& Services::telemetry() {
-    return orDouble<TelemetryTuner, TelemetryTestDouble>(current().telemetry);
-}
+AdsSdk& Services::ads() { return orNull(current().ads, &NullServices::ads); }
+ConsentSdk& Services::consent() { return orNull(current().consent, &NullServices::consent); }
+AnalyticsSdk& Services::analytics() { return orNull(current().analytics, &NullServices::analytics); }
+TelemetryTuner& Services::telemetry() { return orNull(current().telemetry, &NullServices::telemetry); }
 std::shared_ptr<ReviewManager> Services::review() {
-    orDouble<ReviewManager, ReviewTestDouble>(current().review);
+    orNull(current().review, &NullServices::review);
     return current().review;
 }
-ShareSheet& Services::share() { return orDouble<ShareSheet, ShareTestDouble>(current().share); }
+ShareSheet& Services::share() { return orNull(current().share, &NullServices::share); }
 AndroidBridge& Services::android() {
-    return orDouble<AndroidBridge, UnavailableAndroidBridge>(current().android);
+    if (!current().android) current().android = std::make_shared<UnavailableAndroidBridge>();
+    return *current().android;
 }
 
 }  // namespace sdk

@@ -14,7 +14,7 @@ class AndroidBridge;
 
 // The platform services the game calls, chosen once by the program that runs it: the desktop
 // stand-ins for the game, the scriptable test doubles for tonvia-sim and tests. Anything not
-// installed is a test double, so no test ever writes into a player's folder or opens a window.
+// installed is a null service that says so once in the log (NullServices).
 class Services {
 public:
     struct Set {
@@ -30,7 +30,7 @@ public:
     // Main thread, before the first scene.
     static void install(Set set);
     // Flushes what must outlast the process (telemetry) and stops the SDKs' threads; the
-    // services fall back to test doubles afterwards.
+    // services are null ones afterwards.
     static void shutdown();
 
     static AdsSdk& ads();

@@ -78,6 +78,10 @@ void DesktopAds::initialize(std::function<void()> done) {
 
 void DesktopAds::load(AdFormat format, const std::string&, const AdRequest&, LoadCallback done) {
     if (!done) return;
+    if (offline_) {
+        worker_.post([done] { done(nullptr, AdError{2, "offline: no network"}); });
+        return;
+    }
     auto ad = std::make_shared<HouseAd>(format, weak_from_this());
     worker_.post([done, ad] { done(ad, std::nullopt); }, kLoadSeconds);
 }

@@ -14,6 +14,9 @@ public:
     static constexpr double kLoadSeconds = 0.4;
     static constexpr const char* kTemplate = "sdk/HouseAd";
 
+    // Offline (screenshots): every load fails as with no network, so no ad ever shows.
+    explicit DesktopAds(bool offline = false) : offline_(offline) {}
+
     void initializeMediationAdapter() override;
     void initialize(std::function<void()> done) override;
     void load(AdFormat format, const std::string& unitId, const AdRequest& request,
@@ -23,6 +26,7 @@ public:
     WorkerThread& worker() { return worker_; }
 
 private:
+    bool offline_ = false;
     WorkerThread worker_;
 };
 

@@ -15,7 +15,7 @@
 
 namespace sdk {
 
-DesktopConsent::DesktopConsent(std::filesystem::path dataDir) {
+DesktopConsent::DesktopConsent(std::filesystem::path dataDir, bool offline) : offline_(offline) {
     if (!dataDir.empty()) file_ = dataDir / kFile;
     readAnswer();
 }
@@ -69,6 +69,10 @@ void DesktopConsent::answerOnWorker(Done done, std::optional<ConsentError> e) {
 }
 
 void DesktopConsent::requestConsentInfoUpdate(const ConsentRequestParameters&, Done done) {
+    if (offline_) {
+        answerOnWorker(std::move(done), ConsentError{2, "offline: no network"});
+        return;
+    }
     status_ = PrivacyOptionsRequirementStatus::Required;
     answerOnWorker(std::move(done), std::nullopt);
 }

@@ -19,7 +19,8 @@ public:
     static constexpr const char* kTemplate = "sdk/ConsentForm";
 
     // Empty folder: answers live in memory only.
-    explicit DesktopConsent(std::filesystem::path dataDir);
+    // Offline (screenshots): the update fails as with no network, so no form ever shows.
+    explicit DesktopConsent(std::filesystem::path dataDir, bool offline = false);
 
     void requestConsentInfoUpdate(const ConsentRequestParameters& params, Done done) override;
     void loadAndShowConsentFormIfRequired(Done dismissed) override;
@@ -33,6 +34,7 @@ public:
     std::optional<bool> answer() const { return answer_; }
 
 private:
+    bool offline_ = false;
     void readAnswer();
     void writeAnswer(bool granted);
     void showForm(Done dismissed);

@@ -97,9 +97,9 @@ void registerStatics() {
         return d ? d->lastUnitId(AdFormat::Rewarded) : std::string();
     });
 }
-TONVIA_STATICS(registerStatics);
 
 }  // namespace
+TONVIA_STATICS(AdsTestDouble, registerStatics);
 
 AdsTestDouble::AdsTestDouble() {
     tickId_ = FrameTicker::add([this](double dt) { tick(dt); });

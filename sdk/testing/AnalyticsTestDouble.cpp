@@ -23,9 +23,9 @@ void registerStatics() {
             if (auto* d = AnalyticsTestDouble::current()) d->clear();
         });
 }
-TONVIA_STATICS(registerStatics);
 
 }  // namespace
+TONVIA_STATICS(AnalyticsTestDouble, registerStatics);
 
 AnalyticsTestDouble* AnalyticsTestDouble::current() {
     auto* d = dynamic_cast<AnalyticsTestDouble*>(&Services::analytics());

@@ -45,9 +45,9 @@ void registerStatics() {
         return d ? d->resets() : -1;
     });
 }
-TONVIA_STATICS(registerStatics);
 
 }  // namespace
+TONVIA_STATICS(ConsentTestDouble, registerStatics);
 
 ConsentTestDouble* ConsentTestDouble::current() {
     auto* d = dynamic_cast<ConsentTestDouble*>(&Services::consent());

@@ -45,9 +45,9 @@ void registerStatics() {
         return d ? d->launches() : -1;
     });
 }
-TONVIA_STATICS(registerStatics);
 
 }  // namespace
+TONVIA_STATICS(ReviewTestDouble, registerStatics);
 
 ReviewTestDouble* ReviewTestDouble::current() {
     auto* d = dynamic_cast<ReviewTestDouble*>(Services::review().get());

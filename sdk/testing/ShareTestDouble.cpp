@@ -27,9 +27,9 @@ void registerStatics() {
         return d ? d->lastTitle() : std::string();
     });
 }
-TONVIA_STATICS(registerStatics);
 
 }  // namespace
+TONVIA_STATICS(ShareTestDouble, registerStatics);
 
 ShareTestDouble* ShareTestDouble::current() {
     auto* d = dynamic_cast<ShareTestDouble*>(&Services::share());

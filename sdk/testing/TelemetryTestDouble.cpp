@@ -36,9 +36,9 @@ void registerStatics() {
         return d && d->started();
     });
 }
-TONVIA_STATICS(registerStatics);
 
 }  // namespace
+TONVIA_STATICS(TelemetryTestDouble, registerStatics);
 
 TelemetryTestDouble* TelemetryTestDouble::current() {
     auto* d = dynamic_cast<TelemetryTestDouble*>(&Services::telemetry());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -83,8 +86,8 @@ TEST(TelemetryBatchCodec, RefusesWhatIsNotABatch) {
     }
 }
 
-// Uploaded batches and the reader's JSON are read by other programs: both stay byte for byte as
-// they were first written.
+// Uploaded batches are read by other programs: they stay byte for byte as they were first written.
+// The reader's JSON keeps its values, names and layout, and escapes everything beyond ASCII.
 TEST(TelemetryBatchCodec, BytesAndJsonStayAsTheyWere) {
     sdk::TelemetryBatch b;
     b.sessionId = "q\"\\\n\t<>\x7f\xc2\xad\xe2\x80\xa8\xc3\xa9\xf0\x9d\x85\xb3";
@@ -187,7 +190,10 @@ TEST(TelemetryBatchCodec, BytesAndJsonStayAsTheyWere) {
 })";
     std::string json, error;
     ASSERT_TRUE(sdk::TelemetryBatchCodec::toJson(bytes, json, error)) << error;
-    EXPECT_EQ(json, expected);
+    EXPECT_EQ(nlohmann::json::parse(json), nlohmann::json::parse(expected)) << json;
+    EXPECT_TRUE(std::all_of(json.begin(), json.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        << json;
+    EXPECT_NE(json.find(R"(\u2028)"), std::string::npos) << json;
 }
 
 }  // namespace

@@ -5,13 +5,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/data/SceneManager.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/modules/EngineModules.h"
 
 // A blank world before and after each test; frames step at a fixed 1/60 s unless told otherwise.
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Runtime::install();
+        engine::EngineModules::install();
         engine::Engine::instance().reset();
         // Asynchronous loads land in the first frame after their parse however busy the machine
         // is; the tests of spread-out builds ask for slices by count.

@@ -12,6 +12,7 @@
 #include "engine/data/AssetCache.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/SceneFile.h"
+#include "game/GameTypes.h"
 #include "tools/levelbuilder/BeatList.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/levelbuilder/SceneWriter.h"
@@ -32,6 +33,8 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The check loads the built scene, which names the game's component types.
+    registerGameTypes();
     std::string input, output, content = TONVIA_DEFAULT_CONTENT;
     bool check = true;
     for (int i = 1; i < argc; ++i) {

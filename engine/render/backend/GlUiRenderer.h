@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/render/UiDrawList.h"
+#include "engine/ui/UiDrawList.h"
 #include "engine/render/backend/GlShader.h"
 #include "engine/render/backend/GlyphAtlas.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/render/TextMetrics.h"
-#include "engine/render/UiDrawList.h"
+#include "engine/ui/UiDrawList.h"
 #include "engine/render/backend/FreeTypeFont.h"
 
 namespace engine {

@@ -1,8 +1,7 @@
 #include "sdk/telemetry/backend/TelemetryBatchCodec.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <nlohmann/json.hpp>
+
 #include <utility>
 #include <vector>
 
@@ -61,173 +60,69 @@ bool parse(const std::string& bytes, pb::Batch& b, std::string& error) {
     return true;
 }
 
-// The batch as JSON, laid out as the reflection-based printer of the full protobuf runtime lays it
-// out (one space per level, 64-bit numbers as strings, every plain field even at its default,
-// unset messages left out), so the tool prints what it always printed. The generated code is
-// the lite kind, which has no reflection: the fields are walked by hand.
-class JsonOut {
-public:
-    using Members = std::vector<std::pair<const char*, std::string>>;
+// The batch as JSON in protobuf's own mapping (64-bit numbers as strings, every plain field even
+// at its default, unset messages left out, enumerations by name), built with the JSON library: the
+// generated code is the lite kind, which has no reflection for protobuf's printer.
+using Json = nlohmann::ordered_json;
 
-    static std::string object(const Members& members, int depth) {
-        std::vector<std::string> items;
-        items.reserve(members.size());
-        for (auto& [name, value] : members) items.push_back("\"" + std::string(name) + "\": " + value);
-        return block('{', '}', items, depth);
-    }
-    static std::string array(const std::vector<std::string>& items, int depth) {
-        return block('[', ']', items, depth);
-    }
-    static std::string number(std::int64_t v) { return std::to_string(v); }
-    static std::string quoted(std::uint64_t v) { return "\"" + std::to_string(v) + "\""; }
-    // Shortest of 15 or 17 digits that reads back as the same value.
-    static std::string number(double v) {
-        if (std::isnan(v)) return "\"NaN\"";
-        if (std::isinf(v)) return v > 0 ? "\"Infinity\"" : "\"-Infinity\"";
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.15g", v);
-        if (std::strtod(buf, nullptr) != v) std::snprintf(buf, sizeof buf, "%.17g", v);
-        return buf;
-    }
-    // An enumeration by its name, or by its number when the schema has no name for it.
-    static std::string enumeration(const std::string& name, int value) {
-        return name.empty() ? std::to_string(value) : "\"" + name + "\"";
-    }
-    static std::string string(const std::string& utf8) {
-        std::string s = "\"";
-        for (std::size_t i = 0; i < utf8.size();) {
-            std::size_t len = 1;
-            char32_t c = decode(utf8, i, len);
-            if (const char* e = shortEscape(c)) {
-                s += e;
-            } else if (escaped(c)) {
-                if (c >= 0x10000) {
-                    char32_t v = c - 0x10000;
-                    s += unicode(0xd800 + (v >> 10)) + unicode(0xdc00 + (v & 0x3ff));
-                } else {
-                    s += unicode(c);
-                }
-            } else {
-                s.append(utf8, i, len);
-            }
-            i += len;
-        }
-        return s + "\"";
-    }
+Json quoted(std::uint64_t v) { return std::to_string(v); }
+// By its name, or by its number when the schema has no name for it.
+Json enumeration(const std::string& name, int value) { return name.empty() ? Json(value) : Json(name); }
 
-private:
-    static std::string pad(int depth) { return std::string(std::size_t(depth), ' '); }
-    // One item a line, a level deeper than the brackets; empty ones stay on one line.
-    static std::string block(char open, char close, const std::vector<std::string>& items, int depth) {
-        std::string s(1, open);
-        if (items.empty()) return s + close;
-        s += '\n';
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            s += pad(depth + 1) + items[i];
-            s += i + 1 < items.size() ? ",\n" : "\n";
-        }
-        return s + pad(depth) + close;
-    }
-    // The characters JSON has a two-character escape for.
-    static const char* shortEscape(char32_t c) {
-        static constexpr std::pair<char32_t, const char*> kShort[] = {
-            {'"', "\\\""}, {'\\', "\\\\"}, {'\b', "\\b"}, {'\t', "\\t"},
-            {'\n', "\\n"}, {'\f', "\\f"},  {'\r', "\\r"}};
-        for (auto [ch, escape] : kShort)
-            if (c == ch) return escape;
-        return nullptr;
-    }
-    static std::string unicode(char32_t c) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(c));
-        return buf;
-    }
-    // Control characters, markup brackets, and the invisible format and separator characters
-    // that break a line or hide text in a viewer.
-    static bool escaped(char32_t c) {
-        static constexpr std::pair<char32_t, char32_t> kRanges[] = {
-            {0x00, 0x1f},       {'<', '<'},         {'>', '>'},        {0x7f, 0x9f},     {0xad, 0xad},
-            {0x600, 0x603},     {0x6dd, 0x6dd},     {0x70f, 0x70f},    {0x17b4, 0x17b5}, {0x200b, 0x200f},
-            {0x2028, 0x202e},   {0x2060, 0x2064},   {0x206a, 0x206f},  {0xfeff, 0xfeff}, {0xfff9, 0xfffb},
-            {0x1d173, 0x1d17a}, {0xe0001, 0xe0001}, {0xe0020, 0xe007f}};
-        for (auto [lo, hi] : kRanges)
-            if (c >= lo && c <= hi) return true;
-        return false;
-    }
-    // One code point of well-formed UTF-8 (the parser refuses any other string); a stray byte
-    // stands for itself.
-    static char32_t decode(const std::string& s, std::size_t i, std::size_t& len) {
-        auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-        unsigned char b0 = byte(i);
-        len = b0 < 0x80 ? 1 : b0 >= 0xf0 ? 4 : b0 >= 0xe0 ? 3 : b0 >= 0xc0 ? 2 : 1;
-        if (i + len > s.size()) len = 1;
-        if (len == 1) return b0;
-        char32_t c = b0 & (0x7f >> len);
-        for (std::size_t k = 1; k < len; ++k) c = (c << 6) | (byte(i + k) & 0x3f);
-        return c;
-    }
-};
-
-std::string printAnnotation(const ::Annotation& a, int depth) {
-    return JsonOut::object(
-        {{"scene", JsonOut::enumeration(::Scene_Name(a.scene()), a.scene())},
-         {"game_difficulty",
-          JsonOut::enumeration(::Difficulty_Name(a.game_difficulty()), a.game_difficulty())},
-         {"graphic_level", JsonOut::enumeration(::Graphic_Name(a.graphic_level()), a.graphic_level())}},
-        depth);
+Json printAnnotation(const ::Annotation& a) {
+    return Json{{"scene", enumeration(::Scene_Name(a.scene()), a.scene())},
+                {"game_difficulty", enumeration(::Difficulty_Name(a.game_difficulty()), a.game_difficulty())},
+                {"graphic_level", enumeration(::Graphic_Name(a.graphic_level()), a.graphic_level())}};
 }
 
-std::string printMetadata(const pb::LoadingTimeMetadata& m, int depth) {
-    return JsonOut::object({{"state", JsonOut::number(std::int64_t(m.state()))},
-                            {"source", JsonOut::number(std::int64_t(m.source()))},
-                            {"compression_level", JsonOut::number(std::int64_t(m.compression_level()))},
-                            {"network_connectivity", JsonOut::number(std::int64_t(m.network_connectivity()))},
-                            {"network_transfer_speed_bps", JsonOut::quoted(m.network_transfer_speed_bps())},
-                            {"network_latency_ns", JsonOut::quoted(m.network_latency_ns())}},
-                           depth);
+Json printMetadata(const pb::LoadingTimeMetadata& m) {
+    return Json{{"state", std::int64_t(m.state())},
+                {"source", std::int64_t(m.source())},
+                {"compression_level", std::int64_t(m.compression_level())},
+                {"network_connectivity", std::int64_t(m.network_connectivity())},
+                {"network_transfer_speed_bps", quoted(m.network_transfer_speed_bps())},
+                {"network_latency_ns", quoted(m.network_latency_ns())}};
 }
 
 std::string printBatch(const pb::Batch& b) {
-    // Depths: the batch's members at 1, list items at 2, their members at 3.
-    std::vector<std::string> frames, events, groups;
+    Json frames = Json::array(), events = Json::array(), groups = Json::array();
     for (auto& h : b.frame_times()) {
-        JsonOut::Members m;
-        if (h.has_annotation()) m.emplace_back("annotation", printAnnotation(h.annotation(), 3));
-        if (h.has_fidelity())
-            m.emplace_back(
-                "fidelity",
-                JsonOut::object({{"level", JsonOut::number(std::int64_t(h.fidelity().level()))}}, 3));
-        m.emplace_back("bucket_ms", JsonOut::number(h.bucket_ms()));
-        std::vector<std::string> counts;
-        for (auto c : h.counts()) counts.push_back(JsonOut::number(std::int64_t(c)));
-        m.emplace_back("counts", JsonOut::array(counts, 3));
-        m.emplace_back("frames", JsonOut::quoted(h.frames()));
-        frames.push_back(JsonOut::object(m, 2));
+        Json m = Json::object();
+        if (h.has_annotation()) m["annotation"] = printAnnotation(h.annotation());
+        if (h.has_fidelity()) m["fidelity"] = Json{{"level", std::int64_t(h.fidelity().level())}};
+        m["bucket_ms"] = h.bucket_ms();
+        Json counts = Json::array();
+        for (auto c : h.counts()) counts.push_back(std::int64_t(c));
+        m["counts"] = std::move(counts);
+        m["frames"] = quoted(h.frames());
+        frames.push_back(std::move(m));
     }
     for (auto& e : b.loading_events()) {
-        JsonOut::Members m;
-        if (e.has_annotation()) m.emplace_back("annotation", printAnnotation(e.annotation(), 3));
-        if (e.has_metadata()) m.emplace_back("metadata", printMetadata(e.metadata(), 3));
-        m.emplace_back("group_id", JsonOut::quoted(e.group_id()));
-        m.emplace_back("duration_ns", JsonOut::quoted(e.duration_ns()));
-        events.push_back(JsonOut::object(m, 2));
+        Json m = Json::object();
+        if (e.has_annotation()) m["annotation"] = printAnnotation(e.annotation());
+        if (e.has_metadata()) m["metadata"] = printMetadata(e.metadata());
+        m["group_id"] = quoted(e.group_id());
+        m["duration_ns"] = quoted(e.duration_ns());
+        events.push_back(std::move(m));
     }
     for (auto& g : b.loading_groups()) {
-        JsonOut::Members m;
-        m.emplace_back("id", JsonOut::quoted(g.id()));
-        if (g.has_metadata()) m.emplace_back("metadata", printMetadata(g.metadata(), 3));
-        if (g.has_annotation()) m.emplace_back("annotation", printAnnotation(g.annotation(), 3));
-        m.emplace_back("duration_ns", JsonOut::quoted(g.duration_ns()));
-        groups.push_back(JsonOut::object(m, 2));
+        Json m = Json::object();
+        m["id"] = quoted(g.id());
+        if (g.has_metadata()) m["metadata"] = printMetadata(g.metadata());
+        if (g.has_annotation()) m["annotation"] = printAnnotation(g.annotation());
+        m["duration_ns"] = quoted(g.duration_ns());
+        groups.push_back(std::move(m));
     }
-    return JsonOut::object({{"format", JsonOut::string(b.format())},
-                            {"session_id", JsonOut::string(b.session_id())},
-                            {"sequence", JsonOut::number(std::int64_t(b.sequence()))},
-                            {"written_unix_ms", JsonOut::quoted(b.written_unix_ms())},
-                            {"frame_times", JsonOut::array(frames, 1)},
-                            {"loading_events", JsonOut::array(events, 1)},
-                            {"loading_groups", JsonOut::array(groups, 1)}},
-                           0);
+    Json batch{{"format", b.format()},
+               {"session_id", b.session_id()},
+               {"sequence", std::int64_t(b.sequence())},
+               {"written_unix_ms", quoted(b.written_unix_ms())},
+               {"frame_times", std::move(frames)},
+               {"loading_events", std::move(events)},
+               {"loading_groups", std::move(groups)}};
+    // Everything beyond ASCII escaped, so no line separator or direction mark reaches a viewer; a
+    // string the parser let through is still printed, its stray bytes replaced.
+    return batch.dump(1, ' ', true, Json::error_handler_t::replace);
 }
 
 }  // namespace

@@ -12,12 +12,12 @@ struct FoundMarker : Behaviour {
     static void describe(TypeBuilder<FoundMarker>&) {}
     std::string label;
 };
-TONVIA_COMPONENT(FoundMarker);
+TONVIA_TEST_COMPONENT(FoundMarker);
 
 struct RareMarker : FoundMarker {
     static void describe(TypeBuilder<RareMarker>&) {}
 };
-TONVIA_COMPONENT(RareMarker);
+TONVIA_TEST_COMPONENT(RareMarker);
 
 FoundMarker* mark(SceneObject* o, std::string label) {
     auto* m = o->addComponent<FoundMarker>();

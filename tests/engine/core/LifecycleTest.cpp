@@ -32,7 +32,7 @@ public:
     void onDisable() override { g_calls.push_back(label + ".onDisable"); }
     void onDestroy() override { g_calls.push_back(label + ".onDestroy"); }
 };
-TONVIA_COMPONENT(Recorder);
+TONVIA_TEST_COMPONENT(Recorder);
 
 Recorder* addRecorder(SceneObject* o, std::string label) {
     g_nextLabel = std::move(label);
@@ -385,12 +385,12 @@ public:
     void start() override { g_calls.push_back(label + ".start"); }
     void lateUpdate() override { g_calls.push_back(label + ".lateUpdate"); }
 };
-TONVIA_COMPONENT(LateOnly);
+TONVIA_TEST_COMPONENT(LateOnly);
 class Quiet : public Behaviour {
 public:
     static void describe(TypeBuilder<Quiet>&) {}
 };
-TONVIA_COMPONENT(Quiet);
+TONVIA_TEST_COMPONENT(Quiet);
 }  // namespace
 
 TEST_F(Lifecycle, TypesThatActInOnePhaseKeepTheirPlaceAmongTheOthers) {
@@ -450,7 +450,7 @@ public:
         World::current().sleepUpdate(*this);
     }
 };
-TONVIA_COMPONENT(Sleeper);
+TONVIA_TEST_COMPONENT(Sleeper);
 }  // namespace
 
 TEST_F(Lifecycle, AWokenComponentUpdatesInItsPlaceAsIfWalkedAllAlong) {

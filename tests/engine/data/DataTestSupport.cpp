@@ -10,9 +10,9 @@
 
 namespace datatest {
 
-TONVIA_COMPONENT(LoadTarget);
-TONVIA_COMPONENT(LoadProbe);
-TONVIA_COMPONENT(LoadRecorder);
+TONVIA_TEST_COMPONENT(LoadTarget);
+TONVIA_TEST_COMPONENT(LoadProbe);
+TONVIA_TEST_COMPONENT(LoadRecorder);
 
 void LoadTarget::describe(engine::TypeBuilder<LoadTarget>& t) {
     t.field("hits", &LoadTarget::hits).op("bump", &LoadTarget::bump).op("ping", &LoadTarget::ping);

@@ -7,7 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Vector2.h"
-#include "engine/time/ManualClock.h"
+#include "engine/clock/ManualClock.h"
 #include "game/hud/LevelSceneFixture.h"
 #include "game/progress/CubeRefillTimer.h"
 

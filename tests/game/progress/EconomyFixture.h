@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/time/Clock.h"
-#include "engine/time/ManualClock.h"
+#include "engine/clock/Clock.h"
+#include "engine/clock/ManualClock.h"
 #include "game/progress/PlayerPrefKeys.h"
 #include "support/EngineFixture.h"
 

@@ -1,4 +1,4 @@
-#include "engine/time/ManualClock.h"
+#include "engine/clock/ManualClock.h"
 
 #include <cmath>
 

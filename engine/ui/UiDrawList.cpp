@@ -1,4 +1,4 @@
-#include "engine/render/UiDrawList.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 

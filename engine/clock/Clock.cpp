@@ -1,8 +1,8 @@
-#include "engine/time/Clock.h"
+#include "engine/clock/Clock.h"
 
 #include <atomic>
 
-#include "engine/time/SystemClock.h"
+#include "engine/clock/SystemClock.h"
 
 namespace engine {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/time/Clock.h"
-#include "engine/time/ManualClock.h"
-#include "engine/time/SystemClock.h"
+#include "engine/clock/Clock.h"
+#include "engine/clock/ManualClock.h"
+#include "engine/clock/SystemClock.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/time/SystemClock.h"
+#include "engine/clock/SystemClock.h"
 
 #include <atomic>
 #include <ctime>

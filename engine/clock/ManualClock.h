@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "engine/time/Clock.h"
+#include "engine/clock/Clock.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "engine/time/Clock.h"
+#include "engine/clock/Clock.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "game/progress/buyItems.h"
+#include "game/hud/buyItems.h"
 
 #include <climits>
 #include <nlohmann/json.hpp>
@@ -35,7 +35,7 @@ void registerStatics() { engine::StaticRegistry::field("buyItems.cubeQty", &buyI
 
 }  // namespace
 
-TONVIA_STATICS(registerStatics);
+TONVIA_STATICS(buyItems, registerStatics);
 
 void buyItems::describe(engine::TypeBuilder<buyItems>& t) {
     t.field("heartQty", &buyItems::heartQty)

@@ -1,23 +1,40 @@
-#include "engine/runtime/Runtime.h"
+#include "engine/modules/EngineModules.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
 
+#include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/core/CoreTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/ui/UiTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/data/AssetCache.h"
 #include "engine/data/SceneManager.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderSettings.h"
 
 namespace engine {
 
-void Runtime::install() {
+void EngineModules::registerTypes() {
+    registerCoreTypes();
+    registerAnimTypes();
+    registerAudioTypes();
+    registerPhysicsTypes();
+    registerUiTypes();
+    registerRenderTypes();
+}
+
+void EngineModules::install() {
     static bool installed = false;
     if (installed) return;
     installed = true;
+    registerTypes();
     Physics::install();
     AssetCache::instance().registerKind(
         AudioClip::kAssetKind,
@@ -30,6 +47,8 @@ void Runtime::install() {
         {".ogg", ".wav", ".flac"});
     AssetCache::instance().setPreloaded(AudioClip::kAssetKind, true);
     auto& hooks = Engine::instance().hooks();
+    hooks.beginInput = [] { Input::beginFrame(); };
+    hooks.onReset.push_back([] { Input::reset(); });
     // Audio at the end of the frame, with the frame's wall time (a stall included: the device
     // plays on), so the music time read during a frame is the one it was built for.
     hooks.audioUpdate = [](double wall) { AudioEngine::instance().update(wall); };

@@ -1,4 +1,4 @@
-#include "engine/runtime/Primitive.h"
+#include "engine/modules/Primitive.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"

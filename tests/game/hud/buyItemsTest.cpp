@@ -5,7 +5,7 @@
 #include "engine/ui/Text.h"
 #include "game/hud/UIController.h"
 #include "game/progress/ItemData.h"
-#include "game/progress/buyItems.h"
+#include "game/hud/buyItems.h"
 #include "tests/game/progress/EconomyFixture.h"
 
 namespace buyItemsTest {
@@ -20,7 +20,7 @@ public:
 };
 }  // namespace buyItemsTest
 
-TONVIA_COMPONENT(buyItemsTest::UIManager);
+TONVIA_TEST_COMPONENT(buyItemsTest::UIManager);
 
 namespace {
 

@@ -1,0 +1,7 @@
+#pragma once
+
+// Written by tools/dev/type_lists.py: run it after adding a type.
+
+namespace engine {
+void registerUiTypes();
+}  // namespace engine

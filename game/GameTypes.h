@@ -1,0 +1,5 @@
+#pragma once
+
+// Written by tools/dev/type_lists.py: run it after adding a type.
+
+void registerGameTypes();
