@@ -10,6 +10,8 @@
 #include "sdk/desktop/DesktopTypes.h"
 #include "engine/modules/EngineModules.h"
 #include "game/GameTypes.h"
+#include "game/frontend/PressSound.h"
+#include "game/frontend/SoundSettings.h"
 #include "game/progress/KeyMigration.h"
 #include "game/progress/PlayerPrefKeys.h"
 
@@ -49,6 +51,9 @@ bool GameWiring::install(const AppOptions& opts, engine::PreferenceStore& prefs,
         engine::QualityState::loadSettings(q.string());
     // Before any menu reads them: older saves' keys move to the current ones, once per install.
     KeyMigration::runOnce(prefs);
+    // The player's volumes and mute hold from the first sound on.
+    SoundSettings::apply(prefs);
+    PressSound::install();
     return true;
 }
 

@@ -1075,6 +1075,11 @@ private:
                                     {"referenceResolution", vec2(1080, 1920)},
                                     {"matchWidthOrHeight", 0.75}}})));
 
+        // The event flash: over the world, under every HUD part, never in a pointer's way.
+        json flash = image({1, 1, 1, 0});
+        flash["raycastTarget"] = false;
+        add("hud", ui("cueFlash", "CueFlash", "hudCanvas", stretch(), json::array({flash})));
+
         // Before the start: the level's name and the start control, which hides itself.
         add("hud", ui("startPrompt", "StartPrompt", "hudCanvas", stretch(),
                       json::array({focusScope("startButton")})));
@@ -1381,6 +1386,23 @@ private:
                                                {"pitch", r3(1 + 0.12 * k)}}});
             add("controller", beep);
         }
+        // A sound and a flash for each event of the run, from the synthesised effects.
+        json cues = obj("cues", "Cues", "gameManager");
+        json cueFields = {{"type", "EventCues"}, {"flash", objRef("cueFlash")}};
+        for (const char* name : {"Turn", "Gem", "Crown", "Death", "Finish", "Revival"}) {
+            const std::string id = std::string("cue") + name;
+            json src = obj(id, name + std::string("Sound"), "cues");
+            src["components"] = json::array({{{"type", "AudioSource"},
+                                              {"clip", asset(std::string("audio/sfx/") + name)},
+                                              {"playOnAwake", false},
+                                              {"volume", 0.7}}});
+            add("controller", src);
+            std::string field = name == std::string("Revival") ? "revive" : name;
+            field[0] = char(std::tolower(static_cast<unsigned char>(field[0])));
+            cueFields[field + "Sound"] = objRef(id);
+        }
+        cues["components"] = json::array({cueFields});
+        add("controller", cues);
     }
 
     const BeatList& b_;
