@@ -121,7 +121,7 @@ std::optional<Score> Score::fromJson(const nlohmann::json& j, std::string& error
     static const char* const known[] = {"tempo", "beatsPerBar", "stepsPerBeat", "sampleRate",  "tail",
                                         "gain",  "seed",        "instruments",  "patterns",    "arrangement",
                                         "notes", "channels",    "delay",        "reverb",      "comment",
-                                        "width", "dynamics",    "accents",      "ceiling"};
+                                        "width", "dynamics",    "accents",      "ceiling",     "masterLowpass"};
     for (auto& [key, value] : j.items()) {
         if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; })) {
             error = "unknown field '" + key + "'";
@@ -137,6 +137,7 @@ std::optional<Score> Score::fromJson(const nlohmann::json& j, std::string& error
         !readNumber(j, "channels", s.channels, 1, error))
         return std::nullopt;
     if (j.contains("width") && !readNumber(j, "width", s.width, 0, error)) return std::nullopt;
+    if (j.contains("masterLowpass") && !readNumber(j, "masterLowpass", s.masterLowpass, 0, error)) return std::nullopt;
     if (j.contains("ceiling")) {
         if (!j["ceiling"].is_number() || j["ceiling"].get<double>() > 0) {
             error = "'ceiling' must be a number of dB, 0 or below";

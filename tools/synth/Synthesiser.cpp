@@ -121,9 +121,24 @@ std::vector<float> renderStereo(const Score& score) {
     const double ceiling = std::pow(10.0, score.ceiling / 20);
     for (std::size_t i = 0; i < frames; ++i) {
         const double mid = 0.5 * (double(left[i]) + right[i]), side = 0.5 * (double(left[i]) - right[i]) * score.width;
-        out[2 * i] = float(ceiling * std::tanh((mid + side) * score.gain));
-        out[2 * i + 1] = float(ceiling * std::tanh((mid - side) * score.gain));
+        out[2 * i] = float(std::tanh((mid + side) * score.gain));
+        out[2 * i + 1] = float(std::tanh((mid - side) * score.gain));
     }
+    if (score.masterLowpass > 0) {
+        // A second-order low-pass (Butterworth), one per side.
+        const double w = 2 * std::numbers::pi * std::min(score.masterLowpass, 0.45 * score.sampleRate) / score.sampleRate;
+        const double alpha = std::sin(w) / std::sqrt(2.0), c = std::cos(w), a0 = 1 + alpha;
+        const double b0 = (1 - c) / 2 / a0, b1 = (1 - c) / a0, a1 = -2 * c / a0, a2 = (1 - alpha) / a0;
+        for (int ch = 0; ch < 2; ++ch) {
+            double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+            for (std::size_t i = 0; i < frames; ++i) {
+                const double x = out[2 * i + ch], y = b0 * x + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+                x2 = x1, x1 = x, y2 = y1, y1 = y;
+                out[2 * i + ch] = float(y);
+            }
+        }
+    }
+    for (float& v : out) v = float(v * ceiling);
     return out;
 }
 
