@@ -52,6 +52,7 @@ constexpr const char* kGemIcon = "sprites/gem.png";
 constexpr const char* kCrownIcon = "sprites/crown.png";
 constexpr const char* kCubeIcon = "sprites/cube.png";
 constexpr const char* kTickIcon = "sprites/tick.png";
+constexpr const char* kStarIcon = "sprites/star.png";
 constexpr const char* kStarBeep = "audio/levels/StarBeep";
 
 double r3(double v) {
@@ -1185,10 +1186,10 @@ private:
         for (int k = 0; k < 3; ++k) {
             add("hud", ui("starBack" + std::to_string(k), "StarSlot", "resultCard",
                           rect({0.5, 0.5}, {starX[k], starY[k]}, {160, 160}),
-                          json::array({image({1, 1, 1, 0.15}, "star")})));
+                          json::array({image({1, 1, 1, 0.15}, kStarIcon)})));
             json star =
                 ui("star" + std::to_string(k), "Star", "resultCard",
-                   rect({0.5, 0.5}, {starX[k], starY[k]}, {160, 160}), json::array({image(gold, "star")}));
+                   rect({0.5, 0.5}, {starX[k], starY[k]}, {160, 160}), json::array({image(gold, kStarIcon)}));
             star["active"] = false;
             add("hud", star);
         }
