@@ -580,6 +580,72 @@ private:
 
     // ---- obstacles and props ---------------------------------------------------------------
 
+    // ---- the camera's sight of the track ahead ------------------------------------------------
+    // From each moment of the run (every kSightStep s), the lines from the camera to the cube's
+    // places over the next kSightAhead s. Scenery that crosses one hides the corners the
+    // player is about to tap on.
+    struct Aabb {
+        double min[3], max[3];
+    };
+    struct Sight {
+        double from[3];
+        std::vector<std::array<double, 3>> to;
+    };
+    static constexpr double kSightAhead = 2.0, kSightStep = 0.1, kSightMargin = 0.15;
+    const std::vector<Sight>& sights() {
+        if (!sights_.empty() || b_.finish.time <= 0) return sights_;
+        const auto& off = b_.camera.offset;
+        for (double t = 0; t < b_.finish.time; t += kSightStep) {
+            const XZ c = path_.at(t).position;
+            Sight sg{{c.x + off[0], LevelBuilder::kCubeY + off[1], c.z + off[2]}, {}};
+            for (double a = kSightStep; a <= kSightAhead + 1e-9 && t + a <= b_.finish.time; a += kSightStep) {
+                const XZ q = path_.at(t + a).position;
+                sg.to.push_back({q.x, LevelBuilder::kCubeY, q.z});
+            }
+            sights_.push_back(std::move(sg));
+        }
+        return sights_;
+    }
+    static bool segmentHits(const double a[3], const std::array<double, 3>& b, const Aabb& box) {
+        double t0 = 0, t1 = 1;
+        for (int k = 0; k < 3; ++k) {
+            const double d = b[std::size_t(k)] - a[k];
+            const double lo = box.min[k] - kSightMargin, hi = box.max[k] + kSightMargin;
+            if (std::fabs(d) < 1e-12) {
+                if (a[k] < lo || a[k] > hi) return false;
+                continue;
+            }
+            double u = (lo - a[k]) / d, v = (hi - a[k]) / d;
+            if (u > v) std::swap(u, v);
+            t0 = std::max(t0, u), t1 = std::min(t1, v);
+            if (t0 > t1) return false;
+        }
+        return true;
+    }
+    // The run's moment whose sight the box blocks; below 0 when it blocks none.
+    double blocksSight(const Aabb& box) {
+        const double cx = (box.min[0] + box.max[0]) / 2, cz = (box.min[2] + box.max[2]) / 2;
+        const auto& all = sights();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const Sight& sg = all[i];
+            if (std::hypot(sg.from[0] - cx, sg.from[2] - cz) > 40) continue;
+            for (const auto& q : sg.to)
+                if (segmentHits(sg.from, q, box)) return double(i) * kSightStep;
+        }
+        return -1;
+    }
+    static Aabb aabbOf(const Box& bx) {
+        const Rect r = bx.footprint();
+        return {{r.minX, bx.bottom, r.minZ}, {r.maxX, bx.top, r.maxZ}};
+    }
+    bool clearOfSight(const Box& bx, const std::string& what) {
+        const double t = blocksSight(aabbOf(bx));
+        if (t >= 0)
+            return fail(what + " stands between the camera and the next " + fmt(kSightAhead) + " s of track at " +
+                        fmt(t) + " s");
+        return true;
+    }
+
     bool clearOfTrack(const Rect& r, const std::string& what) {
         for (const Rect& g : ground_)
             if (r.overlaps(g, LevelBuilder::kClearance)) return fail(what + " overlaps the track");
@@ -663,9 +729,8 @@ private:
                 bx.along = pr.size[2];
                 bx.bottom = pr.lift;
                 bx.top = pr.lift + pr.size[1];
-                if (!clearOfTrack(bx.footprint(), "prop '" + pr.id + "' copy " + std::to_string(k) + " " +
-                                                      at(path_.timeAt(p.s))))
-                    return false;
+                const std::string what = "prop '" + pr.id + "' copy " + std::to_string(k) + " " + at(path_.timeAt(p.s));
+                if (!clearOfTrack(bx.footprint(), what) || !clearOfSight(bx, what)) return false;
                 solid_.push_back(bx.footprint());
                 const std::string id = group ? pr.id + std::to_string(k) : pr.id;
                 json o = box(id, pr.name, group ? pr.id : root, bx);
@@ -789,7 +854,7 @@ private:
                                                [&](const Rect& g) { return r.overlaps(g, 1.0); }) ||
                                    std::any_of(solid_.begin(), solid_.end(),
                                                [&](const Rect& g) { return r.overlaps(g, 0.5); });
-                if (clash) continue;
+                if (clash || blocksSight(aabbOf(bx)) >= 0) continue;
                 solid_.push_back(r);
                 json o = box("decor" + std::to_string(index), "Decor",
                              "section" + std::to_string(sectionAt(s)), bx);
@@ -824,7 +889,11 @@ private:
                                                [&](const Rect& g) { return r.overlaps(g, 0.8); }) ||
                                    std::any_of(solid_.begin(), solid_.end(),
                                                [&](const Rect& g) { return r.overlaps(g, 0.2); });
-                if (clash) continue;
+                // Nothing of the scenery may hide the track ahead: the crown of a tree or the
+                // roof of a tower included.
+                const double half = wdt * 0.8;
+                const Aabb whole{{c.x - half, sc.lift - 3, c.z - half}, {c.x + half, sc.lift + h + 1.3 * wdt, c.z + half}};
+                if (clash || blocksSight(whole) >= 0) continue;
                 solid_.push_back(r);
                 const std::string id = "scenery" + std::to_string(e) + "_" + std::to_string(index);
                 shape(id, parent, sc.shape, c, sc.lift, h, wdt, mat, acc, scatter(index, 29) * 90);
@@ -1419,6 +1488,7 @@ private:
     std::map<std::string, std::vector<json>> groups_;
     std::vector<Rect> ground_;
     std::vector<Rect> solid_;
+    std::vector<Sight> sights_;
     std::vector<std::pair<double, double>> jumps_;
     std::vector<double> crownTimes_;
     std::vector<double> restartEntries_;

@@ -273,3 +273,19 @@ TEST(GameLevels, BrokenSourcesWriteNothing) {
 }
 
 }  // namespace
+
+TEST(GameLevels, SceneryBetweenTheCameraAndTheTrackAheadIsRefused) {
+    // Garden's drop lights moved to the camera's side of the run: the builder names the prop.
+    json j = json::parse(readFile(kContent + "/levels/Game2.beats.json"));
+    for (auto& p : j["props"])
+        if (p["id"] == "dropLights") p["side"] = "right", p["size"] = json::array({0.5, 4, 0.5});
+    std::string error;
+    auto b = BeatList::fromJson(j, error);
+    ASSERT_TRUE(b) << error;
+    EXPECT_FALSE(LevelBuilder::build(*b, error));
+    EXPECT_NE(error.find("prop 'dropLights' copy 0"), std::string::npos) << error;
+    EXPECT_NE(error.find("stands between the camera and the next 2.000 s of track"), std::string::npos) << error;
+    // The shipped level keeps every piece of its scenery out of that sight: it builds.
+    const BeatList shipped = level("Game2");
+    EXPECT_TRUE(LevelBuilder::build(shipped, error)) << error;
+}
