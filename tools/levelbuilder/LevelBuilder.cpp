@@ -835,6 +835,7 @@ private:
             add("scenery", o);
         }
 
+        horizon();
         // A level with scenery of its own by quality has no use for the plain pillars.
         if (!b_.scenery.empty()) return;
         std::uint32_t index = 0;
@@ -862,6 +863,26 @@ private:
                 add("scenery", o);
             }
         }
+    }
+
+    // A distant floor far under the run, in the level's own "horizon" material: the fog blends
+    // it from its colour at the screen's foot to the sky's at the top, a gradient instead of a
+    // flat void. Below the fall zone, so a fall passes it; it casts no shadow.
+    void horizon() {
+        if (!b_.materials.count("horizon")) return;
+        constexpr double kDepth = -15, kMargin = 120;
+        Rect all = ground_.front();
+        for (const Rect& g : ground_) {
+            all.minX = std::min(all.minX, g.minX), all.minZ = std::min(all.minZ, g.minZ);
+            all.maxX = std::max(all.maxX, g.maxX), all.maxZ = std::max(all.maxZ, g.maxZ);
+        }
+        const XZ c = all.centre(), size = all.size();
+        json o = obj("horizon", "Horizon", "scenery");
+        o["position"] = vec3(c.x, kDepth, c.z);
+        o["scale"] = vec3(size.x + 2 * kMargin, 0.1, size.z + 2 * kMargin);
+        o["components"] = json::array(
+            {{{"type", "MeshRenderer"}, {"mesh", "Cube"}, {"material", asset(material("horizon"))}, {"castShadows", false}}});
+        add("scenery", o);
     }
 
     // The high and low variants of the scenery, one row of shapes per entry, copies skipped
