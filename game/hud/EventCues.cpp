@@ -36,7 +36,10 @@ void EventCues::describe(engine::TypeBuilder<EventCues>& t) {
 void EventCues::start() {
     if (flash) flash->color = {1, 1, 1, 0};
     // A continue reloads the level with this flag up: the revival is this scene's first event.
-    if (GameManager::IsCheckpointTaken) cue(reviveSound.get(), kRevive);
+    if (GameManager::IsCheckpointTaken) {
+        ++counts_.revivals;
+        cue(reviveSound.get(), kRevive);
+    }
 }
 
 void EventCues::cue(engine::AudioSource* sound, engine::Color color) {
@@ -58,15 +61,16 @@ void EventCues::update() {
             gems_ = gm->coinsCollected;
             crowns_ = gm->starsCollected;
         }
-        if (cube->turnLoop != turns_ && !ended_) cue(turnSound.get(), kTurn);
-        if (gm->coinsCollected > gems_) cue(gemSound.get(), kGem);
-        if (gm->starsCollected > crowns_) cue(crownSound.get(), kCrown);
+        if (cube->turnLoop != turns_ && !ended_) ++counts_.turns, cue(turnSound.get(), kTurn);
+        if (gm->coinsCollected > gems_) counts_.gems += gm->coinsCollected - gems_, cue(gemSound.get(), kGem);
+        if (gm->starsCollected > crowns_) counts_.crowns += gm->starsCollected - crowns_, cue(crownSound.get(), kCrown);
         turns_ = cube->turnLoop;
         gems_ = gm->coinsCollected;
         crowns_ = gm->starsCollected;
         if (gm->IsGameOver() && !ended_) {
             ended_ = true;
             const bool finished = gm->levelPercentage >= 100;
+            ++(finished ? counts_.finishes : counts_.deaths);
             cue(finished ? finishSound.get() : deathSound.get(), finished ? kFinish : kDeath);
         }
     }

@@ -31,6 +31,12 @@ public:
     void start() override;
     void update() override;
 
+    // How often each cue has played in this scene.
+    struct Counts {
+        int turns = 0, gems = 0, crowns = 0, deaths = 0, finishes = 0, revivals = 0;
+    };
+    const Counts& counts() const { return counts_; }
+
 private:
     void cue(engine::AudioSource* sound, engine::Color color);
 
@@ -40,5 +46,6 @@ private:
     int crowns_ = 0;
     bool ended_ = false;
     float flashLeft_ = 0;
+    Counts counts_;
     engine::Color flashColor_;
 };

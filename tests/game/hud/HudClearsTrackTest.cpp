@@ -17,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/UiLayout.h"
 #include "game/authoring/LevelAutoplay.h"
+#include "game/hud/EventCues.h"
 #include "game/level/CubeController.h"
 #include "game/level/GameManager.h"
 #include "game/motion/Utilities.h"
@@ -94,6 +95,15 @@ TEST_P(HudClearsTrackTest, NoHudRectangleCoversTheNextTwoSecondsOfTrack) {
     const LevelAutoplay::Result r = LevelAutoplay::play(step, kDt, 600, 0.5);
     ASSERT_TRUE(r.error.empty()) << r.error;
     ASSERT_EQ(r.percentage, 100);
+    // Every event of the run had its cue: each turn (the level's own ones too), gem and crown,
+    // and the finish.
+    const EventCues* cues = engine::World::current().findObjectOfType<EventCues>();
+    ASSERT_TRUE(cues);
+    EXPECT_GE(cues->counts().turns, r.taps);
+    EXPECT_EQ(cues->counts().gems, r.gems);
+    EXPECT_EQ(cues->counts().crowns, r.crowns);
+    EXPECT_EQ(cues->counts().finishes, 1);
+    EXPECT_EQ(cues->counts().deaths, 0);
 
     int checked = 0, withHud = 0;
     for (std::size_t i = 0; i < looks.size() && i < path.size(); ++i) {
@@ -123,3 +133,20 @@ TEST_P(HudClearsTrackTest, NoHudRectangleCoversTheNextTwoSecondsOfTrack) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, HudClearsTrackTest,
                          ::testing::Values("Game4", "Game2", "Dream", "FairyTale", "Cube"));
+
+TEST_F(EngineFixture, AMissedTapEndsTheRunWithTheDeathCue) {
+    auto prefs = engine::PreferenceStore::inMemory();
+    engine::PreferenceStore::setCurrent(prefs.get());
+    auto& scenes = engine::SceneManager::instance();
+    scenes.install();
+    scenes.setContentRoot(TONVIA_CONTENT_DIR);
+    std::string error;
+    ASSERT_TRUE(scenes.loadScene("TestShort", &error)) << error;
+    const LevelAutoplay::Result r = LevelAutoplay::play([&] { frame(kDt); }, kDt, 120, 0.5, 3);
+    ASSERT_TRUE(r.ended);
+    const EventCues* cues = engine::World::current().findObjectOfType<EventCues>();
+    ASSERT_TRUE(cues);
+    EXPECT_EQ(cues->counts().deaths, 1);
+    EXPECT_EQ(cues->counts().finishes, 0);
+    EXPECT_GE(cues->counts().turns, 3) << "the taps before the missed one";
+}
