@@ -70,14 +70,16 @@ std::vector<Box> level() {
     return world.events().size();
 }
 
-// The level and its cube, settled on the ground.
-BodyId buildLevel(PhysicsWorld& world) {
+// The level and its cube, settled on the ground. Made in one run, as a scene's wake makes it,
+// or one box at a time with a call between, as boxes added while a level plays come.
+BodyId buildLevel(PhysicsWorld& world, bool oneAtATime = false) {
     for (const Box& b : level()) {
         BodyDesc d;
         d.position = b.position;
         d.size = b.size;
         d.isTrigger = b.trigger;
-        world.create(d);
+        BodyId id = world.create(d);
+        if (oneAtATime) benchmark::DoNotOptimize(world.valid(id));
     }
     BodyDesc cube;
     cube.position = {0, 0.5f, 1};
@@ -103,6 +105,18 @@ void BM_PhysicsWorldStep(benchmark::State& state) {
 BENCHMARK(BM_PhysicsWorldStep);
 BENCHMARK(BM_PhysicsWorldStep)->Name("BM_PhysicsWorldLap")->Iterations(kLap);
 
+// The same world with its boxes made one at a time: the broadphase's trees must not chain.
+void BM_PhysicsWorldStepOneByOne(benchmark::State& state) {
+    PhysicsWorld world;
+    BodyId id = buildLevel(world, true);
+    std::size_t enters = 0;
+    for (auto _ : state) {
+        enters += ourFrame(world, id);
+        benchmark::DoNotOptimize(enters);
+    }
+}
+BENCHMARK(BM_PhysicsWorldStepOneByOne);
+
 // The same level straight on Bullet, written the way one would without our layer: triggers are
 // objects without contact response, reports come from the manifolds after the step. It counts
 // the same enters here, but only because the cube is longer than a step: it has no sweep, so a
@@ -110,8 +124,8 @@ BENCHMARK(BM_PhysicsWorldStep)->Name("BM_PhysicsWorldLap")->Iterations(kLap);
 // skips objects without contact response, and pose writes are never swept), and it keeps no
 // contact order, points or normals. Those are what our layer pays for on top. It pays back
 // more: its trigger pairs never reach Bullet's narrow phase, its static boxes stay out of the
-// object list that Bullet's every step walks, and the cube's pairs and rays are looked up in an
-// index of the statics rather than in Bullet's tree of every box.
+// object list that Bullet's every step walks and sit in a balanced tree of their own within
+// Bullet's broadphase, and rays are looked up in an index of the statics.
 class RawWorld {
 public:
     explicit RawWorld(bool tuned)

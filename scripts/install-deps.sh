@@ -3,10 +3,10 @@
 # run again.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
-      libsdl2-dev libx11-dev libbullet-dev libopenal-dev libsndfile1-dev nlohmann-json3-dev
+      libsdl2-dev libx11-dev libbullet-dev libopenal-dev libsndfile1-dev libvorbis-dev libogg-dev nlohmann-json3-dev
       libprotobuf-dev protobuf-compiler libepoxy-dev libfreetype-dev fonts-dejavu-core
       libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
-      libegl-mesa0 libgl1-mesa-dri lld python3
+      libegl-mesa0 libgl1-mesa-dri lld python3 clang-format
       libebur128-dev sox)
 # --fuzz adds clang and its libFuzzer runtime, for scripts/fuzz.sh.
 [ "${1:-}" = "--fuzz" ] && pkgs+=(clang libclang-rt-dev)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -307,6 +308,24 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, 
         auto typed = std::dynamic_pointer_cast<T>(std::move(base));
         if (!typed) return ctx.fail("asset '" + name + "' is not a " + T::kAssetKind);
         a = std::move(typed);
+        return true;
+    }
+};
+
+template <class V, std::size_t N>
+struct FieldCodec<std::array<V, N>> {
+    static constexpr const char* kind = "list";
+    static nlohmann::json toJson(const std::array<V, N>& v) {
+        nlohmann::json a = nlohmann::json::array();
+        for (auto& e : v) a.push_back(FieldCodec<V>::toJson(e));
+        return a;
+    }
+    static bool fromJson(std::array<V, N>& v, const nlohmann::json& j, LoadContext& ctx) {
+        if (!j.is_array() || j.size() != N) return ctx.fail("expected a list of " + std::to_string(N));
+        std::array<V, N> out{};
+        for (std::size_t i = 0; i < N; ++i)
+            if (!FieldCodec<V>::fromJson(out[i], j[i], ctx)) return false;
+        v = out;
         return true;
     }
 };

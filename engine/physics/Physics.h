@@ -25,7 +25,8 @@ public:
     static PhysicsWorld& world();
     // Hooks the fixed step into Engine (idempotent).
     static void install();
-    // One fixed step: transforms to bodies, the step, bodies to transforms, then the contact hooks.
+    // One fixed step: transforms to bodies, the step, bodies to transforms, then the contact hooks
+    // in the world's report order (PhysicsWorld.h).
     static void step(float dt);
 
     static std::optional<RaycastHit> raycast(Vector3 origin, Vector3 direction, float maxDistance,

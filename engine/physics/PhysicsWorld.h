@@ -23,7 +23,9 @@ class BulletWorld;
 //
 // The game drives it in fixed steps and reads what happened afterwards: step() runs exactly one
 // step and then fills events() with the trigger-enter and collision-enter reports of that step,
-// in contact order. No game code ever runs inside the solver.
+// in the world's own order: pose moves first, then the step's collisions, then what the step's
+// motion meets, then what only the end poses touch; within that by when, then by the bodies'
+// ids (the rule in full: backend/BulletWorld.h). No game code ever runs inside the solver.
 //
 // Rules the game relies on:
 // - Trigger-enter needs a trigger in the pair and a rigid body (kinematic counts) on at least
@@ -103,7 +105,7 @@ public:
     // hitTriggers is false. `direction` need not be unit length.
     std::optional<RayHit> raycast(Vector3 origin, Vector3 direction, float length,
                                   LayerMask mask = LayerMask::all(), bool hitTriggers = true) const;
-    // Every such collider, nearest first.
+    // Every such collider, nearest first; at equal distances the lower body id first.
     std::vector<RayHit> raycastAll(Vector3 origin, Vector3 direction, float length,
                                    LayerMask mask = LayerMask::all(), bool hitTriggers = true) const;
 

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
+#include "engine/core/RecordReader.h"
 #include "tools/synth/Noise.h"
 
 namespace {
@@ -16,17 +18,6 @@ constexpr double kSnareTone = 190;  // Hz
 constexpr double kClapGap = 0.011;   // seconds between the hands of a clap
 constexpr double kRiserFrom = 300;   // Hz, the riser's filter at its start...
 constexpr double kRiserTo = 9000;    // ...and at its end
-
-bool readNumber(const nlohmann::json& j, const char* key, double& out, const std::string& label,
-                std::string& error, double min = 0) {
-    if (!j.contains(key)) return true;
-    if (!j[key].is_number() || j[key].get<double>() < min) {
-        error = label + ": '" + key + "' must be a number of at least " + std::to_string(min);
-        return false;
-    }
-    out = j[key].get<double>();
-    return true;
-}
 
 double oscillator(Instrument::Wave w, double phase) {
     switch (w) {
@@ -46,100 +37,41 @@ double oscillator(Instrument::Wave w, double phase) {
 
 std::optional<Instrument> Instrument::fromJson(const nlohmann::json& j, const std::string& label,
                                                std::string& error) {
-    if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
-        error = label + ": an instrument is {\"type\": \"kick\" | \"snare\" | \"hat\" | \"clap\" | \"riser\" | \"tone\", ...}";
-        return std::nullopt;
-    }
-    static const char* const known[] = {"type",    "wave",   "gain",  "attack", "decay",  "sustain",
-                                        "release", "cutoff", "pitch", "pan",    "delay",  "reverb",
-                                        "detune",  "onset"};
-    for (auto& [key, value] : j.items()) {
-        bool ok = false;
-        for (const char* k : known) ok = ok || key == k;
-        if (!ok) {
-            error = label + ": unknown field '" + key + "'";
-            return std::nullopt;
-        }
-    }
+    engine::RecordReader r(j, label, error);
+    const char* shape =
+        "an instrument is {\"type\": \"kick\" | \"snare\" | \"hat\" | \"clap\" | \"riser\" | \"tone\", ...}";
     Instrument in;
-    const std::string type = j["type"].get<std::string>();
-    if (type == "kick") {
-        in.type = Type::Kick;
-        in.decay = 0.3;
-        in.onset = true;
-    } else if (type == "snare") {
-        in.type = Type::Snare;
-        in.decay = 0.12;
-        in.onset = true;
-    } else if (type == "clap") {
-        in.type = Type::Clap;
-        in.decay = 0.09;
-        in.onset = true;
-    } else if (type == "riser") {
-        in.type = Type::Riser;
-        in.attack = 0.05;
-        in.release = 0.05;
-    } else if (type == "hat") {
-        in.type = Type::Hat;
-        in.decay = 0.04;
-    } else if (type == "tone") {
-        in.type = Type::Tone;
-    } else {
-        error = label + ": unknown type '" + type + "'";
+    if (!r.object({"type", "wave", "gain", "attack", "decay", "sustain", "release", "cutoff", "pitch", "pan",
+                   "delay", "reverb", "detune", "onset"},
+                  shape) ||
+        (!r.has("type") && !r.fail(shape)) ||
+        !r.choice("type", in.type,
+                  {{"kick", Type::Kick}, {"snare", Type::Snare}, {"clap", Type::Clap}, {"riser", Type::Riser},
+                   {"hat", Type::Hat}, {"tone", Type::Tone}}))
         return std::nullopt;
+    // Each kind's own shape, before the file's numbers.
+    switch (in.type) {
+        case Type::Kick: in.decay = 0.3, in.onset = true; break;
+        case Type::Snare: in.decay = 0.12, in.onset = true; break;
+        case Type::Clap: in.decay = 0.09, in.onset = true; break;
+        case Type::Riser: in.attack = 0.05, in.release = 0.05; break;
+        case Type::Hat: in.decay = 0.04; break;
+        case Type::Tone: break;
     }
-    if (j.contains("wave")) {
-        const auto& w = j["wave"];
-        if (w == "sine")
-            in.wave = Wave::Sine;
-        else if (w == "square")
-            in.wave = Wave::Square;
-        else if (w == "saw")
-            in.wave = Wave::Saw;
-        else if (w == "triangle")
-            in.wave = Wave::Triangle;
-        else {
-            error = label + ": 'wave' is one of sine, square, saw, triangle";
-            return std::nullopt;
-        }
-    }
-    if (!readNumber(j, "gain", in.gain, label, error) || !readNumber(j, "attack", in.attack, label, error) ||
-        !readNumber(j, "decay", in.decay, label, error, 0.001) ||
-        !readNumber(j, "sustain", in.sustain, label, error) ||
-        !readNumber(j, "release", in.release, label, error) ||
-        !readNumber(j, "cutoff", in.cutoff, label, error) || !readNumber(j, "pan", in.pan, label, error, -1) ||
-        !readNumber(j, "delay", in.delay, label, error) || !readNumber(j, "reverb", in.reverb, label, error) ||
-        !readNumber(j, "detune", in.detune, label, error))
-        return std::nullopt;
-    if (in.pan > 1) {
-        error = label + ": 'pan' runs from -1 (left) to 1 (right)";
-        return std::nullopt;
-    }
-    if (in.delay > 1 || in.reverb > 1) {
-        error = label + ": 'delay' and 'reverb' are shares from 0 to 1";
-        return std::nullopt;
-    }
-    if (j.contains("onset")) {
-        if (!j["onset"].is_boolean()) {
-            error = label + ": 'onset' must be true or false";
-            return std::nullopt;
-        }
-        in.onset = j["onset"].get<bool>();
-    }
-    if (in.sustain > 1) {
-        error = label + ": 'sustain' is a level from 0 to 1";
-        return std::nullopt;
-    }
-    if (j.contains("pitch")) {
-        const auto& p = j["pitch"];
-        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number() ||
-            p[0].get<double>() <= 0 || p[1].get<double>() <= 0) {
-            error = label + ": 'pitch' is [from Hz, to Hz]";
-            return std::nullopt;
-        }
-        in.pitchFrom = p[0].get<double>();
-        in.pitchTo = p[1].get<double>();
-    }
+    std::vector<double> pitch{in.pitchFrom, in.pitchTo};
+    const bool ok =
+        r.choice("wave", in.wave,
+                 {{"sine", Wave::Sine}, {"square", Wave::Square}, {"saw", Wave::Saw}, {"triangle", Wave::Triangle}}) &&
+        r.field("gain", in.gain, {0}) && r.field("attack", in.attack, {0}) && r.field("decay", in.decay, {0.001}) &&
+        r.field("sustain", in.sustain, {0, 1, "is a level from 0 to 1"}) && r.field("release", in.release, {0}) &&
+        r.field("cutoff", in.cutoff, {0}) && r.field("pan", in.pan, {-1, 1, "runs from -1 (left) to 1 (right)"}) &&
+        r.field("delay", in.delay, {0, 1, "is a share from 0 to 1"}) &&
+        r.field("reverb", in.reverb, {0, 1, "is a share from 0 to 1"}) && r.field("detune", in.detune, {0}) &&
+        r.field("onset", in.onset) && r.field("pitch", pitch, {0x1p-30, 1e9, "is [from Hz, to Hz]"}) &&
+        (pitch.size() == 2 || r.fieldFail("pitch", "is [from Hz, to Hz]"));
+    if (!ok) return std::nullopt;
+    in.pitchFrom = pitch[0];
+    in.pitchTo = pitch[1];
     return in;
 }
 

@@ -6,7 +6,7 @@
 
 #include "engine/audio/backend/SndfileCodec.h"
 #include "tools/synth/Noise.h"
-#include "tools/synth/OggSerial.h"
+#include "tools/synth/backend/OggVorbisWriter.h"
 #include "tools/synth/Score.h"
 
 namespace {
@@ -161,8 +161,8 @@ std::vector<float> Synthesiser::render(const Score& score) {
 
 bool Synthesiser::write(const std::string& path, const std::vector<float>& samples, int sampleRate,
                         std::string& error, int channels) {
-    const bool wav = endsWith(path, ".wav");
-    const auto format = wav ? engine::AudioFileFormat::Wav16 : engine::AudioFileFormat::OggVorbis;
-    if (!engine::SndfileCodec::encode(path, samples, channels, sampleRate, format, &error)) return false;
-    return wav || OggSerial::pin(path, error);
+    if (endsWith(path, ".wav"))
+        return engine::SndfileCodec::encode(path, samples, channels, sampleRate, engine::AudioFileFormat::Wav16,
+                                            &error);
+    return OggVorbisWriter::write(path, samples, channels, sampleRate, error);
 }

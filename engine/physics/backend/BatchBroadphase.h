@@ -20,53 +20,27 @@ void spreadOrder(std::size_t n, F&& f) {
     }
 }
 
-// Bullet's two-tree broadphase, able to take a run of new proxies at once. Added one by one, a
-// level's boxes, laid out along its track, grow the tree into a chain that every insert walks
-// down. A batch links its leaves in a spread order instead, then looks for each proxy's pairs in
-// the order the proxies were made, against what existed before it, as single inserts do: the
-// pair cache, ids and stage lists come out the same.
+// Bullet's two-tree broadphase, able to take a run of static proxies at once. Added one by one,
+// a level's boxes, laid out along its track, grow the tree into a chain that every insert and
+// every moving body's pair search walks down. A batch goes straight into the tree of what holds
+// still, spread out so that it stays shallow, and pairs only with the rigid bodies: the pair
+// filter turns away every other pair a static could make.
 class BatchBroadphase : public btDbvtBroadphase {
 public:
-    // The proxies of the fixed set whose leaves meet a volume, in the order a walk of that set
-    // meets them. Bullet walks the whole set for every proxy that moves past its margin; a
-    // world that keeps its own index of what holds still answers in a few steps.
-    class FixedSetSearch {
-    public:
-        // Whether it can answer now; if not, Bullet walks the fixed set itself.
-        virtual bool ready() const = 0;
-        virtual void fixedLeavesMeeting(const btDbvtVolume& volume, std::vector<btDbvtProxy*>& out) = 0;
-        // The proxies of every rigid body: the only ones a static can pair with.
-        virtual void bodyProxies(std::vector<btDbvtProxy*>& out) = 0;
-
-    protected:
-        ~FixedSetSearch() = default;
-    };
-    // Without one, moves take Bullet's own path.
-    void setFixedSetSearch(FixedSetSearch* search) { search_ = search; }
-
-    // Bullet's update, step for step, with the fixed set's pairs found through the search.
-    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
-                 btDispatcher* dispatcher) override;
-
-    // Whether Bullet's walks of its trees reach p before q: the dynamic tree before the fixed
-    // one, each depth first, second child first.
-    static bool walkedBefore(const btBroadphaseProxy* p, const btBroadphaseProxy* q);
-
     void beginBatch() { batching_ = true; }
-    // Links the batch in; a no-op outside one.
-    void endBatch();
+    // Links the batch in and pairs it with `bodies`, the proxies of every rigid body in the
+    // world; a no-op outside a batch. Returns how many proxies went in.
+    std::size_t endBatch(const std::vector<btBroadphaseProxy*>& bodies);
     bool batching() const { return batching_; }
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                    void* userPtr, int collisionFilterGroup, int collisionFilterMask,
                                    btDispatcher* dispatcher) override;
 
-private:
-    void pairBatchWithBodies();
+    // Both trees rebuilt balanced.
+    void rebalance();
 
-    FixedSetSearch* search_ = nullptr;
-    std::vector<btDbvtProxy*> fixedFound_;
-    std::vector<btDbvtProxy*> bodies_, bodiesMet_;
+private:
     bool batching_ = false;
     std::vector<btDbvtProxy*> pending_;  // in the order they were made
 };

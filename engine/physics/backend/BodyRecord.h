@@ -20,13 +20,10 @@ struct BodyRecord {
     Vector3 halfExtents;  // exact; Bullet's margin arithmetic can shave an ulp off its own copy
     // A box resized while out of the world keeps its old shape until it goes back in.
     bool shapeStale = false;
-    // In both trigger trees while a static trigger in the world.
+    // In the trigger index while a static trigger in the world.
     btDbvtNode* triggerLeaf = nullptr;
-    btDbvtNode* triggerIndexLeaf = nullptr;
     // In the static index while a static collider in the world.
     btDbvtNode* staticLeaf = nullptr;
-    // Where Bullet's own object list would hold the body, statics included; -1 outside the world.
-    int listIndex = -1;
     std::uint32_t generation = 1;
     bool alive = false;
     bool inWorld = false;

@@ -98,8 +98,8 @@ void aabbOf(const btCollisionObject& object, btVector3& low, btVector3& high) {
 
 void warn(const std::string& msg) { Log::warning("physics: " + msg); }
 
-// The bounds Bullet's broadphase holds for the object, so that the trigger tree offers the
-// same candidates as Bullet's own queries did.
+// The bounds Bullet's broadphase holds for the object, so that the trigger index offers what a
+// query of Bullet's own would.
 btDbvtVolume broadphaseBounds(const btCollisionObject& object) {
     const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
     return btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
@@ -121,7 +121,8 @@ btDbvtVolume indexBounds(const btCollisionObject& object) {
     return btDbvtVolume::FromMM(proxy->m_aabbMin - slack, proxy->m_aabbMax + slack);
 }
 
-// Whether Bullet's ray walk would take the node: the same test on the same numbers.
+// Whether the ray can meet the box of these bounds: Bullet's own clipping test, cheaper than
+// the exact one of the collector.
 bool rayMeets(const btDbvtVolume& volume, const RayCollector& ray) {
     btVector3 bounds[2] = {volume.Mins(), volume.Maxs()};
     btScalar tmin = 1;
@@ -152,37 +153,15 @@ void walkIndex(const btDbvt& index, std::vector<const btDbvtNode*>& stack, const
 
 }  // namespace
 
-class BulletWorld::FixedSearch : public BatchBroadphase::FixedSetSearch {
-public:
-    explicit FixedSearch(BulletWorld& world) : world_(world) {}
-    virtual ~FixedSearch() = default;
-    bool ready() const override { return world_.staticIndexPending_.empty(); }
-    void bodyProxies(std::vector<btDbvtProxy*>& out) override {
-        for (std::uint32_t slot : world_.rigidSlots_) {
-            const BodyRecord& record = world_.records_[slot];
-            if (record.inWorld)
-                out.push_back(static_cast<btDbvtProxy*>(record.object->getBroadphaseHandle()));
-        }
-    }
-    void fixedLeavesMeeting(const btDbvtVolume& volume, std::vector<btDbvtProxy*>& out) override {
-        world_.fixedLeavesMeeting(volume, out);
-    }
-
-private:
-    BulletWorld& world_;
-};
-
-BulletWorld::BulletWorld(Paths paths)
+BulletWorld::BulletWorld()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>(poolSizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<BatchBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get())),
-      shortcuts_(paths == Paths::Shortcuts),
       staticIndex_(std::make_unique<btDbvt>()),
       filter_(std::make_unique<PairFilter>()),
-      triggerTree_(std::make_unique<btDbvt>()),
       triggerIndex_(std::make_unique<btDbvt>()),
       gravity_(PhysicsWorld::kDefaultGravity) {
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
@@ -190,10 +169,6 @@ BulletWorld::BulletWorld(Paths paths)
     // their bounds there and then.
     world_->setForceUpdateAllAabbs(false);
     world_->setGravity(bullet::toBt(gravity_));
-    if (shortcuts_) {
-        fixedSearch_ = std::make_unique<FixedSearch>(*this);
-        broadphase_->setFixedSetSearch(fixedSearch_.get());
-    }
 }
 
 BulletWorld::~BulletWorld() {
@@ -234,33 +209,36 @@ void BulletWorld::releaseShape(Vector3 half) {
 
 void BulletWorld::flushStatics() {
     if (!broadphase_->batching()) return;
-    broadphase_->endBatch();
-    // A few new boxes (a trail segment, a piece of debris) go into the indices at once; only a
-    // scene's worth waits for the steps after it.
-    if (staticIndexPending_.size() + triggerIndexPending_.size() < kWaitingWake) {
-        flushStaticIndex();
-        flushTriggerIndex();
+    bodyProxies_.clear();
+    for (std::uint32_t slot : rigidSlots_) {
+        const BodyRecord& record = records_[slot];
+        if (record.inWorld) bodyProxies_.push_back(record.object->getBroadphaseHandle());
     }
+    std::size_t added = broadphase_->endBatch(bodyProxies_);
+    // A few boxes at a time go into the tree of still proxies wherever its inserts put them, and
+    // count towards its next rebuild; a scene's worth is spread out.
+    if (added < kWaitingWake) rebalanceAfterInserts(static_cast<int>(added));
+    // Triggers are few and every mover's queries need them. Of the other statics, a few (a
+    // trail segment, a piece of debris) go into the ray index at once; a scene's worth waits for
+    // the steps after it.
+    flushTriggerIndex();
+    if (staticIndexPending_.size() < kWaitingWake) flushStaticIndex();
 }
 
 void BulletWorld::maintainIndices() {
     // What a scene's wake left for the indices is done in the steps after it, one piece a step,
-    // so that the frame that wakes a level pays for none of it. Until then queries take walks
-    // that find the same in the same order.
-    // Bullet moves a wake's proxies to its fixed tree in the second step; this starts after.
+    // so that the frame that wakes a level pays for none of it. Until then rays walk Bullet's
+    // own tree.
     if (++pendingSteps_ < 4) return;
     if (!staticIndexPending_.empty()) {
         flushStaticIndex();
-    } else if (!triggerIndexPending_.empty()) {
-        flushTriggerIndex();
     } else if (staticIndexInserts_ > std::max(32, staticIndex_->m_leaves / 4)) {
         // Inserts along a track chain an index; balanced again once a quarter of it is new.
         staticIndex_->optimizeTopDown(4);
         staticIndexInserts_ = 0;
     } else if (triggerIndexInserts_ > std::max(8, triggerIndex_->m_leaves / 4)) {
         // Split all the way down: Bullet's default merges the last 128 leaves of each branch
-        // pair by pair, which costs more than the rest of a wake. The index's shape decides
-        // nothing; what it finds is put in walk order.
+        // pair by pair, which costs more than the rest of a wake.
         triggerIndex_->optimizeTopDown(4);
         triggerIndexInserts_ = 0;
     }
@@ -269,15 +247,16 @@ void BulletWorld::maintainIndices() {
 void BulletWorld::flushTriggerIndex() {
     spreadOrder(triggerIndexPending_.size(), [this](std::size_t j) {
         BodyRecord& record = records_[triggerIndexPending_[j]];
-        if (!record.alive || record.triggerLeaf == nullptr || record.triggerIndexLeaf != nullptr) return;
-        record.triggerIndexLeaf = triggerIndex_->insert(record.triggerLeaf->volume, record.object);
+        if (!record.alive || record.triggerLeaf != nullptr || !wantsTriggerLeaf(record)) return;
+        record.triggerLeaf = triggerIndex_->insert(broadphaseBounds(*record.object), record.object);
         ++triggerIndexInserts_;
+        ++triggerVersion_;
     });
     triggerIndexPending_.clear();
 }
 
 void BulletWorld::syncStaticLeaf(BodyRecord& record) {
-    bool wanted = shortcuts_ && record.alive && record.inWorld && !record.desc.hasRigidBody;
+    bool wanted = record.alive && record.inWorld && !record.desc.hasRigidBody;
     if (!wanted) {
         dropStaticLeaf(record);
         return;
@@ -321,57 +300,6 @@ void BulletWorld::forEachProxyNear(const btDbvtVolume& volume, F&& f) {
         const BodyRecord& record = records_[slot];
         if (record.inWorld) f(static_cast<btDbvtProxy*>(record.object->getBroadphaseHandle()));
     }
-}
-
-void BulletWorld::fixedLeavesMeeting(const btDbvtVolume& volume, std::vector<btDbvtProxy*>& out) {
-    // Only what has held still long enough sits in the fixed set: statics, which the index
-    // holds, and now and then a body at rest.
-    auto fixed = [&volume](const btDbvtProxy* proxy) {
-        return proxy->stage == btDbvtBroadphase::STAGECOUNT && Intersect(proxy->leaf->volume, volume);
-    };
-    forEachProxyNear(volume, [&](btDbvtProxy* proxy) {
-        if (fixed(proxy)) out.push_back(proxy);
-    });
-    if (out.size() > 1) std::sort(out.begin(), out.end(), BatchBroadphase::walkedBefore);
-}
-
-std::vector<std::int64_t> BulletWorld::broadphaseFingerprint() const {
-    const_cast<BulletWorld*>(this)->flushStatics();
-    BatchBroadphase* broadphase = broadphase_.get();
-    auto slotOf = [](const btBroadphaseProxy* proxy) {
-        return static_cast<std::int64_t>(
-            static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex());
-    };
-    std::vector<std::int64_t> out;
-    for (const btDbvt& set : broadphase->m_sets) {
-        std::vector<const btDbvtNode*> stack;
-        if (set.m_root != nullptr) stack.push_back(set.m_root);
-        while (!stack.empty()) {
-            const btDbvtNode* node = stack.back();
-            stack.pop_back();
-            if (node->isinternal()) {
-                out.push_back(-1);
-                stack.push_back(node->childs[0]);
-                stack.push_back(node->childs[1]);
-            } else {
-                out.push_back(slotOf(static_cast<const btDbvtProxy*>(node->data)));
-            }
-        }
-        out.push_back(-2);
-    }
-    for (const btDbvtProxy* list : broadphase->m_stageRoots) {
-        for (const btDbvtProxy* p = list; p != nullptr; p = p->links[1]) out.push_back(slotOf(p));
-        out.push_back(-3);
-    }
-    const btBroadphasePairArray& pairs = broadphase->getOverlappingPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        out.push_back(slotOf(pairs[i].m_pProxy0));
-        out.push_back(slotOf(pairs[i].m_pProxy1));
-    }
-    // Bullet reads the count of offered pairs only up to the number of pairs.
-    out.push_back(std::min<std::int64_t>(broadphase->m_newpairs, pairs.size() + 1));
-    out.push_back(broadphase->m_cid);
-    return out;
 }
 
 void BulletWorld::refreshBounds(BodyRecord& record) {
@@ -428,7 +356,7 @@ BodyId BulletWorld::create(const BodyDesc& desc) {
     }
 
     // A run of static boxes (a scene's wake) goes into the broadphase in one batch, linked in
-    // before anything else touches the world; anything else keeps Bullet's own order.
+    // before anything else touches the world; a rigid body goes in on its own.
     if (d.hasRigidBody) {
         flushStatics();
     } else if (d.enabled && !broadphase_->batching()) {
@@ -541,28 +469,23 @@ void BulletWorld::applyFlags(BodyRecord& record) {
     record.object->setCollisionFlags(cf);
 }
 
-void BulletWorld::dropTriggerLeaves(BodyRecord& record) {
+void BulletWorld::dropTriggerLeaf(BodyRecord& record) {
     if (record.triggerLeaf == nullptr) return;
-    triggerTree_->remove(record.triggerLeaf);
-    if (record.triggerIndexLeaf != nullptr) triggerIndex_->remove(record.triggerIndexLeaf);
+    triggerIndex_->remove(record.triggerLeaf);
     record.triggerLeaf = nullptr;
-    record.triggerIndexLeaf = nullptr;
-    ++triggerTreeVersion_;
+    ++triggerVersion_;
 }
 
 void BulletWorld::unlink(BodyRecord& record) {
-    dropTriggerLeaves(record);
+    dropTriggerLeaf(record);
     dropStaticLeaf(record);
     if (!record.inWorld) return;
     if (btRigidBody* body = rigidBody(record)) {
         world_->removeRigidBody(body);
-    } else if (shortcuts_) {
-        unlinkStatic(record);
     } else {
-        world_->removeCollisionObject(record.object);
+        unlinkStatic(record);
     }
     record.inWorld = false;
-    unlisted(record);
 }
 
 void BulletWorld::linkStatic(BodyRecord& record) {
@@ -584,39 +507,6 @@ void BulletWorld::unlinkStatic(BodyRecord& record) {
     object->setBroadphaseHandle(nullptr);
 }
 
-void BulletWorld::listed(std::uint32_t slot) {
-    records_[slot].listIndex = static_cast<int>(bulletList_.size());
-    bulletList_.push_back(slot);
-}
-
-void BulletWorld::unlisted(BodyRecord& record) {
-    if (record.listIndex < 0) return;
-    auto at = static_cast<std::size_t>(record.listIndex);
-    std::uint32_t last = bulletList_.back();
-    bulletList_[at] = last;
-    records_[last].listIndex = record.listIndex;
-    bulletList_.pop_back();
-    record.listIndex = -1;
-    if (!shortcuts_) return;
-    // Bullet moved its own last body into the gap, or nothing, where the full list moved a
-    // static or another body: put its list back in the full list's order.
-    btCollisionObjectArray& objects = world_->getCollisionObjectArray();
-    auto rank = [this](const btCollisionObject* o) {
-        return records_[static_cast<std::uint32_t>(o->getUserIndex())].listIndex;
-    };
-    bool sorted = true;
-    for (int i = 1; i < objects.size() && sorted; ++i) sorted = rank(objects[i - 1]) < rank(objects[i]);
-    if (sorted) return;
-    listScratch_.clear();
-    for (int i = 0; i < objects.size(); ++i) listScratch_.push_back(objects[i]);
-    std::sort(listScratch_.begin(), listScratch_.end(),
-              [&rank](const btCollisionObject* l, const btCollisionObject* r) { return rank(l) < rank(r); });
-    for (int i = 0; i < objects.size(); ++i) {
-        objects[i] = listScratch_[static_cast<std::size_t>(i)];
-        objects[i]->setWorldArrayIndex(i);
-    }
-}
-
 void BulletWorld::relink(BodyRecord& record) {
     unlink(record);
     ensureShape(record);
@@ -628,7 +518,6 @@ void BulletWorld::relink(BodyRecord& record) {
     if (!record.alive || !(record.desc.enabled || body != nullptr)) return;
     if (body != nullptr) {
         world_->addRigidBody(body);
-        listed(static_cast<std::uint32_t>(record.object->getUserIndex()));
         if (record.desc.isKinematic) {
             body->forceActivationState(DISABLE_DEACTIVATION);
         } else {
@@ -636,43 +525,38 @@ void BulletWorld::relink(BodyRecord& record) {
             body->setDeactivationTime(0);
         }
     } else {
-        if (shortcuts_) {
-            linkStatic(record);
-        } else {
-            world_->addCollisionObject(record.object);
-        }
-        listed(static_cast<std::uint32_t>(record.object->getUserIndex()));
+        linkStatic(record);
         // Asleep, a static box costs nothing per step.
         record.object->forceActivationState(ISLAND_SLEEPING);
         // A batch's leaves go in spread out and need no rebuild.
-        if (!broadphase_->batching()) rebalanceAfterInserts();
+        if (!broadphase_->batching()) rebalanceAfterInserts(1);
     }
     record.inWorld = true;
     syncTriggerLeaf(record);
     syncStaticLeaf(record);
 }
 
-void BulletWorld::syncTriggerLeaf(BodyRecord& record) {
+bool BulletWorld::wantsTriggerLeaf(const BodyRecord& record) {
     const BodyDesc& d = record.desc;
-    bool wanted = record.alive && record.inWorld && d.isTrigger && d.enabled && !d.hasRigidBody;
-    if (!wanted) {
-        dropTriggerLeaves(record);
+    return record.alive && record.inWorld && d.isTrigger && d.enabled && !d.hasRigidBody;
+}
+
+void BulletWorld::syncTriggerLeaf(BodyRecord& record) {
+    if (!wantsTriggerLeaf(record)) {
+        dropTriggerLeaf(record);
         return;
     }
     btDbvtVolume bounds = broadphaseBounds(*record.object);
-    ++triggerTreeVersion_;
-    if (record.triggerLeaf == nullptr) {
-        record.triggerLeaf = triggerTree_->insert(bounds, record.object);
-        if (broadphase_->batching()) {
-            triggerIndexPending_.push_back(static_cast<std::uint32_t>(record.object->getUserIndex()));
-            pendingSteps_ = 0;
-        } else {
-            record.triggerIndexLeaf = triggerIndex_->insert(bounds, record.object);
-            ++triggerIndexInserts_;
-        }
+    if (record.triggerLeaf != nullptr) {
+        triggerIndex_->update(record.triggerLeaf, bounds);
+        ++triggerVersion_;
+    } else if (broadphase_->batching()) {
+        // A wake's triggers go in together when the batch ends, spread out.
+        triggerIndexPending_.push_back(static_cast<std::uint32_t>(record.object->getUserIndex()));
     } else {
-        triggerTree_->update(record.triggerLeaf, bounds);
-        if (record.triggerIndexLeaf != nullptr) triggerIndex_->update(record.triggerIndexLeaf, bounds);
+        record.triggerLeaf = triggerIndex_->insert(bounds, record.object);
+        ++triggerIndexInserts_;
+        ++triggerVersion_;
     }
 }
 
@@ -681,11 +565,9 @@ void BulletWorld::searchTriggerIndex(const btVector3& low, const btVector3& high
     const btVector3 margin(kFoundMargin, kFoundMargin, kFoundMargin);
     btDbvtVolume volume = btDbvtVolume::FromMM(low - margin, high + margin);
     found_.clear();
-    // Until a wake's triggers are in the index, the tree that holds them all answers.
-    const btDbvt& searched = triggerIndexPending_.empty() ? *triggerIndex_ : *triggerTree_;
-    if (searched.m_root != nullptr) {
+    if (triggerIndex_->m_root != nullptr) {
         walk_.clear();
-        walk_.push_back(searched.m_root);
+        walk_.push_back(triggerIndex_->m_root);
         while (!walk_.empty()) {
             const btDbvtNode* node = walk_.back();
             walk_.pop_back();
@@ -698,39 +580,13 @@ void BulletWorld::searchTriggerIndex(const btVector3& low, const btVector3& high
             }
         }
     }
-    // Both trees hold the same bounds, so they find the same triggers; only their order can
-    // differ, and it counts when two are met at the same moment. Bullet's own queries walk its
-    // tree depth first, second child first.
-    if (found_.size() > 1) {
-        if (triggerRankVersion_ != triggerTreeVersion_) {
-            triggerRank_.resize(records_.size());
-            std::uint32_t rank = 0;
-            walk_.clear();
-            if (triggerTree_->m_root != nullptr) walk_.push_back(triggerTree_->m_root);
-            while (!walk_.empty()) {
-                const btDbvtNode* node = walk_.back();
-                walk_.pop_back();
-                if (node->isinternal()) {
-                    walk_.push_back(node->childs[0]);
-                    walk_.push_back(node->childs[1]);
-                } else {
-                    triggerRank_[static_cast<btCollisionObject*>(node->data)->getUserIndex()] = rank++;
-                }
-            }
-            triggerRankVersion_ = triggerTreeVersion_;
-        }
-        std::sort(found_.begin(), found_.end(),
-                  [this](const btCollisionObject* l, const btCollisionObject* r) {
-                      return triggerRank_[l->getUserIndex()] < triggerRank_[r->getUserIndex()];
-                  });
-    }
     foundLow_ = bullet::fromBt(volume.Mins());
     foundHigh_ = bullet::fromBt(volume.Maxs());
-    foundVersion_ = triggerTreeVersion_;
+    foundVersion_ = triggerVersion_;
 }
 
 bool BulletWorld::foundCovers(const btVector3& low, const btVector3& high) const {
-    return foundVersion_ == triggerTreeVersion_ && foundLow_.x <= low.x() && foundLow_.y <= low.y() &&
+    return foundVersion_ == triggerVersion_ && foundLow_.x <= low.x() && foundLow_.y <= low.y() &&
            foundLow_.z <= low.z() && high.x() <= foundHigh_.x && high.y() <= foundHigh_.y &&
            high.z() <= foundHigh_.z;
 }
@@ -768,14 +624,16 @@ void BulletWorld::triggersNear(std::uint32_t self, const btVector3& low, const b
     }
 }
 
-void BulletWorld::rebalanceAfterInserts() {
-    // A level is laid out along its track, and boxes added in that order grow Bullet's tree into
-    // a long chain that every later insert walks down (a scene's wake spent most of its time
-    // there). The tree is only balanced again by steps, so rebuild it here whenever it has
-    // doubled since the last time: the inserts stay short and the rebuilds cost as much again.
-    if (++insertsSinceRebalance_ < std::max(32, broadphase_->m_sets[0].m_leaves / 4)) return;
+void BulletWorld::rebalanceAfterInserts(int inserts) {
+    // Boxes added one at a time along a track grow Bullet's trees into a chain that every later
+    // insert and every moving body's pair search walks down, and Bullet only balances them a
+    // little per step. So they are rebuilt whenever a quarter of their leaves came in since the
+    // last time: the inserts stay short and the rebuilds cost as much again.
+    int leaves = broadphase_->m_sets[0].m_leaves + broadphase_->m_sets[1].m_leaves;
+    insertsSinceRebalance_ += inserts;
+    if (insertsSinceRebalance_ < std::max(32, leaves / 4)) return;
     insertsSinceRebalance_ = 0;
-    broadphase_->m_sets[0].optimizeTopDown(4);
+    broadphase_->rebalance();
 }
 
 void BulletWorld::destroy(BodyId id) {
@@ -850,7 +708,7 @@ Quaternion BulletWorld::rotation(BodyId id) const {
 
 void BulletWorld::refreshShape(BodyRecord& record, Vector3 position, Quaternion rotation) {
     btTransform frame = boxFrame(position, rotation, record.desc);
-    if (shortcuts_ && !record.inWorld && !record.desc.hasRigidBody) {
+    if (!record.inWorld && !record.desc.hasRigidBody) {
         // Out of the world nothing reads the box: a trail segment that grows every frame while
         // switched off would make and drop a shape each time.
         record.shapeStale = true;
@@ -1234,8 +1092,11 @@ void BulletWorld::step(float dt) {
         record.stepStartVelocity = bullet::fromBt(rigidBody(record)->getLinearVelocity());
         if (!record.inWorld || !record.desc.enabled) continue;
         moverSlots_.push_back(slot);
-        moverStarts_.push_back(record.object->getWorldTransform());
     }
+    // In id order: where both bodies of a pair could report it, the lower id's report is made
+    // first and the other's is left out.
+    std::sort(moverSlots_.begin(), moverSlots_.end());
+    for (std::uint32_t slot : moverSlots_) moverStarts_.push_back(records_[slot].object->getWorldTransform());
 
     // No substeps: exactly one step of dt, so a plain force acts for exactly dt.
     world_->stepSimulation(dt, 0, dt);
@@ -1282,14 +1143,15 @@ void BulletWorld::collectCollisions() {
         if (containsKey(contactPairs_, key)) continue;
 
         const btManifoldPoint& point = manifold->getContactPoint(deepest);
-        bool firstIsA = BodyFlags::isDynamic(flags0);
+        // The dynamic body is a; of two dynamic ones, the lower id.
+        bool firstIsA = BodyFlags::isDynamic(flags0) && (!BodyFlags::isDynamic(flags1) || slot0 < slot1);
         std::uint32_t a = firstIsA ? slot0 : slot1;
         std::uint32_t b = firstIsA ? slot1 : slot0;
         // Bullet's normal points from body 1 towards body 0.
         btVector3 normal = firstIsA ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
         btVector3 at = (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * btScalar(0.5);
         candidates_.push_back(Candidate{ContactEvent::Kind::CollisionEnter, a, b, records_[a].generation,
-                                        records_[b].generation, 1, static_cast<double>(i), bullet::fromBt(at),
+                                        records_[b].generation, 1, 0.0, bullet::fromBt(at),
                                         bullet::fromBt(normal)});
     }
 }
@@ -1326,15 +1188,20 @@ void BulletWorld::collectTriggerTouches() {
         for (const TouchHit& hit : hits_) {
             nextTriggerPairs_.push_back(pairKey(slot, hit.other));
             candidates_.push_back(Candidate{ContactEvent::Kind::TriggerEnter, slot, hit.other,
-                                            record.generation, records_[hit.other].generation, 3,
-                                            static_cast<double>(k), hit.point, hit.normal});
+                                            record.generation, records_[hit.other].generation, 3, 0.0,
+                                            hit.point, hit.normal});
         }
     }
 }
 
 void BulletWorld::emit() {
+    // The report order of the header: phase, then when, then the first body's id, then the
+    // other's. Only a pair met twice in one phase at the same moment is left in collection order,
+    // and of those the first is the one reported.
     auto before = [](const Candidate& l, const Candidate& r) {
-        return l.phase != r.phase ? l.phase < r.phase : l.order < r.order;
+        if (l.phase != r.phase) return l.phase < r.phase;
+        if (l.order != r.order) return l.order < r.order;
+        return l.a != r.a ? l.a < r.a : l.b < r.b;
     };
     // Mostly in order already: the phases are collected one after another.
     if (!std::is_sorted(candidates_.begin(), candidates_.end(), before))
@@ -1376,14 +1243,10 @@ std::vector<RayHit> BulletWorld::raycast(Vector3 origin, Vector3 direction, floa
     btVector3 from = bullet::toBt(origin);
     btVector3 unit = bullet::toBt(direction / magnitude);
     RayCollector collector(records_, from, unit, length, mask, hitTriggers, hits);
-    // Until a wake's statics are in the index, Bullet's own walk answers.
-    if (!shortcuts_ || !staticIndexPending_.empty()) {
+    // Until a wake's statics are in the index, Bullet's own walk finds the colliders.
+    if (!staticIndexPending_.empty()) {
         broadphase_->rayTest(from, from + unit * (length + RayCollector::kBroadphaseSlack), collector);
-        std::stable_sort(hits.begin(), hits.end(),
-                         [](const RayHit& l, const RayHit& r) { return l.distance < r.distance; });
     } else {
-        // The colliders Bullet's walk would offer, found through the static index; in the
-        // order its walk would offer them where two lie at the same distance.
         // The index's own nodes only need a test that keeps every box the ray can reach: the
         // bounds of the ray's whole length, cheap and tight for a short ray.
         btVector3 end = from + unit * collector.m_lambda_max;
@@ -1394,15 +1257,17 @@ std::vector<RayHit> BulletWorld::raycast(Vector3 origin, Vector3 direction, floa
         const_cast<BulletWorld*>(this)->forEachProxyNear(reach, [&](const btDbvtProxy* proxy) {
             if (rayMeets(proxy->leaf->volume, collector)) collector.process(proxy);
         });
-        auto proxyOf = [this](const RayHit& h) {
-            return records_[h.body.index].object->getBroadphaseHandle();
-        };
-        std::sort(hits.begin(), hits.end(), [&proxyOf](const RayHit& l, const RayHit& r) {
-            if (l.distance != r.distance) return l.distance < r.distance;
-            return BatchBroadphase::walkedBefore(proxyOf(l), proxyOf(r));
-        });
     }
-    if (!all && hits.size() > 1) hits.resize(1);
+    // Whichever way they were found, nearest first, and at equal distances the lower body id.
+    auto before = [](const RayHit& l, const RayHit& r) {
+        return l.distance != r.distance ? l.distance < r.distance : l.body.index < r.body.index;
+    };
+    if (all) {
+        std::sort(hits.begin(), hits.end(), before);
+    } else if (hits.size() > 1) {
+        hits[0] = *std::min_element(hits.begin(), hits.end(), before);
+        hits.resize(1);
+    }
     return hits;
 }
 

@@ -28,6 +28,7 @@ class btSequentialImpulseConstraintSolver;
 class btTransform;
 class btVector3;
 class btCollisionObject;
+struct btBroadphaseProxy;
 struct btDbvt;
 struct btDbvtAabbMm;
 struct btDbvtProxy;
@@ -40,14 +41,24 @@ class PairFilter;
 // PhysicsWorld's implementation on a btDiscreteDynamicsWorld. Solid pairs go through Bullet's
 // solver and are read from its manifolds after the step; trigger pairs never enter Bullet's
 // pair cache and are found by sweeps and contact tests of the bodies that carry a rigid body.
+// Static colliders stay out of Bullet's object list (its per-step loops visit every object
+// there), a scene's worth of them goes into its broadphase in one batch, and rays are answered
+// from an index of the statics of our own.
+//
+// Report order is ours, not the order in which Bullet's trees or lists happen to hold things.
+// The reports of one step are sorted by
+//   1. phase: what setPose moves since the last step entered, then the collisions of the step,
+//      then the triggers met along each body's motion in the step, then the triggers its end
+//      pose touches;
+//   2. when: setPose moves in the order they were made, each by how far along the move it met
+//      the other body; the step's motion by how far along it; collisions and end-pose touches
+//      all at once;
+//   3. the first body's id (ContactEvent::a), then the other's (ids by slot, BodyId::index).
+// A pair is reported once, at its first place in that order. Ray hits come nearest first, and
+// at equal distances the lower body id first.
 class BulletWorld {
 public:
-    // Shortcuts keep static colliders out of Bullet's object list (its per-step loops visit every
-    // object there) and answer rays from an index of their own; Plain leaves every path to
-    // Bullet. Both give the same results bit for bit; tests hold one against the other.
-    enum class Paths { Shortcuts, Plain };
-
-    explicit BulletWorld(Paths paths = Paths::Shortcuts);
+    BulletWorld();
     ~BulletWorld();
     BulletWorld(const BulletWorld&) = delete;
     BulletWorld& operator=(const BulletWorld&) = delete;
@@ -95,14 +106,10 @@ public:
     std::vector<RayHit> raycast(Vector3 origin, Vector3 direction, float length, LayerMask mask,
                                 bool hitTriggers, bool all) const;
 
-    // For tests: Bullet's broadphase as slots, its two trees in walk order, its stage lists and
-    // its pairs in order; two worlds that agree here pair and report alike from now on.
-    std::vector<std::int64_t> broadphaseFingerprint() const;
-
 private:
-    // A report waiting for the end of the step. Phases keep contact order: pose moves made
-    // before the step, then Bullet's contacts, then touches along the step's motion, then what
-    // only the end pose touches.
+    // A report waiting for the end of the step, with its place in the report order: phase 0 pose
+    // moves, 1 collisions, 2 touches along the step's motion, 3 what only the end pose touches;
+    // `order` is the when within the phase.
     struct Candidate {
         ContactEvent::Kind kind;
         std::uint32_t a, b;
@@ -126,14 +133,10 @@ private:
     // forgets the pairs it made under the old ones.
     void relink(BodyRecord& record);
     void unlink(BodyRecord& record);
-    void rebalanceAfterInserts();
-    // A static collider into and out of the broadphase, as Bullet's own calls would, but not
-    // into its object list.
+    void rebalanceAfterInserts(int inserts);
+    // A static collider into and out of the broadphase, but not into Bullet's object list.
     void linkStatic(BodyRecord& record);
     void unlinkStatic(BodyRecord& record);
-    // Bullet's object list as it would be with the statics in, for the order of the bodies left.
-    void listed(std::uint32_t slot);
-    void unlisted(BodyRecord& record);
     // Bounds refreshed in Bullet and in the static index.
     void refreshBounds(BodyRecord& record);
     void syncStaticLeaf(BodyRecord& record);
@@ -145,17 +148,15 @@ private:
     // finds near it, then every rigid body's.
     template <class F>
     void forEachProxyNear(const btDbvtAabbMm& volume, F&& f);
-    // The broadphase's fixed-set proxies whose leaves meet the volume, in its walk order.
-    class FixedSearch;
-    void fixedLeavesMeeting(const btDbvtAabbMm& volume, std::vector<btDbvtProxy*>& out);
     // Links in the static boxes made since the last other call.
     void flushStatics();
     void refreshShape(BodyRecord& record, Vector3 position, Quaternion rotation);
     void ensureShape(BodyRecord& record);
 
-    // Keeps the trigger trees in step with the body's pose, shape and flags.
+    // Keeps the trigger index in step with the body's pose, shape and flags.
+    static bool wantsTriggerLeaf(const BodyRecord& record);
     void syncTriggerLeaf(BodyRecord& record);
-    void dropTriggerLeaves(BodyRecord& record);
+    void dropTriggerLeaf(BodyRecord& record);
     // The trigger bodies whose bounds meet low..high, for a mover that is no trigger itself.
     void triggersNear(std::uint32_t self, const btVector3& low, const btVector3& high);
     // Whether triggersNear would find anything, without listing it.
@@ -184,37 +185,26 @@ private:
     std::unique_ptr<BatchBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
-    bool shortcuts_ = true;
-    std::unique_ptr<FixedSearch> fixedSearch_;
     // Every static collider in the world, balanced, over bounds that hold whatever Bullet's
     // broadphase keeps for it: a ray visits the few boxes near it, not Bullet's tree of all.
     std::unique_ptr<btDbvt> staticIndex_;
     std::vector<const btDbvtNode*> indexWalk_;
-    // A wake's statics and triggers, waiting to go into the indices a few steps later.
+    // A wake's statics, waiting to go into the index a few steps later, and its triggers,
+    // waiting for the end of the batch.
     std::vector<std::uint32_t> staticIndexPending_;
     std::vector<std::uint32_t> triggerIndexPending_;
     int pendingSteps_ = 0;        // steps since the last wake left something pending
     int staticIndexInserts_ = 0;  // since the index was last balanced
-    // Bullet's object list as it would be with the statics in: removing one moves the last body
-    // into its place, and the bodies that stay in Bullet's list keep the order they have here.
-    std::vector<std::uint32_t> bulletList_;
-    std::vector<btCollisionObject*> listScratch_;
+    std::vector<btBroadphaseProxy*> bodyProxies_;
     std::unique_ptr<PairFilter> filter_;
     // Static triggers only: the sweep and overlap queries of a solid mover can only report
-    // triggers, and walking Bullet's tree would visit every ground box on the way. Two trees of
-    // the same leaves: Bullet's tree as its inserts and updates shape it decides the order in
-    // which triggers met at the same moment are reported, but a level laid out along its track
-    // grows it into a chain, so only its walk order is taken from it, once per change; the
-    // index, kept balanced, answers the queries.
-    std::unique_ptr<btDbvt> triggerTree_;
+    // triggers, and walking Bullet's tree would visit every ground box on the way.
     std::unique_ptr<btDbvt> triggerIndex_;
-    int triggerIndexInserts_ = 0;           // since the index was last balanced
-    std::uint64_t triggerTreeVersion_ = 0;  // counts changes of the trees' leaves
-    std::uint64_t triggerRankVersion_ = ~std::uint64_t{0};
-    std::vector<std::uint32_t> triggerRank_;  // by slot: place in the walk order of Bullet's tree
+    int triggerIndexInserts_ = 0;       // since the index was last balanced
+    std::uint64_t triggerVersion_ = 0;  // counts changes of the index's leaves
     std::vector<const btDbvtNode*> walk_;
     // The last index search, made over a margin around what was asked: a mover's next few
-    // queries fall inside it and only sift what it found, in walk order.
+    // queries fall inside it and only sift what it found.
     std::uint64_t foundVersion_ = ~std::uint64_t{0};
     Vector3 foundLow_, foundHigh_;
     std::vector<btCollisionObject*> found_;

@@ -216,11 +216,11 @@ TEST(GameLevels, DifficultySetsAreCheckedLikeTheRest) {
         const char* mentions;
     } cases[] = {
         {R"({"difficulties": {"easy": {"percent": 80, "markerTurnBeats": [9]}}})", "difficulties.easy: its turn"},
-        {R"({"difficulties": {"easy": {"percent": 5}}})", "difficulties.easy: 'percent'"},
+        {R"({"difficulties": {"easy": {"percent": 5}}})", "difficulties.easy: field 'percent'"},
         {R"({"difficulties": {"normal": null}})", "difficulties.normal"},
         {R"({"difficulties": {"hard": {"percent": 120, "obstacles": [{"beat": 5, "side": "middle"}]}}})",
-         "difficulties.hard.obstacles[0]: 'side'"},
-        {R"({"scenery": [{"variant": "ultra"}]})", "scenery[0]: 'variant'"},
+         "difficulties.hard.obstacles[0]: field 'side'"},
+        {R"({"scenery": [{"variant": "ultra"}]})", "scenery[0]: field 'variant'"},
         {R"({"objects": [{"name": "NoId"}]})", "objects[0]"},
     };
     for (const auto& c : cases) {

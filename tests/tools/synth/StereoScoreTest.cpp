@@ -155,7 +155,7 @@ TEST(StereoScore, BrokenScoresAreRefusedNamingThePlace) {
     }
     std::string error;
     EXPECT_FALSE(parse(R"({"instruments": {"x": {"type": "tone", "pan": 2}}, "arrangement": [{"bars": 1}]})", error));
-    EXPECT_NE(error.find("instrument 'x': 'pan'"), std::string::npos) << error;
+    EXPECT_NE(error.find("instrument 'x': field 'pan'"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "engine/audio/backend/SndfileCodec.h"
-#include "tools/synth/OggSerial.h"
+#include "tools/synth/backend/OggVorbisWriter.h"
 #include "tools/synth/Score.h"
 #include "tools/synth/Synthesiser.h"
 
@@ -87,25 +87,18 @@ TEST_F(Synthesiser_, LevelMusicLastsAsLongAsItsScore) {
     }
 }
 
-TEST(OggSerial, PinsEveryPageAndKeepsItsChecksumValid) {
-    // The Ogg checksum of "123456789": CRC-32 with polynomial 0x04c11db7, no reflection, no final xor.
-    const std::string check = "123456789";
-    EXPECT_EQ(OggSerial::checksum(reinterpret_cast<const unsigned char*>(check.data()), check.size()),
-              0x89a1897fu);
-
-    const std::string file = std::string(TONVIA_CONTENT_DIR) + "/audio/levels/StarBeep.ogg";
-    auto data = bytes(file);
-    ASSERT_FALSE(data.empty());
-    auto pinned = data;
-    ASSERT_TRUE(OggSerial::pin(pinned, 0x01020304u));
-    EXPECT_NE(pinned, data);
-    ASSERT_TRUE(OggSerial::pin(pinned));
-    EXPECT_EQ(pinned, data) << "the file in content should carry the pinned serial";
-
-    std::vector<unsigned char> cut(data.begin(), data.end() - 3);
-    EXPECT_FALSE(OggSerial::pin(cut));
-    std::vector<unsigned char> none;
-    EXPECT_FALSE(OggSerial::pin(none));
+TEST_F(Synthesiser_, OggStreamsCarryTheChosenSerial) {
+    // Ogg pages begin "OggS", version, flags, granule (8 bytes), then the serial, little-endian.
+    const std::vector<float> tone(4410, 0.25f);
+    std::string error;
+    ASSERT_TRUE(OggVorbisWriter::write((dir_ / "t.ogg").string(), tone, 1, 44100, error, 0x01020304u)) << error;
+    const auto data = bytes(dir_ / "t.ogg");
+    ASSERT_GT(data.size(), 18u);
+    EXPECT_EQ(std::string(data.begin(), data.begin() + 4), "OggS");
+    EXPECT_EQ(data[14] | data[15] << 8 | data[16] << 16 | unsigned(data[17]) << 24, 0x01020304u);
+    EXPECT_FALSE(fs::exists(dir_ / "t.ogg.part"));
+    EXPECT_FALSE(OggVorbisWriter::write((dir_ / "none" / "t.ogg").string(), tone, 1, 44100, error));
+    EXPECT_FALSE(fs::exists(dir_ / "none"));
 }
 
 }  // namespace
