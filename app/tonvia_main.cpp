@@ -16,12 +16,14 @@
 #include "app/lib/ServiceWiring.h"
 #include "game/progress/PlayerPrefKeys.h"
 #include "game/authoring/LevelAutoplay.h"
+#include "game/legacy/LegacyAutoplay.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/SceneManager.h"
+#include "engine/debug/DevOverlay.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/InstanceLock.h"
@@ -44,8 +46,9 @@ bool hasDisplay() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
-// The scene a headless run plays: the one asked for, else the level tonvia opens.
+// The scene a headless run plays: the one --autoplay or --scene asks for, else the level tonvia opens.
 std::string headlessScene(const AppOptions& opts) {
+    if (!opts.autoplay.empty()) return opts.autoplay;
     if (!opts.scene.empty()) return opts.scene;
     return GameWiring::kDefaultLevel;
 }
@@ -125,11 +128,14 @@ constexpr const char* kUsage =
     "  --data-dir DIR        saves folder (default $XDG_DATA_HOME/tonvia)\n"
     "  --content DIR         content folder (default the project's content/)\n"
     "  --headless            no window: play the level by autoplay and print the result\n"
+    "  --seed N              repeat the same random draws (tips, chances); without it each\n"
+    "                        launch draws its own, and a screenshot always uses 0\n"
     "  --help                this text\n"
     "In the game: click, touch, Space, Up or a pad's buttons tap; Enter, Space or South press\n"
     "the focused button; arrows or the d-pad move focus; Escape or East goes back (out of a\n"
-    "popup or screen); on the menu, an Escape with nothing to back out of quits, elsewhere it\n"
-    "does nothing; closing the window always quits; F11 toggles full screen.\n";
+    "popup or screen); on the menu, an Escape with nothing to back out of asks \"Quit Tonvia?\"\n"
+    "(Escape again or Enter quits), elsewhere it does nothing; closing the window always quits;\n"
+    "F11 toggles full screen; F3 shows the developer overlay.\n";
 
 }  // namespace
 
@@ -184,7 +190,10 @@ bool autoplayShot(GameLoop& loop, int frames, double tapSeconds, const std::stri
         loop.runFrames(1, kFixedStep, "");
     };
     double limit = tapSeconds >= 0 ? tapSeconds : (frames - 1) * kFixedStep;
-    LevelAutoplay::Result r = LevelAutoplay::play(step, kFixedStep, limit, 0);
+    // The classic level has its own controller and so its own way to play it.
+    LevelAutoplay::Result r = Tonvia_Old::LegacyAutoplay::handles()
+                                  ? Tonvia_Old::LegacyAutoplay::play(step, kFixedStep, limit, 0)
+                                  : LevelAutoplay::play(step, kFixedStep, limit, 0);
     if (!r.error.empty()) {
         std::cerr << "tonvia: " << r.error << "\n";
         return false;
@@ -210,6 +219,7 @@ int main(int argc, char** argv) {
         std::cerr << "tonvia: " << error << "\n" << kUsage;
         return 2;
     }
+    opts.seed = gameSeed(opts);
     const bool screenshot = !opts.screenshot.empty();
     if (opts.headless) return runHeadless(opts);
 
@@ -263,9 +273,9 @@ int main(int argc, char** argv) {
         bool ready = GameWiring::install(opts, *prefs, error);
         if (ready) {
             GameWiring::applyQuality(opts, *prefs);
-            // A screenshot's own store also holds the quality, so level scenes show the scenery
-            // of that quality as they would after the settings page chose it.
-            if (screenshot && opts.dataDir.empty() && opts.quality >= 0)
+            // The screenshot's store, its own or the named folder's, also holds the quality, so
+            // level scenes show the scenery of that quality as after the settings page chose it.
+            if (screenshot && opts.quality >= 0)
                 prefs->setInt(PlayerPrefKeys::QUALITY, opts.quality);
             ready = GameWiring::loadStartScene(
                 opts, opts.autoplay.empty() ? std::string() : opts.autoplay, loaded, error);
@@ -288,7 +298,11 @@ int main(int argc, char** argv) {
         } else {
             if (engine::Time::targetFrameRate() <= 0)
                 engine::Time::setTargetFrameRate(GameLoop::kDefaultFrameRate);
+            // For developers, off until F3.
+            std::unique_ptr<engine::DevOverlay> overlay = engine::DevOverlay::create(*window);
+            loop.setDevOverlay(overlay.get());
             rc = loop.run();
+            loop.setDevOverlay(nullptr);
         }
         engine::Engine::instance().reset();
     }

@@ -32,6 +32,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/GameTypes.h"
 
 namespace {
 
@@ -282,6 +283,7 @@ BENCHMARK(BM_SceneWalkTwentyThousand)->Unit(benchmark::kMicrosecond)->MinTime(0.
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     EngineModules::install();
+    registerGameTypes();
     gWindow = Window::create(kWidth, kHeight, "frame bench");
     if (gWindow) gRenderer = Renderer::create();
     if (!gRenderer) {

@@ -27,6 +27,7 @@
 #include "engine/ui/UiGroup.h"
 #include "game/frontend/LoadGame.h"
 #include "game/frontend/SceneLoader.h"
+#include "game/GameTypes.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     EngineModules::install();
+    registerGameTypes();
     SceneManager::instance().install();
     SceneManager::instance().setContentRoot(TONVIA_CONTENT_DIR);
     gWindow = Window::create(kWidth, kHeight, "frontend bench");

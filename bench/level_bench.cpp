@@ -15,6 +15,7 @@
 #include "engine/modules/EngineModules.h"
 #include "game/authoring/LevelAutoplay.h"
 #include "game/level/GameManager.h"
+#include "game/GameTypes.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ void setUp() {
     static bool done = false;
     if (!done) {
         engine::EngineModules::install();
+        registerGameTypes();
         engine::SceneManager::instance().install();
         engine::SceneManager::instance().setContentRoot(TONVIA_CONTENT_DIR);
         done = true;

@@ -18,6 +18,7 @@
 #include "game/level/GameManager.h"
 #include "tools/synth/Score.h"
 #include "tools/synth/Synthesiser.h"
+#include "game/GameTypes.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ void setUp() {
     static bool done = false;
     if (!done) {
         engine::EngineModules::install();
+        registerGameTypes();
         engine::SceneManager::instance().install();
         engine::SceneManager::instance().setContentRoot(TONVIA_CONTENT_DIR);
         done = true;

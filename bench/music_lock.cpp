@@ -43,6 +43,7 @@
 #include "game/level/CubeController.h"
 #include "game/level/GameManager.h"
 #include "game/progress/PlayerPrefKeys.h"
+#include "game/GameTypes.h"
 
 namespace {
 
@@ -263,6 +264,7 @@ int main(int argc, char** argv) {
         if (level != engine::LogLevel::Info) std::fprintf(stderr, "%.*s\n", int(msg.size()), msg.data());
     });
     engine::EngineModules::install();
+    registerGameTypes();
     engine::SceneManager::instance().install();
     engine::SceneManager::instance().setContentRoot(TONVIA_CONTENT_DIR);
     auto store = engine::PreferenceStore::inMemory();

@@ -28,6 +28,7 @@
 #include "engine/modules/EngineModules.h"
 #include "game/authoring/LevelAutoplay.h"
 #include "game/level/GameManager.h"
+#include "game/GameTypes.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
     auto store = engine::PreferenceStore::inMemory();
     engine::PreferenceStore::setCurrent(store.get());
     engine::EngineModules::install();
+    registerGameTypes();
     engine::SceneManager::instance().install();
     engine::SceneManager::instance().setContentRoot(argv[2]);
     engine::Engine::instance().reset();

@@ -21,7 +21,6 @@ void PanZoomRotate::describe(engine::TypeBuilder<PanZoomRotate>& t) {
     t.field("touchStart", &PanZoomRotate::touchStart)
         .field("zoomOutMin", &PanZoomRotate::zoomOutMin)
         .field("zoomOutMax", &PanZoomRotate::zoomOutMax)
-        .field("orthographicSize", &PanZoomRotate::orthographicSize)
         .op("zoom", &PanZoomRotate::zoom);
 }
 
@@ -30,7 +29,7 @@ Vector3 PanZoomRotate::screenToWorldPoint(Vector2 screen) const {
     const float w = float(engine::Screen::width()), h = float(engine::Screen::height());
     if (!cam || h <= 0) return {};
     const Vector3 c = cam->transform().position();
-    const float unitsPerPixel = 2 * orthographicSize / h;
+    const float unitsPerPixel = 2 * cam->orthographicSize / h;
     return {c.x + (screen.x - w / 2) * unitsPerPixel, c.y + (h / 2 - screen.y) * unitsPerPixel, c.z};
 }
 
@@ -65,7 +64,10 @@ void PanZoomRotate::update() {
 }
 
 void PanZoomRotate::zoom(float increment) {
-    orthographicSize = std::clamp(orthographicSize - increment, zoomOutMin, std::max(zoomOutMin, zoomOutMax));
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return;
+    cam->orthographicSize =
+        std::clamp(cam->orthographicSize - increment, zoomOutMin, std::max(zoomOutMin, zoomOutMax));
 }
 
 }  // namespace Hidden

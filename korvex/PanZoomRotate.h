@@ -13,9 +13,8 @@ class TypeBuilder;
 
 namespace Hidden {
 
-// Pans the main camera with a held mouse button or finger and zooms with a pinch or the wheel.
-// Our cameras are perspective only, so the orthographic size it zooms lives here, and the world
-// point under the pointer is taken on the camera's x-y plane at that size.
+// Pans the main camera with a held mouse button or finger and zooms its orthographic size with
+// a pinch or the wheel. The world point under the pointer is taken on the camera's x-y plane.
 class PanZoomRotate : public engine::Behaviour {
 public:
     static void describe(engine::TypeBuilder<PanZoomRotate>& t);
@@ -23,7 +22,6 @@ public:
     engine::Vector3 touchStart;
     float zoomOutMin = 1;
     float zoomOutMax = 8;
-    float orthographicSize = 5;
 
     void update() override;
     void zoom(float increment);

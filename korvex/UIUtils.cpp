@@ -94,22 +94,39 @@ Routine moveTowards(Ref<engine::RectTransform> rect, Vector2 target, float maxDe
 Routine scaleTo(Ref<engine::RectTransform> rect, Vector2 target, float speed, bool localScale,
                 std::function<void()> action) {
     if (!rect) co_return;
+    // The real width and height: on a stretched rectangle the size delta is only what is added
+    // to the anchors' span, so it is the span that is measured and the delta that is adjusted.
+    const bool onCanvas = rect->sceneObject().getComponentInParent<engine::Canvas>() != nullptr;
+    auto realSize = [&]() -> Vector2 {
+        if (!onCanvas) return rect->sizeDelta();
+        return engine::UiLayout::sizeOf(*rect,
+                                        {float(engine::Screen::width()), float(engine::Screen::height())});
+    };
     auto current = [&]() -> Vector2 {
         if (localScale) return {rect->localScale().x, rect->localScale().y};
-        // Width and height with the anchors kept: the size delta is what changes.
-        return rect->sizeDelta();
+        return realSize();
     };
     auto write = [&](Vector2 v, bool snapped) {
-        if (localScale)
+        if (localScale) {
             rect->setLocalScale({v.x, v.y, snapped ? 1.0f : rect->localScale().z});
-        else
-            rect->setSizeDelta(v);
+            return;
+        }
+        const Vector2 now = realSize();
+        Vector2 delta = rect->sizeDelta();
+        delta.x += v.x - now.x;
+        delta.y += v.y - now.y;
+        rect->setSizeDelta(delta);
     };
     const Vector2 start = current();
     const bool upX = target.x > start.x, upY = target.y > start.y;
     while (rect) {
         Vector2 v = current();
-        if (v == target) {
+        // A size is measured back through the layout's float sums, so it lands within a rounding
+        // step of its target rather than on it.
+        auto close = [](float a, float b) {
+            return std::fabs(a - b) <= 1e-4f * std::max(1.0f, std::fabs(b));
+        };
+        if (localScale ? v == target : close(v.x, target.x) && close(v.y, target.y)) {
             co_await engine::nextFrame();
             run(action);
             co_return;

@@ -14,8 +14,8 @@ class TypeBuilder;
 namespace KorvexUtils {
 
 // A sample of a scrolled button panel: a 500 × 500 view at (10, 300) over a 1000 × 1000 content
-// with four buttons. Our engine has no immediate-mode GUI, so this keeps the layout and the
-// remembered scroll position for a debug overlay to draw.
+// with four buttons, drawn by the developer overlay (F3) while this is enabled; the scroll
+// position is remembered here between draws.
 class guiTest : public engine::Behaviour {
 public:
     static void describe(engine::TypeBuilder<guiTest>& t);
@@ -33,6 +33,14 @@ public:
                                                  {"Bottom-right", 120, 180, 100, 20}}};
 
     engine::Vector2 scrollPosition;
+
+    void onEnable() override;
+    void onDisable() override;
+    // The overlay's panel while enabled, else 0.
+    int panelHandle() const { return panel_; }
+
+private:
+    int panel_ = 0;
 };
 
 }  // namespace KorvexUtils

@@ -8,6 +8,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
       libegl-mesa0 libgl1-mesa-dri lld python3 clang-format
       libebur128-dev sox)
+# The developer overlay's GUI (Dear ImGui with its SDL2 and OpenGL 3 backends).
+pkgs+=(libimgui-dev)
 # --fuzz adds clang and its libFuzzer runtime, for scripts/fuzz.sh.
 [ "${1:-}" = "--fuzz" ] && pkgs+=(clang libclang-rt-dev)
 missing=()

@@ -1,5 +1,7 @@
 #include "app/lib/AppOptions.h"
 
+#include <random>
+
 #include <cstdlib>
 #include <string_view>
 
@@ -59,6 +61,7 @@ bool parseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
                 o.dt = d;
             } else if (a == "--seed") {
                 o.seed = static_cast<std::uint64_t>(d);
+                o.seedGiven = true;
             } else if (a == "--difficulty") {
                 if (d != 0 && d != 1 && d != 2) {
                     error = "--difficulty is 0, 1 or 2";
@@ -80,4 +83,10 @@ bool parseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         return false;
     }
     return true;
+}
+
+std::uint64_t gameSeed(const AppOptions& opts) {
+    if (opts.seedGiven || !opts.screenshot.empty()) return opts.seed;
+    std::random_device entropy;
+    return (static_cast<std::uint64_t>(entropy()) << 32) ^ entropy();
 }

@@ -13,6 +13,7 @@ struct AppOptions {
     bool boot = false;
     double dt = 1.0 / 60;
     std::uint64_t seed = 0;
+    bool seedGiven = false;  // --seed was on the command line
     std::string script;
     std::string autoplay;
     int difficulty = 0;
@@ -25,3 +26,7 @@ struct AppOptions {
 };
 
 bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string& error);
+
+// The seed a game run draws from: --seed N when given, 0 for a screenshot (repeatable), else
+// the system's entropy, so each launch draws its own tips and chances.
+std::uint64_t gameSeed(const AppOptions& opts);

@@ -15,6 +15,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/data/SceneManager.h"
+#include "engine/debug/DevOverlay.h"
+#include "engine/debug/DevStats.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -39,6 +41,7 @@ double secondsBetween(Clock::time_point a, Clock::time_point b) {
 GameLoop::GameLoop(engine::Window& window, engine::Renderer& renderer)
     : window_(window), renderer_(renderer), render_(renderer) {
     engine::Screen::setWindow(&window_);
+    engine::DevStats::instance().install();
     render_.install([this](int& w, int& h) {
         w = window_.width();
         h = window_.height();
@@ -47,7 +50,11 @@ GameLoop::GameLoop(engine::Window& window, engine::Renderer& renderer)
     engine::Engine::instance().hooks().platformEvents = [this] {
         engine::InputFeed::Result r = engine::InputFeed::apply(pending_);
         pending_ = {};
-        if (engine::InputFeed::endsGame(r, activeSceneName(), kMenuScene)) quit_ = true;
+        // The window's close button quits; an Escape nothing on the menu took asks first.
+        if (r.quit)
+            quit_ = true;
+        else if (engine::InputFeed::endsGame(r, activeSceneName(), kMenuScene))
+            quitConfirm_.ask();
     };
 }
 
@@ -61,6 +68,7 @@ GameLoop::~GameLoop() {
 void GameLoop::handleWindowEvents(const engine::PlatformEvents& events) {
     if (events.quitRequested) quit_ = true;
     if (events.keyWentDown(engine::KeyCode::F11)) window_.setFullScreen(!window_.isFullScreen());
+    if (devOverlay_ && events.keyWentDown(engine::KeyCode::F3)) devOverlay_->toggle();
     // Lost and regained in one poll ends regained, with its count-in.
     if (events.focusLost) countIn_.focusLost();
     if (events.focusGained) countIn_.focusGained();
@@ -94,6 +102,7 @@ void GameLoop::drawPaused(double wallSeconds) {
     engine::UiDrawList overlay;
     countIn_.draw(overlay, window_.width(), window_.height());
     for (const engine::UiDrawItem& item : noticeDraw_.items()) overlay.add(item);
+    quitConfirm_.draw(overlay, window_.width(), window_.height());
     render_.draw(window_.width(), window_.height(), 0, &overlay);
     if (countIn_.runsGame()) {
         engine::AudioEngine::instance().setSuspended(false);
@@ -113,6 +122,22 @@ int GameLoop::run() {
         double wall = secondsBetween(last, now);
         last = now;
         updateNotice(wall);
+        if (quitConfirm_.asking()) {
+            const engine::QuitConfirm::Answer a = quitConfirm_.answer(events);
+            if (a == engine::QuitConfirm::Answer::Quit) break;
+            // The answer and anything pressed while the question shows are not the game's.
+            events.keysDown.clear();
+            events.keysDownTimes.clear();
+            events.pointerButtons.clear();
+            events.touches.clear();
+            events.controllerButtons.clear();
+        }
+        if (quitConfirm_.asking()) {
+            confirmDraw_.clear();
+            for (const engine::UiDrawItem& item : noticeDraw_.items()) confirmDraw_.add(item);
+            quitConfirm_.draw(confirmDraw_, window_.width(), window_.height());
+            render_.setOverlay(&confirmDraw_);
+        }
         if (countIn_.runsGame()) {
             // Escape is for the game only while it runs; paused, only the menu's Escape ends the game.
             pending_ = std::move(events);
@@ -120,9 +145,13 @@ int GameLoop::run() {
         } else {
             engine::InputFeed::Result r;
             r.escape = events.keyWentDown(engine::KeyCode::Escape);
-            if (engine::InputFeed::endsGame(r, activeSceneName(), kMenuScene)) break;
+            if (engine::InputFeed::endsGame(r, activeSceneName(), kMenuScene)) quitConfirm_.ask();
             drawPaused(wall);
         }
+        auto& stats = engine::DevStats::instance();
+        stats.noteFrame(wall * 1000);
+        stats.noteMusicOffset(engine::AudioEngine::instance().mainMusicOffset());
+        if (devOverlay_) devOverlay_->draw(window_.width(), window_.height());
         window_.swap();
 
         int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : kDefaultFrameRate;

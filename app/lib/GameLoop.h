@@ -4,9 +4,11 @@
 
 #include "engine/platform/PlatformEvents.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/QuitConfirm.h"
 #include "engine/ui/ResumeCountIn.h"
 
 namespace engine {
+class DevOverlay;
 class Renderer;
 class Window;
 }  // namespace engine
@@ -14,7 +16,7 @@ class Window;
 // The windowed frame loop: events from the window go to Input and the UI in the frame's input
 // phase, the engine runs its frame (which draws through the render hook), the window swaps,
 // and the loop sleeps to the target frame rate. F11 toggles full screen; closing the window ends
-// it, and so does an Escape nothing else takes, but only on the menu. Losing focus pauses the game and its audio; getting it
+// it, and an Escape nothing else takes on the menu asks "Quit Tonvia?" first. Losing focus pauses the game and its audio; getting it
 // back counts 3-2-1 over the still frame before play goes on.
 class GameLoop {
 public:
@@ -35,6 +37,8 @@ public:
     bool playFrames(int frames, double dt, const std::string& screenshot);
 
     const engine::ResumeCountIn& countIn() const { return countIn_; }
+    // The developer overlay, drawn over each frame while F3 has it on; may be null.
+    void setDevOverlay(engine::DevOverlay* overlay) { devOverlay_ = overlay; }
 
 private:
     // Window-level events the game never sees: focus, full screen, quit.
@@ -52,4 +56,7 @@ private:
     std::string notice_;
     double noticeLeft_ = 0;
     engine::UiDrawList noticeDraw_;
+    engine::DevOverlay* devOverlay_ = nullptr;
+    engine::QuitConfirm quitConfirm_;
+    engine::UiDrawList confirmDraw_;
 };

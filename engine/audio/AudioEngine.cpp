@@ -155,6 +155,16 @@ std::optional<double> AudioEngine::musicAdvance() const {
     return std::nullopt;
 }
 
+std::optional<double> AudioEngine::mainMusicOffset() {
+    if (!device_->reportsPosition()) return std::nullopt;
+    for (Voice& v : voices_) {
+        if (!v.alive || !v.mainMusic || !v.playing || v.deviceVoice < 0) continue;
+        const DevicePosition p = device_->position(v.deviceVoice);
+        if (p.playing) return v.time - p.seconds;
+    }
+    return std::nullopt;
+}
+
 DevicePosition AudioEngine::devicePosition(AudioVoiceId id) {
     Voice* v = find(id);
     if (!v) return {};

@@ -72,6 +72,9 @@ public:
     std::optional<double> musicAdvance() const;
     // What the device itself says of a voice now, unsmoothed (measurements, the log).
     DevicePosition devicePosition(AudioVoiceId voice);
+    // Seconds the playing main music's smoothed clock is ahead of the device's own position
+    // (the developer overlay); empty with no such music or no device clock.
+    std::optional<double> mainMusicOffset();
     double outputLatency() { return device_->outputLatency(); }
     // The window lost focus: the device falls quiet and clocks stand still; playing voices stay
     // playing and carry on from where they were when it comes back.

@@ -33,6 +33,8 @@ PlatformEvents Window::pollEvents() { return sdl_->pollEvents(); }
 std::string Window::clipboardText() const { return sdl_->clipboardText(); }
 bool Window::setClipboardText(std::string_view text) { return sdl_->setClipboardText(text); }
 std::string_view Window::videoDriver() const { return sdl_->videoDriver(); }
+void* Window::nativeWindow() const { return sdl_->sdlWindow(); }
+void* Window::nativeContext() const { return sdl_->glContext(); }
 bool Window::isOffscreen() const {
     return sdl_->videoDriver() == "offscreen" || sdl_->videoDriver() == "dummy";
 }

@@ -43,6 +43,9 @@ public:
     bool setClipboardText(std::string_view text);
 
     std::string_view videoDriver() const;
+    // The SDL window and its GL context, opaque, for the developer overlay's GUI backend.
+    void* nativeWindow() const;
+    void* nativeContext() const;
     bool isOffscreen() const;  // nothing reaches a screen
 
     // http:// or https:// with a host and no spaces or control characters.

@@ -10,6 +10,8 @@ TONVIA_COMPONENT(Camera);
 void Camera::describe(TypeBuilder<Camera>& t) {
     t.field("backgroundColor", &Camera::backgroundColor)
         .field("fieldOfView", &Camera::fieldOfView)
+        .field("orthographic", &Camera::orthographic)
+        .field("orthographicSize", &Camera::orthographicSize)
         .field("nearClipPlane", &Camera::nearClipPlane)
         .field("farClipPlane", &Camera::farClipPlane);
 }

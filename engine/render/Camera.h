@@ -15,6 +15,10 @@ public:
 
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
     float fieldOfView = 60;  // vertical, degrees
+    // An orthographic camera sees a box `orthographicSize` world units from the centre to the top
+    // edge, the width following the aspect; the field of view is then unused.
+    bool orthographic = false;
+    float orthographicSize = 5;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
 

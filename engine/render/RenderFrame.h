@@ -16,6 +16,8 @@ struct RenderCamera {
     Vector3 position;
     Quaternion rotation;     // looks along rotation * +Z, up is rotation * +Y
     float fieldOfView = 60;  // vertical, degrees
+    bool orthographic = false;
+    float orthographicSize = 5;  // half the view's height in world units, when orthographic
     float nearClip = 0.3f;
     float farClip = 1000;
     Color background{0.19f, 0.30f, 0.47f, 1};  // shown wherever no geometry is

@@ -23,6 +23,8 @@ void applyCamera(const Camera& cam, RenderFrame& frame) {
     frame.camera.position = t.position();
     frame.camera.rotation = t.rotation();
     frame.camera.fieldOfView = cam.fieldOfView;
+    frame.camera.orthographic = cam.orthographic;
+    frame.camera.orthographicSize = cam.orthographicSize;
     frame.camera.nearClip = cam.nearClipPlane;
     frame.camera.farClip = cam.farClipPlane;
     frame.camera.background = cam.backgroundColor;

@@ -1,5 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/core/Time.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -377,6 +379,7 @@ Button* EventSystem::resolveFocus(FocusScope& scope, const std::vector<Button*>&
 Button* EventSystem::focusedButton() {
     FocusScope* scope = activeScope();
     if (!scope) return nullptr;
+    if (scope->focusOnMove && !scope->remembered.get()) return nullptr;
     relayout();
     return resolveFocus(*scope, selectables(*scope));
 }
@@ -397,10 +400,27 @@ bool EventSystem::navigate(NavCommand command) {
     }
     relayout();
     std::vector<Button*> buttons = selectables(*scope);
+    // Nothing chosen yet: a press does nothing, and the first move only shows where focus starts.
+    const bool unchosen = scope->focusOnMove && !scope->remembered.get();
+    if (unchosen && command == NavCommand::Submit) return true;
+    if (command == NavCommand::Submit &&
+        Time::unscaledTimeAsDouble() - scope->shownAt() < static_cast<double>(scope->pressDelay))
+        return true;
     Button* current = resolveFocus(*scope, buttons);
     if (!current) return false;
+    const bool firstSight = scope->showFocusFirst && !scope->remembered.get();
     highlight_ = true;
     scope->remembered = current;
+    if (unchosen || (firstSight && command == NavCommand::Submit)) return true;
+    if (command == NavCommand::Left || command == NavCommand::Right) {
+        EventList& turn = command == NavCommand::Left ? scope->onLeft : scope->onRight;
+        SceneObject* area = scope->pageArea.get();
+        const bool bound = turn.listenerCount() > 0 || !turn.bindings().empty();
+        if (area && bound && current->sceneObject().transform().isChildOf(area->transform())) {
+            turn.invoke();
+            return true;
+        }
+    }
     if (command == NavCommand::Submit) {
         current->click();
         return true;

@@ -1,10 +1,13 @@
 #include "game/frontend/DifficultyPopup.h"
 
+#include <algorithm>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "game/frontend/DifficultyButton.h"
 #include "game/frontend/loadLevel.h"
 #include "game/motion/Utilities.h"
@@ -20,7 +23,8 @@ void DifficultyPopup::describe(engine::TypeBuilder<DifficultyPopup>& t) {
         .field("selectedLevel", &DifficultyPopup::selectedLevel)
         .field("selectedDifficulty", &DifficultyPopup::selectedDifficulty)
         .op("SetupDifficultyData", &DifficultyPopup::SetupDifficultyData)
-        .op("UpdatePlayButtonAction", &DifficultyPopup::UpdatePlayButtonAction);
+        .op("UpdatePlayButtonAction", &DifficultyPopup::UpdatePlayButtonAction)
+        .op("FocusBeside", &DifficultyPopup::FocusBeside);
 }
 
 void DifficultyPopup::awake() { levelManager = engine::World::current().findObjectOfType<loadLevel>(true); }
@@ -66,4 +70,13 @@ void DifficultyPopup::UpdateButtonScale(DifficultyButton* selectedBtn) {
                                    false, nullptr, {});
         }
     }
+}
+
+void DifficultyPopup::FocusBeside(std::int32_t step) {
+    if (difficultyBtns.empty()) return;
+    const int last = static_cast<int>(difficultyBtns.size()) - 1;
+    const int at = std::clamp(static_cast<int>(selectedDifficulty) + (step < 0 ? -1 : 1), 0, last);
+    DifficultyButton* b = difficultyBtns[static_cast<std::size_t>(at)].get();
+    if (auto* button = b ? b->sceneObject().getComponent<engine::Button>() : nullptr)
+        engine::EventSystem::current().setFocusedButton(button);
 }

@@ -36,4 +36,7 @@ public:
     void ChangeSelectedDifficulty(DifficultyButton* selectedBtn);
     void UpdatePlayButtonAction();
     void UpdateButtonScale(DifficultyButton* selectedBtn);
+    // Left or Right from the play button (-1 or +1): focus goes to the difficulty beside the one
+    // chosen, not to whichever button is geometrically nearest that way.
+    void FocusBeside(std::int32_t step);
 };

@@ -5,6 +5,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/levelCrowns.h"
+#include "game/level/GameUpdate.h"
 #include "game/progress/PlayerPrefKeys.h"
 #include "korvex/ScaleOpeningTransition.h"
 
@@ -21,6 +22,9 @@ void LevelLockController::describe(engine::TypeBuilder<LevelLockController>& t) 
 void LevelLockController::start() { SetupIcons(); }
 
 void LevelLockController::SetupIcons() {
+    // Entering any level runs the unlock pass, which always opens Garden; the cards show that
+    // from the first launch instead of a lock the first level played would lift anyway.
+    GameUpdate::UnlockPass();
     auto& prefs = engine::PreferenceStore::current();
     for (std::size_t k = 1; k < levelIcons.size(); ++k) {
         levelCrowns* card = levelIcons[k].get();

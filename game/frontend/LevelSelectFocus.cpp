@@ -88,7 +88,10 @@ void LevelSelectFocus::select(std::int32_t index) {
     bool move = !old || !focused || !focused->canClick() ||
                 focused->sceneObject().transform().isChildOf(old->transform());
     if (card && move) {
-        for (engine::Button* b : card->sceneObject().getComponentsInChildren<engine::Button>()) {
+        // On a locked card, the lock's own buttons: the play button lies hidden under it.
+        engine::SceneObject* lock = card->levelLock.get();
+        engine::SceneObject& from = card->isLocked && lock ? *lock : card->sceneObject();
+        for (engine::Button* b : from.getComponentsInChildren<engine::Button>()) {
             if (b->interactable && b->isActiveAndEnabled()) {
                 ui.setFocusedButton(b);
                 break;

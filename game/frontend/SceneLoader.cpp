@@ -9,6 +9,7 @@
 #include "engine/data/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
+#include "game/frontend/MessageBox.h"
 #include "game/frontend/TelemetryBridge.h"
 #include "game/services/ServicesBootstrap.h"
 
@@ -21,6 +22,9 @@ namespace {
 constexpr int kMenuBuildIndex = 1;
 constexpr double kHoldAfterScene = 1;
 constexpr double kHoldAfterLevel = 3;
+// A level that cannot be loaded brings the menu back with this said (the load's error follows).
+const std::string kLoadFailedMessage = "The level could not be loaded: ";
+constexpr float kLoadFailedSeconds = 6;
 
 void registerStatics() {
     engine::StaticRegistry::field("SceneLoader.skinEquipped", &SceneLoader::skinEquipped);
@@ -65,7 +69,9 @@ void SceneLoader::update() {
     auto& scenes = engine::SceneManager::instance();
     if (scenes.activeScene().buildIndex() != kMenuBuildIndex) return;
     auto& world = engine::World::current();
-    mainScreen = world.find("Main");
+    // Inactive too: while a level loads, the menu's main screen is hidden, and a failed load
+    // must still find it to bring it back.
+    if (!mainScreen) mainScreen = world.find("Main", true);
     if (!cam) {
         if (engine::SceneObject* o = world.find("MenuCam")) cam = o->getComponent<engine::Camera>();
     }
@@ -123,7 +129,11 @@ engine::Routine SceneLoader::change(std::string name, bool level) {
     setOverlayAlpha(0);
     if (level && loadingContent) loadingContent->setActive(false);
     // A scene that could not be loaded leaves the player where they were, not on a blank screen.
-    if (level && load->failed() && mainScreen) mainScreen->setActive(true);
+    if (level && load->failed()) {
+        if (mainScreen) mainScreen->setActive(true);
+        if (MessageBox::instance)
+            MessageBox::instance->ShowMessage(kLoadFailedMessage + load->error(), kLoadFailedSeconds);
+    }
     TelemetryBridge::StopLoadingTracker();
     --running_;
 }

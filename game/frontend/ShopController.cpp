@@ -119,7 +119,7 @@ void ShopController::GiveHeartReward() {
 }
 
 void ShopController::watch(bool cubes) {
-    if (repeated(lastWatch_)) return;
+    if (repeated(lastWatch_[cubes ? 0 : 1])) return;
     if (!AdsManager::instance) {
         engine::Log::warning("ShopController: no AdsManager; no advert to watch");
         return;
@@ -140,7 +140,7 @@ void ShopController::onClick_WatchCubeAd() { watch(true); }
 void ShopController::onClick_WatchHeartAd() { watch(false); }
 
 void ShopController::onClick_FBLike(bool cubes) {
-    if (repeated(lastFollow_)) return;
+    if (repeated(lastFbLike_[cubes ? 0 : 1])) return;
     auto& prefs = engine::PreferenceStore::current();
     auto grant = [&] {
         if (cubes)
@@ -166,7 +166,7 @@ void ShopController::onClick_FBLike(bool cubes) {
 }
 
 void ShopController::onClick_YTSub(bool cubes) {
-    if (repeated(lastFollow_)) return;
+    if (repeated(lastYtSub_[cubes ? 0 : 1])) return;
     auto& prefs = engine::PreferenceStore::current();
     if (prefs.getInt(PlayerPrefKeys::YT_SUBSCRIBE, 0) == 1) return;
     openLink(channel_);

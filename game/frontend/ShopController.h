@@ -57,6 +57,9 @@ private:
 
     std::vector<std::string> pages_;
     std::string channel_;
-    double lastWatch_ = -1e9;
-    double lastFollow_ = -1e9;
+    // One repeat guard per button (index 0 the cube one, 1 the heart one): a double click is one
+    // press, but a press on another button soon after is the player's own.
+    double lastWatch_[2] = {-1e9, -1e9};
+    double lastFbLike_[2] = {-1e9, -1e9};
+    double lastYtSub_[2] = {-1e9, -1e9};
 };

@@ -39,6 +39,7 @@ void changeGraphics::describe(engine::TypeBuilder<changeGraphics>& t) {
         .field("fullScreenTxt", &changeGraphics::fullScreenTxt)
         .op("changeGraphic", &changeGraphics::changeGraphic)
         .op("onClick_ChangeSync", &changeGraphics::onClick_ChangeSync)
+        .op("onClick_ResetSync", &changeGraphics::onClick_ResetSync)
         .op("onClick_ChangeGuides", &changeGraphics::onClick_ChangeGuides)
         .op("setFullScreen", &changeGraphics::setFullScreen);
 }
@@ -70,10 +71,9 @@ void changeGraphics::start() {
     if (syncText) syncText->setText(formatSync(prefs.getFloat(PlayerPrefKeys::SYNC, 0)));
     // The label tells the truth from the first look, not only after a press.
     if (guideText) guideText->setText(prefs.getInt(PlayerPrefKeys::GUIDES, 1) == 1 ? "Show" : "Hide");
-    int stored = prefs.getInt(PlayerPrefKeys::QUALITY, kSettingsDefaultQuality);
-    // A stored index the page does not know reads as a first launch.
-    if (stored < 0 || stored > 3) stored = kSettingsDefaultQuality;
-    quality = stored - 1;
+    // A stored index the page does not know wraps round to Low, which is then stored.
+    const int stored = prefs.getInt(PlayerPrefKeys::QUALITY, kSettingsDefaultQuality);
+    quality = stored >= 0 && stored <= 3 ? stored - 1 : -1;
     changeGraphic();
 }
 
@@ -91,6 +91,10 @@ void changeGraphics::onClick_ChangeSync(float val) {
     float stored = engine::PreferenceStore::current().getFloat(PlayerPrefKeys::SYNC, 0);
     storeSync(stored + val);
 }
+
+// The steps are float additions from wherever a calibration left the offset, so they may never
+// land on zero again; this puts it back there.
+void changeGraphics::onClick_ResetSync() { storeSync(0); }
 
 void changeGraphics::onClick_ChangeGuides() {
     auto& prefs = engine::PreferenceStore::current();

@@ -37,6 +37,8 @@ public:
 
     void changeGraphic();
     void onClick_ChangeSync(float val);
+    // Puts the music sync offset back to 0.00.
+    void onClick_ResetSync();
     void onClick_ChangeGuides();
     void setFullScreen();
 

@@ -172,9 +172,9 @@ engine::Routine HudItems::levelResult(HudItems hud, bool isHighScore, std::funct
     co_await engine::seconds(kPanelDelay);
     if (hud.deadPanel) {
         if (auto* group = hud.deadPanel->getComponent<engine::UiGroup>()) {
+            // Its buttons are used only once they have slid in (see starsAndPercentage).
             group->setAlpha(1);
             group->setBlocksRaycasts(true);
-            group->setInteractable(true);
         }
     }
     co_await engine::seconds(kStarsDelay);
@@ -217,4 +217,8 @@ engine::Routine HudItems::starsAndPercentage(HudItems hud, std::function<int()> 
         }
         co_await engine::nextFrame();
     }
+    // The buttons take presses once they are in place, not while still sliding in from off screen.
+    co_await engine::seconds(kResultSlideDelay + kResultSlideTime);
+    if (hud.deadPanel)
+        if (auto* group = hud.deadPanel->getComponent<engine::UiGroup>()) group->setInteractable(true);
 }

@@ -1,5 +1,6 @@
 #include "game/hud/UIController.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/audio/AudioSource.h"
@@ -8,12 +9,19 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/hud/HudItems.h"
 #include "game/level/CubeController.h"
 #include "game/level/GameManager.h"
 #include "game/progress/CubeRefillTimer.h"
+#include "game/progress/ItemData.h"
+#include "game/progress/PlayerPrefKeys.h"
+#include "game/services/AdsManager.h"
+#include "game/services/AnalyticsController.h"
 
 TONVIA_COMPONENT(UIController);
 
@@ -42,11 +50,13 @@ void UIController::describe(engine::TypeBuilder<UIController>& t) {
         .field("starImgs", &UIController::starImgs)
         .field("starBeeps", &UIController::starBeeps)
         .field("refiller", &UIController::refiller)
+        .field("refillNextText", &UIController::refillNextText)
         .field("completeHeading", &UIController::completeHeading)
         .field("deathHeading", &UIController::deathHeading)
         .field("itemsBar", &UIController::itemsBar)
         .op("RefreshItems", &UIController::RefreshItems)
         .op("startLevel", &UIController::startLevel)
+        .op("onClick_WatchCubeAd", &UIController::onClick_WatchCubeAd)
         .op("CubeUsed", &UIController::CubeUsed)
         .op("HeartUsed", &UIController::HeartUsed)
         .op("endLevel", &UIController::endLevel);
@@ -67,9 +77,8 @@ void UIController::showItemsBar() {
     if (itemsBar->activeSelf() != show) itemsBar->setActive(show);
 }
 
-void UIController::update() { showItemsBar(); }
-
 void UIController::start() {
+    guardEndScreens();
     RefreshItems();
     if (GameManager::instance) player = GameManager::instance->player;
     refiller = engine::World::current().findObjectOfType<CubeRefillTimer>();
@@ -79,6 +88,53 @@ void UIController::start() {
             if (self) self->RefreshItems();
         });
     }
+}
+
+void UIController::guardEndScreens() {
+    endScreens_.clear();
+    for (engine::FocusScope* s : engine::World::current().findObjectsOfType<engine::FocusScope>(true)) {
+        if (s->isLive()) continue;
+        s->pressDelay = std::max(s->pressDelay, kEndScreenPressDelay);
+        s->showFocusFirst = true;
+        endScreens_.push_back({s, false});
+    }
+}
+
+void UIController::onClick_WatchCubeAd() {
+    if (!AdsManager::instance) {
+        engine::Log::warning("UIController: no AdsManager; no advert to watch");
+        return;
+    }
+    engine::Ref<UIController> self(this);
+    AdsManager::instance->ShowRewardedAd([self] {
+        UIController* hud = self.get();
+        if (!hud) return;
+        engine::PreferenceStore::current().setInt(PlayerPrefKeys::CUBES, ItemData::cubeQty() + kAdCubes);
+        if (AdsManager::instance)
+            if (auto* a = AdsManager::instance->sceneObject().getComponent<AnalyticsController>())
+                a->LogRewardedAdWatched("Cube");
+        hud->RefreshItems();
+        // The start was pressed already (its control hid itself): the run starts now.
+        if (GameManager* gm = GameManager::instance.get()) {
+            if (gm->refillPanel) gm->refillPanel->setActive(false);
+            gm->startLevel();
+        }
+    });
+}
+
+void UIController::update() {
+    if (engine::Text* next = refillNextText.get(); next && next->sceneObject().activeInHierarchy()) {
+        const CubeRefillTimer* r = refiller.get();
+        const engine::Text* countdown = r ? r->timerTxt.get() : nullptr;
+        next->setText(countdown && !countdown->text().empty() ? "Next cube in " + countdown->text() : "");
+    }
+    for (Guarded& g : endScreens_) {
+        engine::FocusScope* s = g.scope.get();
+        const bool live = s && s->isLive();
+        if (live && !g.live) s->markShown();
+        g.live = live;
+    }
+    showItemsBar();
 }
 
 HudItems UIController::hud() {

@@ -12,6 +12,7 @@ namespace engine {
 template <class T>
 class TypeBuilder;
 class AudioSource;
+class FocusScope;
 class Image;
 class RectTransform;
 class SceneObject;
@@ -54,6 +55,8 @@ public:
     std::vector<engine::Ref<engine::SceneObject>> starImgs;
     std::vector<engine::Ref<engine::AudioSource>> starBeeps;
     engine::Ref<CubeRefillTimer> refiller;
+    // On the out-of-cubes card: when the next cube comes, from the refill countdown.
+    engine::Ref<engine::Text> refillNextText;
     // The result card's heading, one shown by how the run ended; either may be left out.
     engine::Ref<engine::SceneObject> completeHeading;
     engine::Ref<engine::SceneObject> deathHeading;
@@ -67,6 +70,8 @@ public:
     engine::AnimationCurve easeCurve;
 
     void start() override;
+    // Marks the end-of-run screens shown on the frame they become usable (see guardEndScreens),
+    // and shows or hides the item bar.
     void update() override;
 
     // The game loop's pause (focus lost) and resume: no frame runs while paused, so the bar is
@@ -78,14 +83,31 @@ public:
     void CubeUsed();
     // The continue: one heart, and the level reloads from its last crown.
     void HeartUsed();
+    // The out-of-cubes card's advert: five cubes when it runs to its end; the card closes and the
+    // run that was asked for starts.
+    void onClick_WatchCubeAd();
     // Not started: the caller runs them.
     [[nodiscard]] engine::Routine coinComplete();
     [[nodiscard]] engine::Routine starComplete();
     void endLevel();
     [[nodiscard]] engine::Routine levelResult(bool _isHighScore);
 
+    // Seconds after an end-of-run screen (result, continue, out of cubes) becomes usable in which
+    // Enter, Space and South press nothing on it: a player still tapping for the run must not
+    // press a button that just appeared.
+    static constexpr float kEndScreenPressDelay = 1.0f;
+    static constexpr int kAdCubes = 5;
+
 private:
     HudItems hud();
+    // Every key-driven screen of the scene not usable when the level starts appears at the end
+    // of a run: it takes no press in its first second, and its first press shows focus.
+    void guardEndScreens();
+    struct Guarded {
+        engine::Ref<engine::FocusScope> scope;
+        bool live = false;
+    };
+    std::vector<Guarded> endScreens_;
 
     void showItemsBar();
 

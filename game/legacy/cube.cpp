@@ -691,11 +691,13 @@ void cube::finish() {
         Panel->setInteractable(true);
         Panel->setBlocksRaycasts(true);
     }
+    // Reported before the end of the run starts, whose first step reports the end and the band:
+    // a completed run reads complete, end, percent, as on the current levels.
+    if (AnalyticsController* a = analytics()) a->LogLevelComplete(hud() ? hud()->levelName : std::string());
     startDeath(kFinishWait);
     soundOver = true;
     startGame = false;
     isAlive = false;
-    if (AnalyticsController* a = analytics()) a->LogLevelComplete(hud() ? hud()->levelName : std::string());
 }
 
 void cube::CrashDeath() {

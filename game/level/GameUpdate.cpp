@@ -22,7 +22,9 @@ bool completedOnAnyDifficulty(const std::string& level) {
 
 }  // namespace
 
-void GameUpdate::start() {
+void GameUpdate::start() { UnlockPass(); }
+
+void GameUpdate::UnlockPass() {
     auto& prefs = engine::PreferenceStore::current();
     prefs.setInt(PlayerPrefKeys::BEGINNING + PlayerPrefKeys::UNLOCK_KEY, 1);
     prefs.setInt(PlayerPrefKeys::GARDEN + PlayerPrefKeys::UNLOCK_KEY, 1);

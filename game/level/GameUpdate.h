@@ -13,4 +13,6 @@ class GameUpdate : public engine::Behaviour {
 public:
     static void describe(engine::TypeBuilder<GameUpdate>& t);
     void start() override;
+    // The pass itself; the level select runs it too, so its cards show what a level would open.
+    static void UnlockPass();
 };

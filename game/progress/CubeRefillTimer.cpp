@@ -103,15 +103,16 @@ void CubeRefillTimer::update() {
 }
 
 std::string CubeRefillTimer::FormatCountdown(float remainingSeconds) {
-    const int hours = static_cast<int>(remainingSeconds) / 3600;
-    const float rest = remainingSeconds - static_cast<float>(hours * 3600);
-    const int minutes = static_cast<int>(rest) / 60;
-    // Rounded, not cut: 59.7 s shows as 60s, as the countdown always has.
-    const long seconds = std::lround(std::fmod(rest, 60.0f));
+    // Rounded to whole seconds before splitting, so no field ever reads 60: 119.7 s is 0h 02m 00s.
+    const double whole = std::round(static_cast<double>(remainingSeconds));
+    const long long total = whole >= 0 ? static_cast<long long>(std::min(whole, 9.0e15)) : -1;
+    const int hours = total >= 0 ? static_cast<int>(std::min<long long>(total / 3600, 2147483647LL)) : 0;
+    const int minutes = total >= 0 ? static_cast<int>(total / 60 % 60) : 0;
+    const long seconds = total >= 0 ? static_cast<long>(total % 60) : 0;
+    // The HUD asks every frame, so the text "%dh %02dm %02lds" gives is written by hand. A time
+    // already past (or not a number) reads as zero.
     char buf[48];
-    // The HUD asks every frame: the usual case written by hand, the same text "%dh %02dm %02lds"
-    // gives, and anything odd (negative, wide) left to snprintf.
-    if (hours >= 0 && minutes >= 0 && minutes < 100 && seconds >= 0 && seconds < 100) {
+    {
         auto [end, ec] = std::to_chars(buf, buf + 16, hours);
         *end++ = 'h';
         *end++ = ' ';
@@ -124,8 +125,6 @@ std::string CubeRefillTimer::FormatCountdown(float remainingSeconds) {
         *end++ = 's';
         return std::string(buf, end);
     }
-    std::snprintf(buf, sizeof buf, "%dh %02dm %02lds", hours, minutes, seconds);
-    return buf;
 }
 
 void CubeRefillTimer::onClick() {

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
+#include "engine/debug/DebugPanels.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -23,6 +24,7 @@
 #include "korvex/TriggerAction.h"
 #include "korvex/ZSortingController.h"
 #include "korvex/ZSortingObjectDynamic.h"
+#include "korvex/guiTest.h"
 #include "support/EngineFixture.h"
 
 using engine::SceneObject;
@@ -177,9 +179,10 @@ TEST_F(SmallBehaviours, RotationFollowAndMovementSpeed) {
 TEST_F(SmallBehaviours, PinchZoomsAndStaysWithinLimits) {
     SceneObject* camObject = at("Main Camera", {0, 0, -10});
     camObject->setTag("MainCamera");
-    camObject->addComponent<engine::Camera>();
+    auto* cam = camObject->addComponent<engine::Camera>();
+    cam->orthographic = true;
     auto* pz = SceneObject::create("Pan")->addComponent<Hidden::PanZoomRotate>();
-    pz->orthographicSize = 5;
+    cam->orthographicSize = 5;
     using P = engine::Input::Touch::Phase;
     engine::Input::addTouch({1, {400, 900}, P::Began});
     engine::Input::addTouch({2, {500, 900}, P::Began});
@@ -187,11 +190,35 @@ TEST_F(SmallBehaviours, PinchZoomsAndStaysWithinLimits) {
     engine::Input::addTouch({1, {350, 900}, P::Moved});
     engine::Input::addTouch({2, {550, 900}, P::Moved});
     frame();
-    EXPECT_NEAR(pz->orthographicSize, 4, 1e-4) << "apart by 100 pixels zooms in by 1";
+    EXPECT_NEAR(cam->orthographicSize, 4, 1e-4) << "apart by 100 pixels zooms in by 1";
     pz->zoom(10);
-    EXPECT_EQ(pz->orthographicSize, 1);
+    EXPECT_EQ(cam->orthographicSize, 1);
     pz->zoom(-50);
-    EXPECT_EQ(pz->orthographicSize, 8);
+    EXPECT_EQ(cam->orthographicSize, 8);
+}
+
+// While enabled, guiTest hands the developer overlay its scroll view, and the overlay's scroll
+// is kept on the component between draws.
+TEST_F(SmallBehaviours, GuiTestGivesTheOverlayItsPanelWhileEnabled) {
+    SceneObject* o = SceneObject::create("Gui");
+    auto* g = o->addComponent<KorvexUtils::guiTest>();
+    frame();
+    auto panels = engine::DebugPanels::all();
+    ASSERT_EQ(panels.size(), 1u);
+    const engine::DebugScrollPanel& p = *panels[0];
+    EXPECT_EQ(p.view.x, 10);
+    EXPECT_EQ(p.view.y, 300);
+    EXPECT_EQ(p.view.width, 500);
+    EXPECT_EQ(p.content.width, 1000);
+    ASSERT_EQ(p.buttons.size(), 4u);
+    EXPECT_EQ(p.buttons[3].label, "Bottom-right");
+    EXPECT_EQ(p.buttons[3].x, 120);
+    EXPECT_EQ(p.buttons[3].y, 180);
+    p.setScroll({0, 250});
+    EXPECT_EQ(g->scrollPosition, engine::Vector2(0, 250));
+    EXPECT_EQ(p.scroll(), engine::Vector2(0, 250));
+    o->setActive(false);
+    EXPECT_TRUE(engine::DebugPanels::all().empty());
 }
 
 TEST_F(SmallBehaviours, LinksOpenOnlyWebAddresses) {

@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiGroup.h"
+#include "engine/ui/UiLayout.h"
 #include "engine/ui/UiTestScene.h"
 #include "korvex/UIUtils.h"
 
@@ -96,6 +97,26 @@ TEST_F(UIUtilsTest, ScaleToRaisesOneAxisAndEndsOnTheTarget) {
     UIUtils::ScaleToUI(runner, r, {50, 200}, 1000, false, nullptr);
     frames(20);
     EXPECT_EQ(r->sizeDelta(), Vector2(50, 200));
+}
+
+// On a stretched rectangle the size mode drives the real width and height, so a target smaller
+// than the anchors' span shrinks it to exactly the target.
+TEST_F(UIUtilsTest, ScaleToSizeDrivesTheRealSizeOfAStretchedRect) {
+    auto* r = engine::test::makeRect("Box", canvas, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}})
+                  ->transformAs<engine::RectTransform>();
+    auto size = [&] { return engine::UiLayout::sizeOf(*r, {1080, 1920}); };
+    const Vector2 start = size();
+    ASSERT_GT(start.x, 500);
+    int called = 0;
+    UIUtils::ScaleToUI(runner, r, {500, 500}, 600, false, [&] { ++called; });
+    frame();
+    EXPECT_LT(size().x, start.x);
+    EXPECT_LT(size().y, start.y);
+    frames(400);
+    EXPECT_EQ(called, 1);
+    EXPECT_NEAR(size().x, 500, 0.01f);
+    EXPECT_NEAR(size().y, 500, 0.01f);
+    EXPECT_EQ(r->anchorMax(), Vector2(1, 1));
 }
 
 TEST_F(UIUtilsTest, CenterAnchoredPosAddsBothOffsets) {

@@ -89,7 +89,7 @@ TEST_F(HouseAds, TheAdTakesEveryKeyAndPressAndEscapeClosesIt) {
     frame();
     auto& es = engine::EventSystem::current();
     ASSERT_TRUE(es.modalScope());
-    EXPECT_EQ(es.focusedButton()->sceneObject().name(), "CloseButton");
+    EXPECT_EQ(es.focusedButton(), nullptr) << "nothing focused until the player moves";
     engine::PointerButtonEvent press;
     press.position = {640, 600};
     pending.pointerButtons = {press};
@@ -105,6 +105,35 @@ TEST_F(HouseAds, TheAdTakesEveryKeyAndPressAndEscapeClosesIt) {
     EXPECT_FALSE(last.escape) << "the game behind does not back out";
     EXPECT_TRUE(waitFor([&] { return closed.load() == 1; }));
     EXPECT_EQ(rewards.load(), 0) << "closed early";
+    engine::Engine::instance().hooks().platformEvents = nullptr;
+}
+
+// Space and Return are the game's tap keys too: they close nothing until the player has moved
+// focus to the close button, and nothing at all in the ad's first second.
+TEST_F(HouseAds, TapKeysNeverThrowTheRewardAway) {
+    engine::Screen::setHeadlessSize(1280, 720);
+    engine::PlatformEvents pending;
+    engine::Engine::instance().hooks().platformEvents = [&] {
+        engine::InputFeed::apply(pending);
+        pending = {};
+    };
+    auto press = [&](engine::KeyCode k) {
+        pending.keysDown = {k};
+        frame();
+    };
+    ASSERT_TRUE(show());
+    for (engine::KeyCode k : {engine::KeyCode::Space, engine::KeyCode::Return, engine::KeyCode::Space})
+        press(k);
+    EXPECT_TRUE(engine::World::current().findObjectOfType<sdk::HouseAdOverlay>()) << "no press closed it";
+    press(engine::KeyCode::DownArrow);
+    ASSERT_NE(engine::EventSystem::current().focusedButton(), nullptr);
+    EXPECT_EQ(engine::EventSystem::current().focusedButton()->sceneObject().name(), "CloseButton");
+    press(engine::KeyCode::Space);
+    EXPECT_TRUE(engine::World::current().findObjectOfType<sdk::HouseAdOverlay>()) << "still its first second";
+    frames(60);
+    press(engine::KeyCode::Return);
+    EXPECT_TRUE(waitFor([&] { return closed.load() == 1; })) << "chosen on purpose, after a second";
+    EXPECT_EQ(rewards.load(), 0);
     engine::Engine::instance().hooks().platformEvents = nullptr;
 }
 

@@ -286,7 +286,8 @@ def level_card_template():
                 anchor=(0.5, 0))
     # The lock covers the card's face, scaled with it, and takes its presses; dark enough that
     # the records under it do not fight with its own text.
-    o.append(ui("lock", "Lock", "body", inset(RIM), [image([0.02, 0.02, 0.05, 0.88], "rounded", 64 - RIM)],
+    # Opaque: the title, "Now playing" and the record must not show through it.
+    o.append(ui("lock", "Lock", "body", inset(RIM), [image([0.02, 0.02, 0.05, 1], "rounded", 64 - RIM)],
                 active=False))
     icon(o, "lockIcon", "LockIcon", "lock", "sprites/lock.png", (0, 150), 190, WHITE)
     o.append(ui("lockText", "LockText", "lock", rect((0.5, 0.5), (0, -10), (640, 80)),
@@ -310,7 +311,10 @@ def difficulty_template():
     o.append(ui("root", "DifficultyPopup", None, rect(stretch=True),
                 [{"type": "DifficultyPopup", "difficultyBtns": [{"ref": "easy"}, {"ref": "normal"}, {"ref": "hard"}],
                   "playBtn": {"ref": "play"}, "buttonTransitionTime": 0.1},
-                 focus("play", [call("root", "ScaleOpeningTransition", "onClick_SetActive", False)]),
+                 # From PLAY, Left and Right go to the difficulty beside the chosen one.
+                 dict(focus("play", [call("root", "ScaleOpeningTransition", "onClick_SetActive", False)]),
+                      pageArea={"ref": "play"}, onLeft=[call("root", "DifficultyPopup", "FocusBeside", -1)],
+                      onRight=[call("root", "DifficultyPopup", "FocusBeside", 1)]),
                  {"type": "ScaleOpeningTransition"}], active=False))
     o.append(ui("dim", "Dim", "root", rect(stretch=True),
                 [image(DIM), backdrop(call("root", "ScaleOpeningTransition", "onClick_SetActive", False))]))
@@ -466,15 +470,18 @@ def settings_template():
     o.append(ui("qualityValue", "Value", "row0", rect((0.5, 0.5), (130, 0), (260, 100)), [text("Medium", 50)]))
     pill_button(o, "qualityBtn", "QualityButton", "row0", (400, 0), (260, 100), "Change",
                 [call("root", "changeGraphics", "changeGraphic")], color=[1, 1, 1, 0.18], label_size=42)
-    pill_button(o, "syncMinus", "SyncMinus", "row1", (-20, 0), (110, 100), "-",
+    pill_button(o, "syncMinus", "SyncMinus", "row1", (-80, 0), (100, 100), "-",
                 [call("root", "changeGraphics", "onClick_ChangeSync", -0.05)], color=[1, 1, 1, 0.18], label_size=60)
-    o.append(ui("syncValue", "Value", "row1", rect((0.5, 0.5), (130, 0), (180, 100)), [text("0.00", 50)]))
-    pill_button(o, "syncPlus", "SyncPlus", "row1", (280, 0), (110, 100), "+",
+    o.append(ui("syncValue", "Value", "row1", rect((0.5, 0.5), (55, 0), (150, 100)), [text("0.00", 50)]))
+    pill_button(o, "syncPlus", "SyncPlus", "row1", (190, 0), (100, 100), "+",
                 [call("root", "changeGraphics", "onClick_ChangeSync", 0.05)], color=[1, 1, 1, 0.18], label_size=60)
-    pill_button(o, "calibrateBtn", "CalibrateButton", "row1", (460, 0), (220, 100), "Calibrate",
+    # The steps cannot always land on zero again; this puts the offset back there.
+    pill_button(o, "syncReset", "SyncReset", "row1", (320, 0), (140, 100), "Reset",
+                [call("root", "changeGraphics", "onClick_ResetSync")], color=[1, 1, 1, 0.18], label_size=38)
+    pill_button(o, "calibrateBtn", "CalibrateButton", "row1", (490, 0), (180, 100), "Calibrate",
                 [call("panel", "SceneObject", "setActive", False),
                  call("calibration", "ScaleOpeningTransition", "onClick_SetActive", True)],
-                color=GOLD, label_color=INK, label_size=40)
+                color=GOLD, label_color=INK, label_size=34)
     o.append(ui("guidesValue", "Value", "row2", rect((0.5, 0.5), (130, 0), (260, 100)), [text("Show", 50)]))
     pill_button(o, "guidesBtn", "GuidesButton", "row2", (400, 0), (260, 100), "Toggle",
                 [call("root", "changeGraphics", "onClick_ChangeGuides")], color=[1, 1, 1, 0.18], label_size=42)
@@ -630,7 +637,12 @@ def menu_scene():
     o.append(ui("canvas", "Canvas", None, rect(stretch=True),
                 [{"type": "Canvas", "referenceResolution": [REF_W, REF_H], "matchWidthOrHeight": 1}]))
     # The level select's own focus follows the card in view (LevelSelectFocus).
-    o.append(ui("main", "Main", "canvas", rect(stretch=True), [focus()]))
+    # Left and Right on the level select turn its page; elsewhere they move the focus.
+    main_focus = focus()
+    main_focus.update({"pageArea": {"ref": "levelSelect"},
+                       "onLeft": [call("levelSelect", "LevelSelectFocus", "PreviousPage")],
+                       "onRight": [call("levelSelect", "LevelSelectFocus", "NextPage")]})
+    o.append(ui("main", "Main", "canvas", rect(stretch=True), [main_focus]))
     # Soft shapes behind everything, in the theme's colours at their own strengths.
     for i, (ax, ay, x, y, s, kind, a) in enumerate([(0, 1, 120, -60, 760, 1, 0.55), (1, 0, -60, 40, 900, 1, 0.4),
                                                     (0.5, 0.5, 640, 320, 240, 1, 0.3),
@@ -663,7 +675,9 @@ def menu_scene():
                   "levelIcons": [{"ref": "card%d" % i} for i in range(len(LEVELS))]},
                  {"type": "LevelSelectFocus", "cards": [{"ref": "card%d" % i} for i in range(len(LEVELS))],
                   "snapper": {"ref": "viewport"}}]))
-    o.append(ui("viewport", "Viewport", "levelSelect", rect((0.5, 0.5), (0, -30), (900, 800)),
+    # As wide as the screen: a narrower mask cut the cards off mid-screen while they were dragged.
+    o.append(ui("viewport", "Viewport", "levelSelect", rect((0.5, 0.5), (0, -30), (0, 800), amin=(0, 0.5),
+                                                             amax=(1, 0.5)),
                 [{"type": "ScrollView", "content": {"ref": "cards"}, "horizontal": True, "vertical": False,
                   "movementType": 2},
                  # Pages one viewport apart: swipes, the arrows and the wheel turn one card.

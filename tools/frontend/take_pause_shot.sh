@@ -7,7 +7,7 @@ set -euo pipefail
 size=${1:-1280x720}
 name=${2:-$size}
 content=${3:-content}
-X=/work/shared/tools/xplay
+. "$(dirname "$0")/find_xplay.sh"
 export XPLAY_DIR=${XPLAY_DIR:-/tmp/xplay-shots}
 data=$(mktemp -d)
 trap 'rm -rf "$data"; $X stop >/dev/null 2>&1 || true' EXIT

@@ -7,7 +7,7 @@ size=${1:-1280x720}
 content=${2:-content}
 W=${size%x*}
 H=${size#*x}
-X=/work/shared/tools/xplay
+. "$(dirname "$0")/find_xplay.sh"
 export XPLAY_DIR=${XPLAY_DIR:-/tmp/xplay-shots}
 out=docs/frontend
 data=$(mktemp -d)

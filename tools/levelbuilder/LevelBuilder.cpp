@@ -1347,17 +1347,23 @@ private:
         json refill =
             ui("refillPanel", "RefillPanel", "hudCanvas", stretch(),
                json::array({image({0, 0, 0, 0.6}),
-                            focusScope("refillHomeBtn", json::array({call("gameManager", "GameManager",
-                                                                          "onClick_returnHome")}))}));
+                            focusScope("refillAdBtn", json::array({call("gameManager", "GameManager",
+                                                                        "onClick_returnHome")}))}));
         refill["active"] = false;
         add("hud", refill);
         add("hud", ui("refillCard", "RefillCard", "refillPanel", rect({0.5, 0.5}, {0, 0}, {860, 520}),
                       json::array({image(panel, "rounded", 48)})));
-        add("hud", ui("refillTitle", "Title", "refillCard", rect({0.5, 0.5}, {0, 150}, {800, 120}),
+        add("hud", ui("refillTitle", "Title", "refillCard", rect({0.5, 0.5}, {0, 170}, {800, 110}),
                       json::array({text("OUT OF CUBES", 72)})));
-        add("hud", ui("refillCubes", "Cubes", "refillCard", rect({0.5, 0.5}, {0, 30}, {300, 100}),
+        add("hud", ui("refillCubes", "Cubes", "refillCard", rect({0.5, 0.5}, {0, 70}, {300, 90}),
                       json::array({text("0", 64)})));
-        labelledButton("refillHomeBtn", "HomeButton", "refillCard", rect({0.5, 0.5}, {0, -140}, {480, 130}),
+        // Not a dead end: when the next cube comes, and five more for an advert right here.
+        add("hud", ui("refillNext", "NextCube", "refillCard", rect({0.5, 0.5}, {0, -10}, {800, 60}),
+                      json::array({text("", 40, {1, 1, 1, 0.8})})));
+        labelledButton("refillAdBtn", "AdButton", "refillCard", rect({0.5, 0.5}, {-190, -150}, {380, 130}),
+                       "+5 CUBES", json::array({call("gameManager", "UIController", "onClick_WatchCubeAd")}),
+                       green);
+        labelledButton("refillHomeBtn", "HomeButton", "refillCard", rect({0.5, 0.5}, {210, -150}, {340, 130}),
                        "HOME", json::array({call("gameManager", "GameManager", "onClick_returnHome")}),
                        {0.22, 0.25, 0.33, 1});
 
@@ -1449,6 +1455,7 @@ private:
              {"itemsBar", objRef("itemsBar")},
              {"cubeText1", objRef("cubeCount")},
              {"cubeText2", objRef("refillCubes")},
+             {"refillNextText", objRef("refillNext")},
              {"heartText1", objRef("heartCount")},
              {"heartText2", objRef("continueHearts")},
              {"deadPanel", objRef("resultPanel")},

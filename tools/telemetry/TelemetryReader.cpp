@@ -1,11 +1,18 @@
 #include "tools/telemetry/TelemetryReader.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "sdk/telemetry/backend/TelemetryBatchCodec.h"
 
 int TelemetryReader::run(const std::string& file, std::ostream& out, std::ostream& err) {
+    // A directory opens as a stream on Linux and then reads as nothing at all.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        err << "tonvia-telemetry: '" << file << "' is a directory; give one batch file from it\n";
+        return 1;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         err << "tonvia-telemetry: cannot read '" << file << "'\n";

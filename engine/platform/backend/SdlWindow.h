@@ -35,6 +35,8 @@ public:
     virtual std::string clipboardText() const;
     virtual bool setClipboardText(std::string_view text);
     std::string_view videoDriver() const { return driver_; }
+    SDL_Window* sdlWindow() const { return window_; }
+    void* glContext() const { return context_; }
 
 private:
     SdlWindow() = default;

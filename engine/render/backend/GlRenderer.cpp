@@ -26,6 +26,12 @@ constexpr int kShadowUnit = 1;
 // above the track throws its shadow in from outside the view.
 constexpr float kShadowCasterReach = 60.0f;
 
+// The box an orthographic camera sees: half its height is the size, the width follows the aspect.
+Matrix4x4 orthographicProjection(const RenderCamera& cam, float aspect, float zNear, float zFar) {
+    const float half = std::max(cam.orthographicSize, 0.001f);
+    return Matrix4x4::ortho(-half * aspect, half * aspect, -half, half, zNear, zFar);
+}
+
 float det3(const Matrix4x4& m) {
     return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
            m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
@@ -189,8 +195,9 @@ void GlRenderer::render(const RenderFrame& frame, const UiDrawList& ui) {
     float farClip = std::max(cam.farClip, nearClip * 2);
     float aspect = static_cast<float>(w) / static_cast<float>(h);
     Matrix4x4 view = Matrix4x4::lookTo(cam.position, forward, up);
-    Matrix4x4 proj =
-        Matrix4x4::perspective(std::clamp(cam.fieldOfView, 1.0f, 179.0f), aspect, nearClip, farClip);
+    Matrix4x4 proj = cam.orthographic ? orthographicProjection(cam, aspect, nearClip, farClip)
+                                      : Matrix4x4::perspective(std::clamp(cam.fieldOfView, 1.0f, 179.0f),
+                                                               aspect, nearClip, farClip);
     Matrix4x4 viewProj = proj * view;
     bool clockwise = det3(view) < 0;  // a mirroring view turns every triangle's winding
 
@@ -272,7 +279,7 @@ bool GlRenderer::renderShadowMap(const RenderFrame& frame, Vector3 forward, floa
     Vector3 dir = lightDirection(frame.light);
     float tanHalf = std::tan(std::clamp(cam.fieldOfView, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
     float half = reach * 0.5f;
-    float lateral = reach * tanHalf;
+    float lateral = cam.orthographic ? std::max(cam.orthographicSize, 0.001f) : reach * tanHalf;
     float radius = std::sqrt(half * half + lateral * lateral * (1 + aspect * aspect));
     Vector3 center = cam.position + forward * half;
     Vector3 up = std::fabs(dir.y) > 0.99f ? Vector3::forward() : Vector3::up();

@@ -70,6 +70,26 @@ TEST(RendererScene, BackgroundShowsAroundGeometry) {
     EXPECT_TRUE(near(px.at(kCx, kCy), toRgba8(Color::white()))) << px.at(kCx, kCy);
 }
 
+// An orthographic camera shows a box at the same size however far it is, and twice the size
+// shows it half as wide.
+TEST(RendererScene, OrthographicSizeSetsHowMuchOfTheWorldShows) {
+    TONVIA_REQUIRE_GL();
+    auto widthAt = [&](float size, float distance) {
+        RenderFrame f = baseFrame();
+        f.camera.orthographic = true;
+        f.camera.orthographicSize = size;
+        f.instances.push_back(box({0, 0, distance}, Vector3::one(), Color::white()));
+        PixelBuffer px = draw(renderer, f);
+        return test::countPixels(px, 0, kCy, px.width, kCy + 1,
+                                 [&](Rgba8 c) { return !near(c, toRgba8(kBackground), 8); });
+    };
+    const int oneUnit = widthAt(1, 5);
+    // Half the view's height is one unit, so a unit box spans half of it.
+    EXPECT_NEAR(oneUnit, GlHarness::kHeight / 2, 2);
+    EXPECT_NEAR(widthAt(1, 40), oneUnit, 2);
+    EXPECT_NEAR(widthAt(2, 5), oneUnit / 2, 2);
+}
+
 struct LitCase {
     const char* name;
     Vector3 lightDirection;

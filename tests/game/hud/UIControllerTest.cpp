@@ -176,7 +176,7 @@ TEST_F(UIControllerTest, TheResultSequenceKeepsItsTimingForEachStarCount) {
         double t = secondsUntil([&] { return resultShown(); });
         EXPECT_NEAR(t, 0.7, kDt + 1e-6);
         EXPECT_TRUE(deadGroup->blocksRaycasts());
-        EXPECT_TRUE(deadGroup->interactable());
+        EXPECT_FALSE(deadGroup->interactable()) << "its buttons are not in place yet";
 
         float biggest = 0;
         for (int k = 0; k < c.stars; ++k) {
@@ -203,6 +203,7 @@ TEST_F(UIControllerTest, TheResultSequenceKeepsItsTimingForEachStarCount) {
         EXPECT_EQ(hud->percentText->text(), std::to_string(c.percent) + "%");
         EXPECT_EQ(at(hud->Buttons), Vector2(0, -293));
         EXPECT_EQ(at(hud->items), Vector2(11, -40));
+        EXPECT_TRUE(deadGroup->interactable()) << "usable once the buttons have slid in";
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(hud->starImgs[std::size_t(k)]->activeSelf(), k < c.stars) << "star " << k;
             EXPECT_EQ(hud->starImgs[std::size_t(k)]->transform().localScale(), Vector3::one())

@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/level/skinEffect.h"
 #include "support/EngineFixture.h"
 
@@ -15,6 +16,7 @@ TEST_F(skinEffectTest, ShrinksByAFixedStepPerFrameAndStopsBelowTheSmallest) {
         SCOPED_TRACE(dt);
         engine::Engine::instance().reset();
         engine::SceneObject* o = engine::SceneObject::create("Halo");
+        auto* mesh = o->addComponent<engine::MeshRenderer>();
         o->addComponent<skinEffect>();
         frame(dt);
         EXPECT_NEAR(o->transform().localScale().x, 1 - 0.003f, 1e-5f);
@@ -34,6 +36,7 @@ TEST_F(skinEffectTest, ShrinksByAFixedStepPerFrameAndStopsBelowTheSmallest) {
         EXPECT_LT(last, 0.085f);
         EXPECT_GT(last, 0.085f - 0.003f - 1e-4f) << "the first value below, no further";
         EXPECT_NEAR(moving, 305, 1) << "about (1 - 0.085) / 0.003 frames whatever the rate";
+        EXPECT_FALSE(mesh->enabled()) << "shrunk away, nothing is left floating in view";
     }
 }
 

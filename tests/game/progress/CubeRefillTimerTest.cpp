@@ -32,9 +32,9 @@ protected:
 
 TEST(RefillCountdown, Text) {
     const std::pair<float, const char*> cases[] = {
-        {150, "0h 02m 30s"},   {3725, "1h 02m 05s"},   {1, "0h 00m 01s"}, {0, "0h 00m 00s"},
-        {59.4f, "0h 00m 59s"}, {119.7f, "0h 01m 60s"},  // the rounding of the seconds field shows 60s
-        {180, "0h 03m 00s"},   {36000, "10h 00m 00s"},
+        {150, "0h 02m 30s"},   {3725, "1h 02m 05s"},   {1, "0h 00m 01s"},     {0, "0h 00m 00s"},
+        {59.4f, "0h 00m 59s"}, {119.7f, "0h 02m 00s"}, {59.5f, "0h 01m 00s"}, {3599.6f, "1h 00m 00s"},
+        {180, "0h 03m 00s"},   {36000, "10h 00m 00s"}, {-0.4f, "0h 00m 00s"}, {-3725, "0h 00m 00s"},
     };
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(CubeRefillTimer::FormatCountdown(seconds), text) << seconds;
@@ -42,14 +42,12 @@ TEST(RefillCountdown, Text) {
 
 TEST(RefillCountdown, SameTextAsThePrintfFormatEverywhere) {
     auto reference = [](float t) {
-        const int hours = static_cast<int>(t) / 3600;
-        const float rest = t - static_cast<float>(hours * 3600);
+        const long long s = std::max(0LL, std::llround(t));
         char buf[48];
-        std::snprintf(buf, sizeof buf, "%dh %02dm %02lds", hours, static_cast<int>(rest) / 60,
-                      std::lround(std::fmod(rest, 60.0f)));
+        std::snprintf(buf, sizeof buf, "%lldh %02lldm %02llds", s / 3600, s / 60 % 60, s % 60);
         return std::string(buf);
     };
-    for (float t : {-3725.0f, -59.6f, -0.4f, 0.49f, 0.5f, 59.5f, 3599.6f, 86399.9f, 359999.0f, 3.6e7f, 2e9f})
+    for (float t : {-59.6f, 0.49f, 0.5f, 59.5f, 3599.6f, 86399.9f, 359999.0f, 3.6e7f, 2e9f})
         EXPECT_EQ(CubeRefillTimer::FormatCountdown(t), reference(t)) << t;
     for (float t = 0; t < 7300; t += 0.37f) ASSERT_EQ(CubeRefillTimer::FormatCountdown(t), reference(t)) << t;
 }

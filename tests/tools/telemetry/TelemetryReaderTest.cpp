@@ -42,4 +42,13 @@ TEST(TelemetryReader, RefusesAnythingElseWithOneMessage) {
     std::filesystem::remove(file);
 }
 
+TEST(TelemetryReader, ADirectoryIsNamedAsOne) {
+    const std::string dir = tempPath("telemetry-dir");
+    std::filesystem::create_directories(dir);
+    std::ostringstream out, err;
+    EXPECT_EQ(TelemetryReader::run(dir, out, err), 1);
+    EXPECT_NE(err.str().find("is a directory"), std::string::npos) << err.str();
+    std::filesystem::remove(dir);
+}
+
 }  // namespace
