@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::Log::setMinimumLevel(opts.logLevel);
+    // An import needs only the content folder (its scenes are checked against it), not a game
+    // or a store: a refused file leaves the data folder untouched.
+    if (!opts.importFile.empty()) return runImport(opts);
     engine::SimSession::Options so;
     so.dataDir = opts.dataDir;
     so.dt = opts.dt;

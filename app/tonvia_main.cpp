@@ -16,7 +16,9 @@
 #include "app/lib/ServiceWiring.h"
 #include "game/progress/PlayerPrefKeys.h"
 #include "game/authoring/LevelAutoplay.h"
+#include "game/import/ImportQueue.h"
 #include "game/legacy/LegacyAutoplay.h"
+#include "game/music/TrackLibrary.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -119,6 +121,7 @@ constexpr const char* kUsage =
     "  --boot                start at the boot scene, as the game ships (the default)\n"
     "  --autoplay SCENE      play the level perfectly by itself\n"
     "  --difficulty 0|1|2    Easy, Normal or Hard for --autoplay\n"
+    "  --import FILE         make a level of a music file (kept in the data folder), then start\n"
     "  --quality 0..3        graphics quality, Low to Ultra\n"
     "  --screenshot FILE.png render --frames N frames and write the last\n"
     "  --frames N            frames for --screenshot\n"
@@ -237,6 +240,14 @@ int main(int argc, char** argv) {
         }
     }
 
+    // --import FILE: the music becomes a level in the player's folder first, then the game starts.
+    TrackLibrary::setDataDir(dataDir);
+    if (!opts.importFile.empty()) {
+        AppOptions importing = opts;
+        importing.dataDir = dataDir;
+        if (const int rc = runImport(importing); rc != 0) return rc;
+    }
+
     std::unique_ptr<engine::Window> window = engine::Window::create(win.width, win.height, "Tonvia");
     // The offscreen driver is a display for a screenshot, not for a player.
     if (!window || (!screenshot && window->isOffscreen())) {
@@ -267,6 +278,10 @@ int main(int argc, char** argv) {
         ServiceWiring::installDesktop(opts.dataDir.empty() ? playerDataDir() : opts.dataDir);
 
     int rc = 0;
+    // Imports run beside the game; files already waiting in <data>/music/ join the queue first.
+    ImportQueue imports(dataDir);
+    ImportQueue::setCurrent(&imports);
+    if (!screenshot) imports.scanMusicFolder();
     {
         GameLoop loop(*window, *renderer);
         std::string loaded;
@@ -277,8 +292,14 @@ int main(int argc, char** argv) {
             // level scenes show the scenery of that quality as after the settings page chose it.
             if (screenshot && opts.quality >= 0)
                 prefs->setInt(PlayerPrefKeys::QUALITY, opts.quality);
-            ready = GameWiring::loadStartScene(
-                opts, opts.autoplay.empty() ? std::string() : opts.autoplay, loaded, error);
+            // An imported track's id plays its level from the data folder.
+            if (TrackLibrary::validId(opts.autoplay)) {
+                ready = loadImportedLevel(dataDir, *prefs, opts.autoplay, opts.difficulty, error);
+                loaded = opts.autoplay;
+            } else {
+                ready = GameWiring::loadStartScene(
+                    opts, opts.autoplay.empty() ? std::string() : opts.autoplay, loaded, error);
+            }
         }
         if (!ready) {
             std::cerr << "tonvia: " << error << "\n";

@@ -76,6 +76,7 @@ void tonviaRegister_skins();
 void tonviaRegister_teleport();
 void tonviaRegister_tempscrtip();
 void tonviaStatics_Utilities();
+void tonviaRegister_ImportedMusic();
 void tonviaRegister_CubeRefillAnim();
 void tonviaRegister_CubeRefillTimer();
 void tonviaStatics_CubeRefillTimer();
@@ -174,6 +175,7 @@ void registerGameTypes() {
     ::tonviaRegister_teleport();
     ::tonviaRegister_tempscrtip();
     ::tonviaStatics_Utilities();
+    ::tonviaRegister_ImportedMusic();
     ::tonviaRegister_CubeRefillAnim();
     ::tonviaRegister_CubeRefillTimer();
     ::tonviaStatics_CubeRefillTimer();

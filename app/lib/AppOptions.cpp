@@ -43,6 +43,13 @@ bool parseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             }
         } else if (a == "--autoplay") {
             if (!value(o.autoplay)) return false;
+        } else if (a == "--import") {
+            if (!value(v)) return false;
+            if (!o.importFile.empty()) {
+                error = "--import takes one file at a time";
+                return false;
+            }
+            o.importFile = v;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return false;
         } else if (a == "--dt" || a == "--seed" || a == "--difficulty" || a == "--frames" || a == "--quality") {

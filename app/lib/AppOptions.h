@@ -16,6 +16,7 @@ struct AppOptions {
     bool seedGiven = false;  // --seed was on the command line
     std::string script;
     std::string autoplay;
+    std::string importFile;  // --import FILE: make a level of a music file
     int difficulty = 0;
     std::string screenshot;
     int frames = 0;

@@ -1,6 +1,7 @@
 #include "app/lib/AppSetup.h"
 
 #include "app/lib/GameWiring.h"
+#include "game/music/TrackLibrary.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/SceneManager.h"
 #include "engine/log/Log.h"
@@ -18,6 +19,7 @@ std::string contentDirFor(const AppOptions& opts) {
 
 bool setUpGame(const AppOptions& opts, engine::SimSession& session, std::string& error) {
     if (!GameWiring::install(opts, session.prefs(), error)) return false;
+    TrackLibrary::setDataDir(session.dataDir());
     addAutoplayCommand(session);
     engine::SceneManager::instance().setWaitForParses(true);
     session.setSceneLoader(

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "app/lib/AppOptions.h"
 
 namespace engine {
+class PreferenceStore;
 class SimSession;
 }
 
@@ -17,3 +19,9 @@ std::string contentDirFor(const AppOptions& opts);
 int runAutoplay(const AppOptions& opts, engine::SimSession& session);
 // Lets scripts run {"autoplay": SCENE, "difficulty": N}.
 void addAutoplayCommand(engine::SimSession& session);
+// Imports a music file into the data folder and prints one JSON line; the exit code.
+int runImport(const AppOptions& opts);
+// An imported track's level of `difficulty`, loaded with its level key in force.
+bool loadImportedLevel(engine::SimSession& session, const std::string& id, int difficulty, std::string& error);
+bool loadImportedLevel(const std::filesystem::path& dataDir, engine::PreferenceStore& prefs, const std::string& id,
+                       int difficulty, std::string& error);

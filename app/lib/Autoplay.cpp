@@ -9,6 +9,7 @@
 #include "app/sim/SimArgs.h"
 #include "app/sim/SimSession.h"
 #include "game/authoring/LevelAutoplay.h"
+#include "game/music/TrackLibrary.h"
 #include "game/legacy/LegacyAutoplay.h"
 #include "game/motion/Utilities.h"
 #include "game/progress/PlayerPrefKeys.h"
@@ -33,7 +34,10 @@ bool autoplay(engine::SimSession& session, const std::string& scene, int difficu
     prefs.setString(PlayerPrefKeys::CUR_LEVEL_KEY,
                     Utilities::GenerateKey(-1, levelOf(scene), static_cast<LevelDifficulty>(difficulty)));
     std::string error;
-    if (!engine::SceneManager::instance().loadScene(scene, &error)) {
+    // An imported track is named by its id and keeps its levels in the data folder.
+    const bool imported = TrackLibrary::validId(scene);
+    if (imported ? !loadImportedLevel(session, scene, difficulty, error)
+                 : !engine::SceneManager::instance().loadScene(scene, &error)) {
         session.print({{"error", error}});
         return false;
     }

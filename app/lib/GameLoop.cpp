@@ -1,5 +1,9 @@
 #include "app/lib/GameLoop.h"
 
+#include "engine/log/Log.h"
+#include "game/frontend/MessageBox.h"
+#include "game/import/ImportQueue.h"
+
 #include <algorithm>
 
 #include "engine/log/Log.h"
@@ -75,6 +79,21 @@ void GameLoop::handleWindowEvents(const engine::PlatformEvents& events) {
     engine::AudioEngine::instance().setSuspended(countIn_.suspendsAudio());
     // A level's item bar is up while the game stands still.
     if (events.focusLost || events.focusGained) UIController::setPaused(!countIn_.runsGame());
+    // Music dropped on the window becomes a level on the import worker; each finished one is
+    // said in the menu's message box (and the log), refused or not.
+    if (ImportQueue* imports = ImportQueue::current()) {
+        for (const std::string& f : events.droppedFiles) imports->add(f);
+        for (const TrackImporter::Result& r : imports->takeFinished()) {
+            const std::string text = r.ok ? "Imported '" + r.title + "': " + std::to_string(r.turnTimes[1].size()) +
+                                                " turns on Normal"
+                                          : r.error;
+            if (r.ok)
+                engine::Log::info(text);
+            else
+                engine::Log::warning(text);
+            if (MessageBox::instance) MessageBox::instance->ShowMessage(text, 3);
+        }
+    }
 }
 
 void GameLoop::updateNotice(double wallSeconds) {

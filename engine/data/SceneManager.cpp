@@ -317,6 +317,17 @@ bool SceneManager::loadFile(std::string_view contentPath, std::string* error) {
     return loadPath(path, indexOfPath(path), error);
 }
 
+bool SceneManager::loadParsed(const std::shared_ptr<const SceneData>& data, std::string* error) {
+    std::string why = "no scene to load";
+    if (!data || !activate(data, -1, why)) {
+        Log::error(why);
+        if (error) *error = why;
+        return false;
+    }
+    if (error) error->clear();
+    return true;
+}
+
 bool SceneManager::loadPath(const std::string& path, int buildIndex, std::string* error) {
     std::string why;
     auto data = SceneFile::parse(path, why);

@@ -48,6 +48,9 @@ public:
     bool loadScene(std::string_view name, std::string* error = nullptr);
     bool loadScene(int buildIndex, std::string* error = nullptr);
     bool loadFile(std::string_view contentPath, std::string* error = nullptr);
+    // A scene parsed from a file outside content/ (a level built from the player's music, already
+    // through the same path checks); it has no build index.
+    bool loadParsed(const std::shared_ptr<const SceneData>& data, std::string* error = nullptr);
 
     // Parsed on a worker thread, activated at the next frame's activation point after the parse
     // ends. Loads activate one per frame, in the order asked; one held back by

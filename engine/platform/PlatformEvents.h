@@ -72,6 +72,7 @@ struct PlatformEvents {
     std::vector<KeyCode> keysUp;
     std::vector<ControllerButtonEvent> controllerButtons;
     std::string textInput;  // UTF-8 typed this frame, for input fields
+    std::vector<std::string> droppedFiles;  // paths dropped on the window, in order
     bool quitRequested = false;
     bool focusLost = false;
     bool focusGained = false;

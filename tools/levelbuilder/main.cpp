@@ -1,7 +1,9 @@
 // tonvia-level-builder BEATLIST.json [-o SCENE.json] [--content DIR] [--no-check]
+// tonvia-level-builder --from-audio FILE --beats-out OUT.beats.json: a draft from a music file.
 // Writes the level scene a beat list describes (by default content/scenes/levels/<scene>.json),
 // after the engine's own scene loader has accepted it. The same beat list gives the same file.
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +19,8 @@
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/levelbuilder/SceneWriter.h"
 #include "tools/synth/Score.h"
+#include "game/import/TrackAnalyser.h"
+#include "game/import/TrackImporter.h"
 
 #ifndef TONVIA_DEFAULT_CONTENT
 #define TONVIA_DEFAULT_CONTENT "content"
@@ -30,11 +34,63 @@ int usage() {
     return 2;
 }
 
+// --from-audio FILE --beats-out OUT.beats.json [--content DIR]: the beat list the importer lays
+// on a music file, as a draft to edit. OUT holds Normal; Easy and Hard go beside it
+// (OUT.easy.beats.json, OUT.hard.beats.json). Their "music" names audio/levels/<file's stem>,
+// where the designer puts the track.
+int fromAudio(int argc, char** argv) {
+    std::string file, out, content = TONVIA_DEFAULT_CONTENT;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--beats-out" && i + 1 < argc)
+            out = argv[++i];
+        else if (a == "--content" && i + 1 < argc)
+            content = argv[++i];
+        else if (file.empty() && !a.empty() && a[0] != '-')
+            file = a;
+        else
+            file.clear(), i = argc;
+    }
+    if (file.empty() || out.empty()) {
+        std::fprintf(stderr, "usage: tonvia-level-builder --from-audio FILE --beats-out OUT.beats.json [--content DIR]\n");
+        return 2;
+    }
+    engine::AssetCache::instance().setContentRoot(content);
+    TrackAnalysis a;
+    std::string error;
+    if (!TrackAnalyser::analyse(file, {}, a, error)) {
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
+        return 1;
+    }
+    std::array<std::string, 3> scenes;
+    std::array<nlohmann::ordered_json, 3> lists;
+    if (!TrackImporter::build(a, a.audioHash, scenes, lists, error)) {
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
+        return 1;
+    }
+    std::string base = out;
+    if (base.size() > 11 && base.compare(base.size() - 11, 11, ".beats.json") == 0) base.resize(base.size() - 11);
+    const std::string paths[3] = {base + ".easy.beats.json", out, base + ".hard.beats.json"};
+    for (int d = 0; d < 3; ++d) {
+        nlohmann::ordered_json j = lists[std::size_t(d)];
+        j["music"] = "audio/levels/" + std::filesystem::path(file).stem().string();
+        std::ofstream o(paths[d], std::ios::binary | std::ios::trunc);
+        o << j.dump(2) << "\n";
+        if (!o) {
+            std::fprintf(stderr, "%s: cannot be written\n", paths[d].c_str());
+            return 1;
+        }
+        std::printf("%s: %zu taps\n", paths[d].c_str(), j["turnTimes"].size());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // The check loads the built scene, which names the game's component types.
     registerGameTypes();
+    if (argc >= 2 && std::string(argv[1]) == "--from-audio") return fromAudio(argc, argv);
     std::string input, output, content = TONVIA_DEFAULT_CONTENT;
     bool check = true;
     for (int i = 1; i < argc; ++i) {

@@ -352,6 +352,12 @@ PlatformEvents SdlWindow::pollEvents() {
             case SDL_QUIT:
                 out.quitRequested = true;
                 break;
+            case SDL_DROPFILE:
+                if (e.drop.file) {
+                    out.droppedFiles.emplace_back(e.drop.file);
+                    SDL_free(e.drop.file);
+                }
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.windowID != SDL_GetWindowID(window_)) break;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {

@@ -162,6 +162,16 @@ bool SyntheticEvents::quit() {
     return push(e);
 }
 
+bool SyntheticEvents::dropFile(const std::string& path) {
+    SDL_Event e{};
+    e.type = SDL_DROPFILE;
+    e.drop.file = SDL_strdup(path.c_str());  // the queue's reader frees it, as SDL's own drops
+    e.drop.windowID = focusedWindowId();
+    if (push(e)) return true;
+    SDL_free(e.drop.file);
+    return false;
+}
+
 bool SyntheticEvents::focus(bool gained) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/math/Vector2.h"
 #include "engine/platform/KeyCode.h"
 #include "engine/platform/PlatformEvents.h"
@@ -18,6 +20,8 @@ public:
     static bool controllerButton(int controller, ControllerButton button, bool down);
     static bool quit();
     static bool focus(bool gained);
+    // A file dropped on the window, as a file manager drops one.
+    static bool dropFile(const std::string& path);
 };
 
 }  // namespace engine

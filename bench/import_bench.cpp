@@ -1,0 +1,199 @@
+// Music import: analysis and level-build speed on one core, the menu's longest frame while a
+// track is analysed on a worker, and how well the analysis hears the five shipped tracks against
+// their scores (onsets of the drum hits at +-10 ms, tempo, turns on a true onset). Prints a table.
+//
+//   build/bench/import_bench   (IMPORT_BENCH_DEBUG=1 lists every miss)
+
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "engine/core/Engine.h"
+#include "engine/data/JsonFile.h"
+#include "engine/data/SceneManager.h"
+#include "engine/modules/EngineModules.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "game/GameTypes.h"
+#include "game/import/LevelDraft.h"
+#include "game/import/TrackAnalyser.h"
+#include "game/import/TrackImporter.h"
+#include "tools/synth/Score.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double threadCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Of `truth`, how many have a detection within `window`, each detection matched once.
+int matched(const std::vector<double>& truth, const std::vector<double>& found, double window) {
+    std::vector<bool> used(found.size(), false);
+    int n = 0;
+    for (double t : truth) {
+        auto it = std::lower_bound(found.begin(), found.end(), t - window);
+        for (; it != found.end() && *it <= t + window; ++it) {
+            const std::size_t i = std::size_t(it - found.begin());
+            if (!used[i]) {
+                used[i] = true;
+                ++n;
+                break;
+            }
+        }
+    }
+    return n;
+}
+
+bool near(const std::vector<double>& sorted, double t, double window) {
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), t - window);
+    return it != sorted.end() && *it <= t + window;
+}
+
+}  // namespace
+
+int main() {
+    const fs::path content = TONVIA_CONTENT_DIR;
+    engine::EngineModules::install();
+    registerGameTypes();
+    engine::SceneManager::instance().install();
+    engine::SceneManager::instance().setContentRoot(content);
+    const char* levels[] = {"Game4", "Game2", "Dream", "FairyTale", "Cube"};
+
+    std::printf("%-10s %8s %8s %8s %7s %9s %8s %9s %9s %7s %16s %6s %6s\n", "track", "seconds", "cpu s",
+                "x real", "bpm", "score bpm", "tempo %", "drum F", "drum rec", "prec", "turns on onset",
+                "LUFS", "dBTP");
+    double allCpu = 0, allSeconds = 0;
+    for (const char* level : levels) {
+        const fs::path audio = content / "audio/levels" / (std::string(level) + ".ogg");
+        nlohmann::json sj;
+        std::string error;
+        const fs::path scorePath = content / "levels" / (std::string(level) + ".score.json");
+        if (!engine::JsonFile::read(scorePath, scorePath.string(), sj, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        auto score = Score::fromJson(sj, error);
+        if (!score) {
+            std::fprintf(stderr, "%s: %s\n", scorePath.c_str(), error.c_str());
+            return 1;
+        }
+        // Best of three: the analysis and the three builds, on this thread alone.
+        double cpu = 1e9;
+        TrackAnalysis a;
+        std::array<std::string, 3> scenes;
+        std::array<nlohmann::ordered_json, 3> lists;
+        for (int rep = 0; rep < 3; ++rep) {
+            const double c0 = threadCpu();
+            if (!TrackAnalyser::analyse(audio, {}, a, error) ||
+                !TrackImporter::build(a, a.audioHash, scenes, lists, error)) {
+                std::fprintf(stderr, "%s: %s\n", level, error.c_str());
+                return 1;
+            }
+            cpu = std::min(cpu, threadCpu() - c0);
+        }
+        allCpu += cpu;
+        allSeconds += a.seconds;
+
+        std::vector<double> drums, all = score->onsetTimes();
+        for (const Score::Note& n : score->notes) {
+            auto in = score->instruments.find(n.instrument);
+            if (in != score->instruments.end() && in->second.onset && !in->second.pitched() &&
+                n.velocity >= 0.3)
+                drums.push_back(n.beat * score->secondsPerBeat());
+        }
+        std::sort(drums.begin(), drums.end());
+        drums.erase(std::unique(drums.begin(), drums.end()), drums.end());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        const double recall =
+            double(matched(drums, a.onsets, 0.010)) / double(std::max<std::size_t>(1, drums.size()));
+        const double precision =
+            double(matched(a.onsets, all, 0.010)) / double(std::max<std::size_t>(1, a.onsets.size()));
+        const double f = 2 * precision * recall / std::max(1e-9, precision + recall);
+        if (std::getenv("IMPORT_BENCH_DEBUG")) {
+            for (std::size_t i = 0; i < a.onsets.size(); ++i) {
+                const double t = a.onsets[i];
+                auto it = std::lower_bound(all.begin(), all.end(), t);
+                double d = 1e9;
+                if (it != all.end()) d = *it - t;
+                if (it != all.begin() && std::fabs(*(it - 1) - t) < std::fabs(d)) d = *(it - 1) - t;
+                if (std::fabs(d) > 0.010)
+                    std::printf("  off %.3f: nearest true onset %+.1f ms, attack %.0f ms\n", t, d * 1000,
+                                a.attacks[i]);
+            }
+            for (double t : drums)
+                if (!near(a.onsets, t, 0.010)) std::printf("  missed drum %.3f\n", t);
+            for (int d = 0; d < 3; ++d)
+                for (double t : LevelDraft::turns(lists[std::size_t(d)]))
+                    if (!near(all, t, 0.010)) std::printf("  turn off onset d%d %.3f\n", d, t);
+        }
+        std::size_t turns = 0, onOnset = 0;
+        for (const auto& list : lists)
+            for (double t : LevelDraft::turns(list)) ++turns, onOnset += near(all, t, 0.010) ? 1 : 0;
+        std::printf("%-10s %8.1f %8.3f %8.0f %7.2f %9.2f %8.2f %9.3f %9.3f %7.3f %9zu/%zu %6.1f %6.1f\n",
+                    level, a.seconds, cpu, a.seconds / cpu, a.bpm, score->tempo,
+                    100 * (a.bpm - score->tempo) / score->tempo, f, recall, precision, onOnset, turns,
+                    a.loudness, a.truePeak);
+    }
+    std::printf("all five: %.1f s of music in %.2f s of one core: %.0fx real time (goal 100x)\n", allSeconds,
+                allCpu, allSeconds / allCpu);
+
+    // The menu's frames while a worker imports a track, against the menu alone.
+    auto store = engine::PreferenceStore::inMemory();
+    engine::PreferenceStore::setCurrent(store.get());
+    if (!engine::SceneManager::instance().loadScene("Menu2")) {
+        std::fprintf(stderr, "the menu did not load\n");
+        return 1;
+    }
+    // The longest frame, and the 99.9th percentile: on a shared machine one frame in thousands
+    // is held up by the system, import or not.
+    double p999 = 0;
+    auto frameWorst = [&p999](int frames, const std::function<bool()>& more) {
+        std::vector<double> ms;
+        for (int i = 0; i < frames || more(); ++i) {
+            const auto t0 = Clock::now();
+            engine::Engine::instance().frame(1.0 / 60);
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+        if (ms.empty()) return 0.0;
+        std::sort(ms.begin(), ms.end());
+        p999 = ms[std::min(ms.size() - 1, ms.size() * 999 / 1000)];
+        return ms.back();
+    };
+    frameWorst(30, [] { return false; });
+    const double alone = frameWorst(3000, [] { return false; });
+    const double aloneP999 = p999;
+    const fs::path data = fs::temp_directory_path() / ("import_bench_" + std::to_string(::getpid()));
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        TrackImporter::import(data, content / "audio/levels/Cube.ogg");
+        done = true;
+    });
+    int frames = 0;
+    const double during = frameWorst(0, [&] {
+        // About a frame's pace, as the menu runs, so the worker shares the core as it would.
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        return ++frames < 100000 && !done.load();
+    });
+    const double duringP999 = p999;
+    worker.join();
+    fs::remove_all(data);
+    std::printf(
+        "menu frame: longest %.2f ms (99.9%%: %.2f) while a track is analysed (%d frames), %.2f ms (%.2f) "
+        "alone"
+        " (goal 4 ms)\n",
+        during, duringP999, frames, alone, aloneP999);
+    engine::Engine::instance().reset();
+    engine::PreferenceStore::setCurrent(nullptr);
+    return 0;
+}

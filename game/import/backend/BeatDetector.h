@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+// Onsets and beats of a mono signal fed in hops, as it is decoded.
+class BeatDetector {
+public:
+    static constexpr int kHop = 256;
+
+    explicit BeatDetector(int rate);
+    ~BeatDetector();
+    BeatDetector(const BeatDetector&) = delete;
+    BeatDetector& operator=(const BeatDetector&) = delete;
+
+    // Exactly kHop samples.
+    void feed(const float* hop);
+
+    // Seconds from the first sample fed.
+    const std::vector<double>& onsets() const { return onsets_; }
+    const std::vector<double>& beats() const { return beats_; }
+    double bpm() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::vector<double> onsets_;
+    std::vector<double> beats_;
+};
