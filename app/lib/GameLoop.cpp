@@ -9,6 +9,7 @@
 #include "app/lib/QuitSignals.h"
 #include "engine/log/Log.h"
 #include "game/authoring/LevelAutoplay.h"
+#include "game/hud/UIController.h"
 #include "game/legacy/LegacyAutoplay.h"
 
 #include <algorithm>
@@ -82,6 +83,8 @@ void GameLoop::handleWindowEvents(const engine::PlatformEvents& events) {
     if (events.focusLost) countIn_.focusLost();
     if (events.focusGained) countIn_.focusGained();
     engine::AudioEngine::instance().setSuspended(countIn_.suspendsAudio());
+    // A level's item bar is up while the game stands still.
+    if (events.focusLost || events.focusGained) UIController::setPaused(!countIn_.runsGame());
     // Music dropped on the window becomes a level on the import worker; each finished one is
     // said in the menu's message box (and the log), refused or not.
     if (ImportQueue* imports = ImportQueue::current()) {
@@ -126,7 +129,10 @@ void GameLoop::drawPaused(double wallSeconds) {
     for (const engine::UiDrawItem& item : noticeDraw_.items()) overlay.add(item);
     quitConfirm_.draw(overlay, window_.width(), window_.height());
     render_.draw(window_.width(), window_.height(), 0, &overlay);
-    if (countIn_.runsGame()) engine::AudioEngine::instance().setSuspended(false);
+    if (countIn_.runsGame()) {
+        engine::AudioEngine::instance().setSuspended(false);
+        UIController::setPaused(false);
+    }
 }
 
 void GameLoop::setFrameLog(std::FILE* file) {

@@ -11,6 +11,8 @@
 #include "engine/modules/EngineModules.h"
 #include "game/GameTypes.h"
 #include "game/level/PracticeRun.h"
+#include "game/frontend/PressSound.h"
+#include "game/frontend/SoundSettings.h"
 #include "game/progress/KeyMigration.h"
 #include "game/replay/ReplayStore.h"
 #include "game/progress/PlayerPrefKeys.h"
@@ -55,6 +57,9 @@ bool GameWiring::install(const AppOptions& opts, engine::PreferenceStore& prefs,
         prefs.persistent() ? std::filesystem::path(prefs.path()).parent_path().string() : opts.dataDir;
     PracticeRun::setDataFolder(folder);
     ReplayStore::setDataFolder(folder);
+    // The player's volumes and mute hold from the first sound on.
+    SoundSettings::apply(prefs);
+    PressSound::install();
     return true;
 }
 

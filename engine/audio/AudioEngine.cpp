@@ -60,7 +60,7 @@ void AudioEngine::bindToDevice(Voice& v) {
     v.deviceVoice = device_->createVoice();
     device_->setClip(v.deviceVoice, v.clip);
     device_->setPitch(v.deviceVoice, v.pitch);
-    device_->setVolume(v.deviceVoice, v.volume);
+    device_->setVolume(v.deviceVoice, heard(v));
     device_->setLoop(v.deviceVoice, v.loop);
 }
 
@@ -136,7 +136,11 @@ void AudioEngine::update(double unscaledDt) {
 }
 
 void AudioEngine::setMainMusic(AudioVoiceId id, bool on) {
-    if (Voice* v = find(id)) v->mainMusic = on;
+    Voice* v = find(id);
+    if (!v) return;
+    v->mainMusic = on;
+    // A scene's music is music to the mixer too.
+    if (on) setChannel(id, MixChannel::Music);
 }
 
 bool AudioEngine::mainMusic(AudioVoiceId id) const {
@@ -412,8 +416,28 @@ void AudioEngine::setVolume(AudioVoiceId id, float volume) {
     Voice* v = find(id);
     if (!v) return;
     v->volume = volume > 0.0f ? std::min(volume, 1.0f) : 0.0f;
-    device_->setVolume(v->deviceVoice, v->volume);
+    device_->setVolume(v->deviceVoice, heard(*v));
 }
+
+MixChannel AudioEngine::channel(AudioVoiceId id) const {
+    const Voice* v = find(id);
+    return v ? v->channel : MixChannel::Effects;
+}
+
+void AudioEngine::setChannel(AudioVoiceId id, MixChannel channel) {
+    Voice* v = find(id);
+    if (!v) return;
+    v->channel = channel;
+    device_->setVolume(v->deviceVoice, heard(*v));
+}
+
+void AudioEngine::setChannelGain(MixChannel channel, float gain) {
+    channelGain_[static_cast<int>(channel)] = gain > 0.0f ? std::min(gain, 1.0f) : 0.0f;
+    for (Voice& v : voices_)
+        if (v.alive && v.channel == channel) device_->setVolume(v.deviceVoice, heard(v));
+}
+
+float AudioEngine::heard(const Voice& v) const { return v.volume * channelGain(v.channel); }
 
 bool AudioEngine::loop(AudioVoiceId id) const {
     const Voice* v = find(id);

@@ -24,6 +24,9 @@ namespace engine {
 // start point. stop() and reaching the end of a clip that does not loop put time back to 0; a
 // looping clip wraps. A paused voice is not playing and keeps its time. Pitch changes how fast
 // time advances; the game's time scale does not touch audio.
+// The mixer's two channels: what the player sets as music volume and as effects volume.
+enum class MixChannel { Effects = 0, Music = 1 };
+
 class AudioEngine {
 public:
     using DeviceOpener = std::function<std::unique_ptr<AudioDevice>(std::string* error)>;
@@ -117,6 +120,12 @@ public:
     void setVolume(AudioVoiceId voice, float volume);
     bool loop(AudioVoiceId voice) const;
     void setLoop(AudioVoiceId voice, bool loop);
+    // A voice sounds at its volume times its channel's gain (held to 0..1); new voices are
+    // effects. A gain change reaches every voice of the channel at once.
+    MixChannel channel(AudioVoiceId voice) const;
+    void setChannel(AudioVoiceId voice, MixChannel channel);
+    float channelGain(MixChannel channel) const { return channelGain_[static_cast<int>(channel)]; }
+    void setChannelGain(MixChannel channel, float gain);
 
     // The out.size() most recent output samples of one channel, oldest first, ending just before
     // the current play position and scaled by volume. Zeros when not playing, for a channel the
@@ -135,6 +144,7 @@ private:
         bool loop = false;
         bool playing = false;
         bool mainMusic = false;
+        MixChannel channel = MixChannel::Effects;
         double advanced = -1.0;    // clip seconds the clock moved in the last update; -1 none
         double expectedAt = -1.0;  // game time play() is due (expectPlay); -1 none
         bool early = false;        // sounding on the device ahead of that play()
@@ -166,11 +176,13 @@ private:
     void followDevice(Voice& v, double dt);
     void startEarly(Voice& v);
     void takeBackEarly(Voice& v);
+    float heard(const Voice& v) const;
 
     std::unique_ptr<AudioDevice> device_;
     std::vector<Voice> voices_;
     std::vector<std::uint32_t> free_;
     bool suspended_ = false;
+    float channelGain_[2] = {1.0f, 1.0f};
     Timeline timeline_;
 };
 

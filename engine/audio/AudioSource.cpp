@@ -17,6 +17,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
         .property("time", &AudioSource::time, &AudioSource::setTime)
         .property("isPlaying", &AudioSource::isPlaying, nullptr)
         .property("mainMusic", &AudioSource::mainMusic, &AudioSource::setMainMusic)
+        .property("mixChannel", &AudioSource::mixChannel, &AudioSource::setMixChannel)
         .op("play", &AudioSource::play)
         .op("stop", &AudioSource::stop)
         .op("pause", &AudioSource::pause);
@@ -30,6 +31,12 @@ void AudioSource::setClip(std::shared_ptr<AudioClip> c) {
     if (c != clip_) pausedByDisable_ = false;  // a new clip starts stopped
     clip_ = std::move(c);
     AudioEngine::instance().setClip(voice_, clip_);
+}
+
+int AudioSource::mixChannel() const { return static_cast<int>(AudioEngine::instance().channel(voice_)); }
+
+void AudioSource::setMixChannel(int channel) {
+    AudioEngine::instance().setChannel(voice_, channel == 1 ? MixChannel::Music : MixChannel::Effects);
 }
 
 bool AudioSource::mainMusic() const { return AudioEngine::instance().mainMusic(voice_); }

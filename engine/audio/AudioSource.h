@@ -44,6 +44,9 @@ public:
     // than the wall clock (see AudioEngine::musicAdvance).
     bool mainMusic() const;
     void setMainMusic(bool on);
+    // Which mixer channel it sounds on: 0 effects (the default), 1 music.
+    int mixChannel() const;
+    void setMixChannel(int channel);
     AudioVoiceId voice() const { return voice_; }
     // The latest output samples of one channel, oldest first.
     void getOutputData(std::span<float> out, int channel) const;

@@ -21,8 +21,12 @@ bool Button::canClick() const {
     return interactable && isActiveAndEnabled() && UiGroup::effectiveInteractable(sceneObject());
 }
 
+void (*Button::anyClick)() = nullptr;
+
 void Button::click() {
-    if (canClick()) onClick.invoke();
+    if (!canClick()) return;
+    onClick.invoke();
+    if (anyClick) anyClick();
 }
 
 Color Button::currentTint() const {

@@ -31,6 +31,8 @@ public:
     bool canClick() const;
     // A click from the event system or a script; ignored unless canClick().
     void click();
+    // Called after every click that lands, whichever button (the game's press sound); may be null.
+    static void (*anyClick)();
 
     bool pressed() const { return pressed_; }
     void setPressed(bool p) { pressed_ = p; }

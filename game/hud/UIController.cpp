@@ -53,12 +53,28 @@ void UIController::describe(engine::TypeBuilder<UIController>& t) {
         .field("refillNextText", &UIController::refillNextText)
         .field("completeHeading", &UIController::completeHeading)
         .field("deathHeading", &UIController::deathHeading)
+        .field("itemsBar", &UIController::itemsBar)
         .op("RefreshItems", &UIController::RefreshItems)
         .op("startLevel", &UIController::startLevel)
         .op("onClick_WatchCubeAd", &UIController::onClick_WatchCubeAd)
         .op("CubeUsed", &UIController::CubeUsed)
         .op("HeartUsed", &UIController::HeartUsed)
         .op("endLevel", &UIController::endLevel);
+}
+
+bool UIController::paused_ = false;
+
+void UIController::setPaused(bool paused) {
+    paused_ = paused;
+    if (GameManager::instance)
+        if (UIController* hud = GameManager::instance->uiManager()) hud->showItemsBar();
+}
+
+void UIController::showItemsBar() {
+    if (!itemsBar) return;
+    const bool over = GameManager::instance && GameManager::instance->IsGameOver();
+    const bool show = !running_ || over || paused_;
+    if (itemsBar->activeSelf() != show) itemsBar->setActive(show);
 }
 
 void UIController::start() {
@@ -118,6 +134,7 @@ void UIController::update() {
         if (live && !g.live) s->markShown();
         g.live = live;
     }
+    showItemsBar();
 }
 
 HudItems UIController::hud() {
@@ -129,7 +146,11 @@ HudItems UIController::hud() {
 
 void UIController::RefreshItems() { hud().RefreshItems(); }
 
-void UIController::startLevel() { hud().startLevel(); }
+void UIController::startLevel() {
+    running_ = true;
+    hud().startLevel();
+    showItemsBar();
+}
 
 void UIController::CubeUsed() { hud().CubeUsed(); }
 

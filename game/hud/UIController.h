@@ -60,6 +60,9 @@ public:
     // The result card's heading, one shown by how the run ended; either may be left out.
     engine::Ref<engine::SceneObject> completeHeading;
     engine::Ref<engine::SceneObject> deathHeading;
+    // The cubes, hearts and refill bar: up before the start, on pause, on death and at the end,
+    // hidden while the cube runs so the near track stays clear. May be left out.
+    engine::Ref<engine::SceneObject> itemsBar;
 
     // Up to 1 at half time and back to 0: the star pop.
     engine::AnimationCurve bumpCurve;
@@ -67,8 +70,13 @@ public:
     engine::AnimationCurve easeCurve;
 
     void start() override;
-    // Marks the end-of-run screens shown on the frame they become usable (see guardEndScreens).
+    // Marks the end-of-run screens shown on the frame they become usable (see guardEndScreens),
+    // and shows or hides the item bar.
     void update() override;
+
+    // The game loop's pause (focus lost) and resume: no frame runs while paused, so the bar is
+    // shown here at once.
+    static void setPaused(bool paused);
 
     void RefreshItems();
     void startLevel();
@@ -101,5 +109,9 @@ private:
     };
     std::vector<Guarded> endScreens_;
 
+    void showItemsBar();
+
     bool continueRequested_ = false;
+    bool running_ = false;  // a run started here and has not ended
+    static bool paused_;
 };

@@ -11,6 +11,9 @@ const std::string PlayerPrefKeys::FB_LIKE_01 = "6";
 const std::string PlayerPrefKeys::FB_LIKE_02 = "7";
 const std::string PlayerPrefKeys::YT_SUBSCRIBE = "8";
 const std::string PlayerPrefKeys::CUR_LEVEL_KEY = "CUR_LVL";
+const std::string PlayerPrefKeys::MUSIC_VOLUME = "MusicVolume";
+const std::string PlayerPrefKeys::EFFECTS_VOLUME = "EffectsVolume";
+const std::string PlayerPrefKeys::MUTE = "Mute";
 
 const std::string PlayerPrefKeys::STARS_KEY = "STRS";
 const std::string PlayerPrefKeys::PERCENT_KEY = "PRCT";

@@ -19,6 +19,9 @@ public:
     static const std::string FB_LIKE_02;     // int flag, second social page reward taken
     static const std::string YT_SUBSCRIBE;   // int flag, video channel reward taken
     static const std::string CUR_LEVEL_KEY;  // string, level code + difficulty code, default ""
+    static const std::string MUSIC_VOLUME;    // int, music volume in percent, default 100
+    static const std::string EFFECTS_VOLUME;  // int, effects volume in percent, default 100
+    static const std::string MUTE;            // int, 1 all sound off, 0 (default) on
 
     // Parts of composite keys: STARS_KEY/PERCENT_KEY + level code + difficulty code,
     // level code + UNLOCK_KEY.

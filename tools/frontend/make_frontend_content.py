@@ -301,7 +301,7 @@ def level_card_template():
     o.append(ui("unavailableText", "Text", "unavailable", rect((0.5, 0.5), (0, 0), (620, 200)),
                 [text("Not in this build", 56, [1, 1, 1, 0.85])]))
     o.append({"id": "music", "name": "Music", "parent": "root",
-              "components": [{"type": "AudioSource", "loop": True, "playOnAwake": False, "volume": 0.8},
+              "components": [{"type": "AudioSource", "loop": True, "playOnAwake": False, "volume": 0.8, "mixChannel": 1},
                              {"type": "MusicStopper"}]})
     return {"objects": o}
 
@@ -564,7 +564,45 @@ def settings_template():
     o.append({"id": "metronome", "name": "Metronome", "parent": "calibration",
               "components": [{"type": "AudioSource", "clip": {"asset": "audio/frontend/Metronome"}, "loop": True,
                               "playOnAwake": False}]})
+    sound_page(o)
     return {"objects": o}
+
+
+def sound_page(o):
+    """Music volume, effects volume and mute: a page of its own in place of the settings panel,
+    opened from the panel's top left corner (the close button has the right one)."""
+    open_calls = [call("panel", "SceneObject", "setActive", False),
+                  call("sound", "ScaleOpeningTransition", "onClick_SetActive", True)]
+    back = [call("sound", "ScaleOpeningTransition", "onClick_SetActive", False),
+            call("panel", "SceneObject", "setActive", True)]
+    pill_button(o, "soundBtn", "SoundButton", "panel", (130, -70), (200, 100), "Sound", open_calls,
+                color=[1, 1, 1, 0.15], anchor=(0, 1), label_size=40)
+    o.append(ui("sound", "Sound", "root", rect(stretch=True),
+                [{"type": "SoundSettings", "musicText": {"ref": "musicValue"}, "effectsText": {"ref": "effectsValue"},
+                  "muteText": {"ref": "muteLabel"}},
+                 focus("musicMinus", back), {"type": "ScaleOpeningTransition"}], active=False))
+    o.append(ui("soundDim", "Dim", "sound", rect(stretch=True), [image([0, 0, 0, 0.5])]))
+    o.append(ui("soundPanel", "Panel", "sound", rect((0.5, 0.5), (0, -20), (1100, 700)),
+                [image(PANEL, "rounded", 56), theme(1)]))
+    o.append(ui("soundTitle", "Title", "soundPanel", rect((0.5, 1), (0, -80), (1000, 100)), [text("SOUND", 64, WHITE)]))
+    for r, (key, label, op) in enumerate([("music", "Music", "onClick_ChangeMusic"),
+                                          ("effects", "Effects", "onClick_ChangeEffects")]):
+        row = key + "Row"
+        o.append(ui(row, label + "Row", "soundPanel", rect((0.5, 0.5), (0, 130 - 150 * r), (1000, 130)),
+                    [image([1, 1, 1, 0.06], "rounded", 40, raycast=False)]))
+        o.append(ui(row + "Text", "Text", row, rect((0, 0.5), (40, 0), (360, 100), (0, 0.5)),
+                    [text(label, 46, WHITE, align=0)]))
+        pill_button(o, key + "Minus", label + "Minus", row, (60, 0), (110, 100), "-",
+                    [call("sound", "SoundSettings", op, -10)], color=[1, 1, 1, 0.18], label_size=60)
+        o.append(ui(key + "Value", "Value", row, rect((0.5, 0.5), (220, 0), (180, 100)), [text("100%", 50)]))
+        pill_button(o, key + "Plus", label + "Plus", row, (380, 0), (110, 100), "+",
+                    [call("sound", "SoundSettings", op, 10)], color=[1, 1, 1, 0.18], label_size=60)
+    pill_button(o, "muteBtn", "MuteButton", "soundPanel", (-200, 80), (400, 110), "Sound: ON",
+                [call("sound", "SoundSettings", "onClick_ToggleMute")], color=[1, 1, 1, 0.18], anchor=(0.5, 0),
+                label_size=42)
+    o[-1]["id"] = "muteLabel"
+    pill_button(o, "soundDone", "DoneButton", "soundPanel", (220, 80), (340, 110), "Done", back, color=GREEN,
+                anchor=(0.5, 0))
 
 
 def skins_page(o, parent):

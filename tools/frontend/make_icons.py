@@ -146,8 +146,20 @@ def star(x, y):
     return in_poly(pts, x, y)
 
 
+def tick(x, y):
+    # The all-taken mark: a disc with a bold check cut out of it.
+    if math.hypot(x, y) > 0.95:
+        return False
+    for (ax, ay, bx, by) in [(-0.5, 0.02, -0.14, -0.36), (-0.14, -0.36, 0.52, 0.36)]:
+        dx, dy = bx - ax, by - ay
+        t = max(0, min(1, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+        if math.hypot(x - (ax + t * dx), y - (ay + t * dy)) < 0.12:
+            return False
+    return True
+
+
 ICONS = {"heart": heart, "cube": cube, "gem": gem, "crown": crown, "lock": lock, "note": note, "gear": gear,
-         "star": star}
+         "star": star, "tick": tick}
 
 
 def ring(x, y):

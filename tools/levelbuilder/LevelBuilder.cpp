@@ -46,7 +46,13 @@ constexpr const char* kGemTemplate = "level/Gem";
 constexpr const char* kCrownTemplate = "level/Crown";
 constexpr const char* kLandingTemplate = "level/Landing";
 constexpr const char* kFillBarTemplate = "level/FillBar";
-constexpr const char* kHeartSprite = "sprites/hud/Heart.png";
+constexpr const char* kHeartSprite = "sprites/heart.png";
+// One icon set, drawn by tools/frontend/make_icons.py: each the shape it stands for on the track.
+constexpr const char* kGemIcon = "sprites/gem.png";
+constexpr const char* kCrownIcon = "sprites/crown.png";
+constexpr const char* kCubeIcon = "sprites/cube.png";
+constexpr const char* kTickIcon = "sprites/tick.png";
+constexpr const char* kStarIcon = "sprites/star.png";
 constexpr const char* kStarBeep = "audio/levels/StarBeep";
 
 double r3(double v) {
@@ -574,6 +580,72 @@ private:
 
     // ---- obstacles and props ---------------------------------------------------------------
 
+    // ---- the camera's sight of the track ahead ------------------------------------------------
+    // From each moment of the run (every kSightStep s), the lines from the camera to the cube's
+    // places over the next kSightAhead s. Scenery that crosses one hides the corners the
+    // player is about to tap on.
+    struct Aabb {
+        double min[3], max[3];
+    };
+    struct Sight {
+        double from[3];
+        std::vector<std::array<double, 3>> to;
+    };
+    static constexpr double kSightAhead = 2.0, kSightStep = 0.1, kSightMargin = 0.15;
+    const std::vector<Sight>& sights() {
+        if (!sights_.empty() || b_.finish.time <= 0) return sights_;
+        const auto& off = b_.camera.offset;
+        for (double t = 0; t < b_.finish.time; t += kSightStep) {
+            const XZ c = path_.at(t).position;
+            Sight sg{{c.x + off[0], LevelBuilder::kCubeY + off[1], c.z + off[2]}, {}};
+            for (double a = kSightStep; a <= kSightAhead + 1e-9 && t + a <= b_.finish.time; a += kSightStep) {
+                const XZ q = path_.at(t + a).position;
+                sg.to.push_back({q.x, LevelBuilder::kCubeY, q.z});
+            }
+            sights_.push_back(std::move(sg));
+        }
+        return sights_;
+    }
+    static bool segmentHits(const double a[3], const std::array<double, 3>& b, const Aabb& box) {
+        double t0 = 0, t1 = 1;
+        for (int k = 0; k < 3; ++k) {
+            const double d = b[std::size_t(k)] - a[k];
+            const double lo = box.min[k] - kSightMargin, hi = box.max[k] + kSightMargin;
+            if (std::fabs(d) < 1e-12) {
+                if (a[k] < lo || a[k] > hi) return false;
+                continue;
+            }
+            double u = (lo - a[k]) / d, v = (hi - a[k]) / d;
+            if (u > v) std::swap(u, v);
+            t0 = std::max(t0, u), t1 = std::min(t1, v);
+            if (t0 > t1) return false;
+        }
+        return true;
+    }
+    // The run's moment whose sight the box blocks; below 0 when it blocks none.
+    double blocksSight(const Aabb& box) {
+        const double cx = (box.min[0] + box.max[0]) / 2, cz = (box.min[2] + box.max[2]) / 2;
+        const auto& all = sights();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const Sight& sg = all[i];
+            if (std::hypot(sg.from[0] - cx, sg.from[2] - cz) > 40) continue;
+            for (const auto& q : sg.to)
+                if (segmentHits(sg.from, q, box)) return double(i) * kSightStep;
+        }
+        return -1;
+    }
+    static Aabb aabbOf(const Box& bx) {
+        const Rect r = bx.footprint();
+        return {{r.minX, bx.bottom, r.minZ}, {r.maxX, bx.top, r.maxZ}};
+    }
+    bool clearOfSight(const Box& bx, const std::string& what) {
+        const double t = blocksSight(aabbOf(bx));
+        if (t >= 0)
+            return fail(what + " stands between the camera and the next " + fmt(kSightAhead) + " s of track at " +
+                        fmt(t) + " s");
+        return true;
+    }
+
     bool clearOfTrack(const Rect& r, const std::string& what) {
         for (const Rect& g : ground_)
             if (r.overlaps(g, LevelBuilder::kClearance)) return fail(what + " overlaps the track");
@@ -657,9 +729,8 @@ private:
                 bx.along = pr.size[2];
                 bx.bottom = pr.lift;
                 bx.top = pr.lift + pr.size[1];
-                if (!clearOfTrack(bx.footprint(), "prop '" + pr.id + "' copy " + std::to_string(k) + " " +
-                                                      at(path_.timeAt(p.s))))
-                    return false;
+                const std::string what = "prop '" + pr.id + "' copy " + std::to_string(k) + " " + at(path_.timeAt(p.s));
+                if (!clearOfTrack(bx.footprint(), what) || !clearOfSight(bx, what)) return false;
                 solid_.push_back(bx.footprint());
                 const std::string id = group ? pr.id + std::to_string(k) : pr.id;
                 json o = box(id, pr.name, group ? pr.id : root, bx);
@@ -764,6 +835,7 @@ private:
             add("scenery", o);
         }
 
+        horizon();
         // A level with scenery of its own by quality has no use for the plain pillars.
         if (!b_.scenery.empty()) return;
         std::uint32_t index = 0;
@@ -783,7 +855,7 @@ private:
                                                [&](const Rect& g) { return r.overlaps(g, 1.0); }) ||
                                    std::any_of(solid_.begin(), solid_.end(),
                                                [&](const Rect& g) { return r.overlaps(g, 0.5); });
-                if (clash) continue;
+                if (clash || blocksSight(aabbOf(bx)) >= 0) continue;
                 solid_.push_back(r);
                 json o = box("decor" + std::to_string(index), "Decor",
                              "section" + std::to_string(sectionAt(s)), bx);
@@ -791,6 +863,26 @@ private:
                 add("scenery", o);
             }
         }
+    }
+
+    // A distant floor far under the run, in the level's own "horizon" material: the fog blends
+    // it from its colour at the screen's foot to the sky's at the top, a gradient instead of a
+    // flat void. Below the fall zone, so a fall passes it; it casts no shadow.
+    void horizon() {
+        if (!b_.materials.count("horizon")) return;
+        constexpr double kDepth = -15, kMargin = 120;
+        Rect all = ground_.front();
+        for (const Rect& g : ground_) {
+            all.minX = std::min(all.minX, g.minX), all.minZ = std::min(all.minZ, g.minZ);
+            all.maxX = std::max(all.maxX, g.maxX), all.maxZ = std::max(all.maxZ, g.maxZ);
+        }
+        const XZ c = all.centre(), size = all.size();
+        json o = obj("horizon", "Horizon", "scenery");
+        o["position"] = vec3(c.x, kDepth, c.z);
+        o["scale"] = vec3(size.x + 2 * kMargin, 0.1, size.z + 2 * kMargin);
+        o["components"] = json::array(
+            {{{"type", "MeshRenderer"}, {"mesh", "Cube"}, {"material", asset(material("horizon"))}, {"castShadows", false}}});
+        add("scenery", o);
     }
 
     // The high and low variants of the scenery, one row of shapes per entry, copies skipped
@@ -818,7 +910,11 @@ private:
                                                [&](const Rect& g) { return r.overlaps(g, 0.8); }) ||
                                    std::any_of(solid_.begin(), solid_.end(),
                                                [&](const Rect& g) { return r.overlaps(g, 0.2); });
-                if (clash) continue;
+                // Nothing of the scenery may hide the track ahead: the crown of a tree or the
+                // roof of a tower included.
+                const double half = wdt * 0.8;
+                const Aabb whole{{c.x - half, sc.lift - 3, c.z - half}, {c.x + half, sc.lift + h + 1.3 * wdt, c.z + half}};
+                if (clash || blocksSight(whole) >= 0) continue;
                 solid_.push_back(r);
                 const std::string id = "scenery" + std::to_string(e) + "_" + std::to_string(index);
                 shape(id, parent, sc.shape, c, sc.lift, h, wdt, mat, acc, scatter(index, 29) * 90);
@@ -1070,6 +1166,11 @@ private:
                                     {"referenceResolution", vec2(1080, 1920)},
                                     {"matchWidthOrHeight", 0.75}}})));
 
+        // The event flash: over the world, under every HUD part, never in a pointer's way.
+        json flash = image({1, 1, 1, 0});
+        flash["raycastTarget"] = false;
+        add("hud", ui("cueFlash", "CueFlash", "hudCanvas", stretch(), json::array({flash})));
+
         // Before the start: the level's name and the start control, which hides itself.
         add("hud", ui("startPrompt", "StartPrompt", "hudCanvas", stretch(),
                       json::array({focusScope("startButton")})));
@@ -1081,43 +1182,50 @@ private:
             json::array({call("gameManager", "GameManager", "startLevel"), show("startPrompt", false)}),
             green);
 
-        // Playing HUD: percentage and the two counters over the world, outlined so they read over
-        // the white track; slides down from above at the start and up behind the result card.
-        add("hud", ui("score", "Score", "hudCanvas", rect({0.5, 0.5}, {0, 1150}, {1000, 170})));
-        add("hud", ui("percentText", "Percentage", "score", rect({0.5, 0.5}, {0, 0}, {360, 150}),
-                      json::array({outlined(text("0%", 88), 5)})));
+        // Playing HUD: one compact row at the screen's top edge, out of the track's way, each
+        // part on a dark pill so it reads over every level's colours. The group hangs from the
+        // top edge: the run's slide to 315 puts the row just inside it (12 units down), the
+        // result's slide to 418 takes it out above the screen, and the start's 1150 is far above.
+        constexpr double kRowY = -(315 + 12 + 45);
+        json scoreRect = rect({0.5, 1}, {0, 1150}, {0, 0}, {0.5, 1});
+        scoreRect["anchorMin"] = vec2(0, 1);
+        scoreRect["anchorMax"] = vec2(1, 1);
+        add("hud", ui("score", "Score", "hudCanvas", scoreRect));
+        add("hud", ui("percentBack", "PercentBack", "score", rect({1, 0.5}, {-175, kRowY}, {290, 90}),
+                      json::array({image(dim, "rounded", 45)})));
+        add("hud", ui("percentText", "Percentage", "score", rect({1, 0.5}, {-175, kRowY}, {290, 90}),
+                      json::array({outlined(text("0%", 62), 4)})));
         const struct {
             const char* id;
             const char* name;
             double x;
             std::array<double, 4> c;
             const char* sprite;
-        } counters[] = {{"gem", "GemCounter", -340, cyan, "rounded"},
-                        {"crown", "CrownCounter", 340, gold, "star"}};
+        } counters[] = {{"gem", "GemCounter", 160, cyan, kGemIcon},
+                        {"crown", "CrownCounter", 440, gold, kCrownIcon}};
         for (const auto& k : counters) {
             const std::string id = k.id;
-            add("hud", ui(id + "Counter", k.name, "score", rect({0.5, 0.5}, {k.x, 0}, {260, 120})));
+            add("hud", ui(id + "Counter", k.name, "score", rect({0, 0.5}, {k.x, kRowY}, {260, 90}),
+                          json::array({image(dim, "rounded", 45)})));
             // A dark edge under each icon, as the texts have: a cyan gem on the Cube level's cyan
             // finish pad is otherwise gone.
-            add("hud", ui(id + "IconEdge", "IconEdge", id + "Counter", rect({0.5, 0.5}, {-80, 0}, {84, 84}),
-                          json::array({image(edge, k.sprite, id == "gem" ? 17 : 0)})));
-            add("hud", ui(id + "Icon", "Icon", id + "Counter", rect({0.5, 0.5}, {-80, 0}, {70, 70}),
-                          json::array({image(k.c, k.sprite, id == "gem" ? 12 : 0)})));
+            add("hud", ui(id + "IconEdge", "IconEdge", id + "Counter", rect({0.5, 0.5}, {-80, 0}, {70, 70}),
+                          json::array({image(edge, k.sprite)})));
+            add("hud", ui(id + "Icon", "Icon", id + "Counter", rect({0.5, 0.5}, {-80, 0}, {60, 60}),
+                          json::array({image(k.c, k.sprite)})));
             // Left-aligned from just past the icon: a centred "16/27" ran into it.
-            json count = outlined(text("0/0", 56));
+            json count = outlined(text("0/0", 46));
             count["alignment"] = 0;
-            add("hud", ui(id + "Text", "Count", id + "Counter", rect({0.5, 0.5}, {58, 0}, {176, 100}),
+            add("hud", ui(id + "Text", "Count", id + "Counter", rect({0.5, 0.5}, {50, 0}, {160, 80}),
                           json::array({count})));
-            // Grows in place of the count once all are taken.
-            // A green disc with a check in it, on a dark edge: a bare disc reads as a light.
-            json tick = ui(id + "Tick", "Tick", id + "Counter", rect({0.5, 0.5}, {40, 0}, {88, 88}),
+            // Grows in place of the count once all are taken: a green disc with the check cut
+            // out, on a dark edge, as big as the row allows.
+            json tick = ui(id + "Tick", "Tick", id + "Counter", rect({0.5, 0.5}, {40, 0}, {84, 84}),
                            json::array({image(edge, "circle")}));
             tick["scale"] = vec3(0, 0, 0);
             add("hud", tick);
-            add("hud", ui(id + "TickDisc", "Disc", id + "Tick", rect({0.5, 0.5}, {0, 0}, {74, 74}),
-                          json::array({image(green, "circle")})));
-            add("hud", ui(id + "TickCheck", "Check", id + "Tick", stretch(),
-                          json::array({outlined(text("\u2713", 56), 2)})));
+            add("hud", ui(id + "TickCheck", "Check", id + "Tick", rect({0.5, 0.5}, {0, 0}, {74, 74}),
+                          json::array({image(green, kTickIcon)})));
         }
 
         // Visible before the start, off to the left while playing.
@@ -1132,7 +1240,7 @@ private:
         add("hud", ui("itemsBar", "ItemsBar", "items", rect({0.5, 0.5}, {0, 100}, {700, 100}),
                       json::array({image(dim, "rounded", 40)})));
         add("hud", ui("cubeIcon", "CubeIcon", "itemsBar", rect({0.5, 0.5}, {-270, 0}, {60, 60}),
-                      json::array({image({0.95, 0.95, 1, 1}, "rounded", 8)})));
+                      json::array({image({0.95, 0.95, 1, 1}, kCubeIcon)})));
         add("hud", ui("cubeCount", "CubeCount", "itemsBar", rect({0.5, 0.5}, {-180, 0}, {110, 90}),
                       json::array({text("15", 54)})));
         add("hud", ui("refillTimerText", "RefillTimer", "itemsBar", rect({0.5, 0.5}, {0, 0}, {220, 80}),
@@ -1168,19 +1276,19 @@ private:
         for (int k = 0; k < 3; ++k) {
             add("hud", ui("starBack" + std::to_string(k), "StarSlot", "resultCard",
                           rect({0.5, 0.5}, {starX[k], starY[k]}, {160, 160}),
-                          json::array({image({1, 1, 1, 0.15}, "star")})));
+                          json::array({image({1, 1, 1, 0.15}, kStarIcon)})));
             json star =
                 ui("star" + std::to_string(k), "Star", "resultCard",
-                   rect({0.5, 0.5}, {starX[k], starY[k]}, {160, 160}), json::array({image(gold, "star")}));
+                   rect({0.5, 0.5}, {starX[k], starY[k]}, {160, 160}), json::array({image(gold, kStarIcon)}));
             star["active"] = false;
             add("hud", star);
         }
-        add("hud", ui("resultCrownIcon", "CrownIcon", "resultCard", rect({0.5, 0.5}, {-290, 95}, {64, 64}),
-                      json::array({image(gold, "star")})));
+        add("hud", ui("resultCrownIcon", "CrownIcon", "resultCard", rect({0.5, 0.5}, {-290, 95}, {72, 72}),
+                      json::array({image(gold, kCrownIcon)})));
         add("hud", ui("resultCrowns", "ResultCrowns", "resultCard", rect({0.5, 0.5}, {-150, 95}, {220, 90}),
                       json::array({text("0/0", 60, gold)})));
-        add("hud", ui("resultGemIcon", "GemIcon", "resultCard", rect({0.5, 0.5}, {110, 95}, {56, 56}),
-                      json::array({image(cyan, "rounded", 12)})));
+        add("hud", ui("resultGemIcon", "GemIcon", "resultCard", rect({0.5, 0.5}, {110, 95}, {72, 72}),
+                      json::array({image(cyan, kGemIcon)})));
         add("hud", ui("resultGems", "ResultGems", "resultCard", rect({0.5, 0.5}, {250, 95}, {220, 90}),
                       json::array({text("0/0", 60, cyan)})));
         add("hud", ui("percentBarBack", "PercentBar", "resultCard", rect({0.5, 0.5}, {0, -10}, {760, 56}),
@@ -1344,6 +1452,7 @@ private:
              {"items", objRef("items")},
              {"score", objRef("score")},
              {"backBtn", objRef("backBtn")},
+             {"itemsBar", objRef("itemsBar")},
              {"cubeText1", objRef("cubeCount")},
              {"cubeText2", objRef("refillCubes")},
              {"refillNextText", objRef("refillNext")},
@@ -1375,6 +1484,23 @@ private:
                                                {"pitch", r3(1 + 0.12 * k)}}});
             add("controller", beep);
         }
+        // A sound and a flash for each event of the run, from the synthesised effects.
+        json cues = obj("cues", "Cues", "gameManager");
+        json cueFields = {{"type", "EventCues"}, {"flash", objRef("cueFlash")}};
+        for (const char* name : {"Turn", "Gem", "Crown", "Death", "Finish", "Revival"}) {
+            const std::string id = std::string("cue") + name;
+            json src = obj(id, name + std::string("Sound"), "cues");
+            src["components"] = json::array({{{"type", "AudioSource"},
+                                              {"clip", asset(std::string("audio/sfx/") + name)},
+                                              {"playOnAwake", false},
+                                              {"volume", 0.7}}});
+            add("controller", src);
+            std::string field = name == std::string("Revival") ? "revive" : name;
+            field[0] = char(std::tolower(static_cast<unsigned char>(field[0])));
+            cueFields[field + "Sound"] = objRef(id);
+        }
+        cues["components"] = json::array({cueFields});
+        add("controller", cues);
     }
 
     const BeatList& b_;
@@ -1390,6 +1516,7 @@ private:
     std::map<std::string, std::vector<json>> groups_;
     std::vector<Rect> ground_;
     std::vector<Rect> solid_;
+    std::vector<Sight> sights_;
     std::vector<std::pair<double, double>> jumps_;
     std::vector<double> crownTimes_;
     std::vector<double> restartEntries_;

@@ -49,6 +49,31 @@ struct Pattern {
 
 }  // namespace
 
+double Score::dynamicsGain(double beat) const {
+    if (dynamics.empty()) return 1;
+    double db = dynamics.front().second;
+    if (beat >= dynamics.back().first)
+        db = dynamics.back().second;
+    else if (beat > dynamics.front().first) {
+        auto hi = std::upper_bound(dynamics.begin(), dynamics.end(), beat,
+                                   [](double b, const std::pair<double, double>& p) { return b < p.first; });
+        auto lo = hi - 1;
+        const double f = (beat - lo->first) / (hi->first - lo->first);
+        db = lo->second + f * (hi->second - lo->second);
+    }
+    return std::pow(10.0, db / 20);
+}
+
+void Score::addAccents(const std::vector<double>& beats) {
+    const Instrument& in = instruments.at(accentInstrument);
+    const double freq = in.pitched() ? 880.0 : 0.0;
+    for (double b : beats) notes.push_back({accentInstrument, b, 0.25, freq, 1.0});
+    std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) {
+        if (a.beat != b.beat) return a.beat < b.beat;
+        return a.instrument < b.instrument;
+    });
+}
+
 std::vector<double> Score::onsetTimes(double minVelocity) const {
     std::vector<double> out;
     for (const Note& n : notes) {
@@ -95,7 +120,8 @@ std::optional<Score> Score::fromJson(const nlohmann::json& j, std::string& error
     }
     static const char* const known[] = {"tempo", "beatsPerBar", "stepsPerBeat", "sampleRate",  "tail",
                                         "gain",  "seed",        "instruments",  "patterns",    "arrangement",
-                                        "notes", "channels",    "delay",        "reverb",      "comment"};
+                                        "notes", "channels",    "delay",        "reverb",      "comment",
+                                        "width", "dynamics",    "accents",      "ceiling",     "masterLowpass"};
     for (auto& [key, value] : j.items()) {
         if (std::none_of(std::begin(known), std::end(known), [&key = key](const char* k) { return key == k; })) {
             error = "unknown field '" + key + "'";
@@ -110,6 +136,28 @@ std::optional<Score> Score::fromJson(const nlohmann::json& j, std::string& error
         !readNumber(j, "gain", s.gain, 0, error) || !readNumber(j, "seed", s.seed, 0, error) ||
         !readNumber(j, "channels", s.channels, 1, error))
         return std::nullopt;
+    if (j.contains("width") && !readNumber(j, "width", s.width, 0, error)) return std::nullopt;
+    if (j.contains("masterLowpass") && !readNumber(j, "masterLowpass", s.masterLowpass, 0, error)) return std::nullopt;
+    if (j.contains("ceiling")) {
+        if (!j["ceiling"].is_number() || j["ceiling"].get<double>() > 0) {
+            error = "'ceiling' must be a number of dB, 0 or below";
+            return std::nullopt;
+        }
+        s.ceiling = j["ceiling"].get<double>();
+    }
+    if (j.contains("dynamics")) {
+        const auto& d = j["dynamics"];
+        bool ok = d.is_array();
+        for (std::size_t k = 0; ok && k < d.size(); ++k) {
+            ok = d[k].is_array() && d[k].size() == 2 && d[k][0].is_number() && d[k][1].is_number();
+            if (ok) s.dynamics.emplace_back(d[k][0].get<double>(), d[k][1].get<double>());
+            ok = ok && (k == 0 || s.dynamics[k].first > s.dynamics[k - 1].first);
+        }
+        if (!ok) {
+            error = "'dynamics' must be a list of [beat, dB] pairs with rising beats";
+            return std::nullopt;
+        }
+    }
     if (s.channels > 2) {
         error = "'channels' is 1 or 2";
         return std::nullopt;
@@ -300,6 +348,21 @@ std::optional<Score> Score::fromJson(const nlohmann::json& j, std::string& error
             bar += bars;
         }
         s.bars = bar;
+    }
+
+    if (j.contains("accents")) {
+        const auto& a = j["accents"];
+        if (!a.is_object() || !a.contains("instrument") || !a["instrument"].is_string() ||
+            !a.contains("beatsFrom") || !a["beatsFrom"].is_string() || a.size() != 2) {
+            error = "'accents' must be {\"instrument\", \"beatsFrom\"}";
+            return std::nullopt;
+        }
+        s.accentInstrument = a["instrument"].get<std::string>();
+        s.accentsFrom = a["beatsFrom"].get<std::string>();
+        if (!s.instruments.count(s.accentInstrument)) {
+            error = "accents: unknown instrument '" + s.accentInstrument + "'";
+            return std::nullopt;
+        }
     }
 
     if (j.contains("notes")) {

@@ -23,6 +23,11 @@
 // A section may "transpose" its pitched tracks by semitones and scale its "velocity". With
 // "channels": 2 the instruments' "pan" places them left to right, and their "delay" and
 // "reverb" shares feed the score's echo {"beats", "feedback"} and room {"size", "wet"}.
+// "ceiling" (dB) is the loudest the soft clip gives out; "masterLowpass" (Hz) rounds off what
+// the clip adds at the very top, which would otherwise peak between the samples. "width" scales the stereo mix's side against its mid (1 leaves it). "dynamics" is the mix's
+// level over time, [[beat, dB], ...] joined by straight lines. "accents" {"instrument",
+// "beatsFrom"} plays that instrument on every turn of the named beat list, above the dynamics,
+// so every turn is heard whatever the section around it does.
 class Score {
 public:
     struct Note {
@@ -46,6 +51,12 @@ public:
     double delayFeedback = 0.35;
     double reverbSize = 0.6;  // 0..1, the room's decay
     double reverbWet = 0.3;
+    double width = 1;
+    double ceiling = 0;  // dB: the soft clip's output is scaled to peak here
+    double masterLowpass = 0;  // Hz, after the soft clip; 0 none
+    std::vector<std::pair<double, double>> dynamics;  // (beat, dB), ascending
+    std::string accentInstrument;
+    std::string accentsFrom;  // a beat list's file, beside the score
     std::map<std::string, Instrument> instruments;
     std::vector<Note> notes;  // in start order
 
@@ -59,6 +70,11 @@ public:
     // Seconds from the top at which an audible onset starts: notes of instruments marked as
     // onsets, at a velocity of at least `minVelocity`. Ascending.
     std::vector<double> onsetTimes(double minVelocity = 0.3) const;
+
+    // The dynamics' gain (linear) at a beat; 1 without dynamics.
+    double dynamicsGain(double beat) const;
+    // One accent note on each of these beats.
+    void addAccents(const std::vector<double>& beats);
 
     static std::optional<Score> fromJson(const nlohmann::json& j, std::string& error);
 };

@@ -92,6 +92,15 @@ std::vector<float> renderStereo(const Score& score) {
             any = true;
         }
         if (!any) continue;
+        // The section's level rides on every voice but the turn accents, before the sends, so
+        // the echo and the room follow it.
+        if (!score.dynamics.empty() && name != score.accentInstrument) {
+            const double samplesPerBeat = spb * score.sampleRate;
+            for (std::size_t i = 0; i < frames; i += 64) {
+                const float g = float(score.dynamicsGain(double(i) / samplesPerBeat));
+                for (std::size_t k = i; k < std::min(frames, i + 64); ++k) voice[k] *= g;
+            }
+        }
         // Equal power, scaled so a centred voice keeps its mono level on each side.
         const double angle = (in.pan + 1) * std::numbers::pi / 4;
         const float gl = float(std::cos(angle) * std::sqrt(2.0)), gr = float(std::sin(angle) * std::sqrt(2.0));
@@ -109,10 +118,27 @@ std::vector<float> renderStereo(const Score& score) {
              score.delayFeedback);
     room(hall, left, right, score.sampleRate, score.reverbSize, score.reverbWet);
     std::vector<float> out(frames * 2);
+    const double ceiling = std::pow(10.0, score.ceiling / 20);
     for (std::size_t i = 0; i < frames; ++i) {
-        out[2 * i] = float(std::tanh(double(left[i]) * score.gain));
-        out[2 * i + 1] = float(std::tanh(double(right[i]) * score.gain));
+        const double mid = 0.5 * (double(left[i]) + right[i]), side = 0.5 * (double(left[i]) - right[i]) * score.width;
+        out[2 * i] = float(std::tanh((mid + side) * score.gain));
+        out[2 * i + 1] = float(std::tanh((mid - side) * score.gain));
     }
+    if (score.masterLowpass > 0) {
+        // A second-order low-pass (Butterworth), one per side.
+        const double w = 2 * std::numbers::pi * std::min(score.masterLowpass, 0.45 * score.sampleRate) / score.sampleRate;
+        const double alpha = std::sin(w) / std::sqrt(2.0), c = std::cos(w), a0 = 1 + alpha;
+        const double b0 = (1 - c) / 2 / a0, b1 = (1 - c) / a0, a1 = -2 * c / a0, a2 = (1 - alpha) / a0;
+        for (int ch = 0; ch < 2; ++ch) {
+            double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+            for (std::size_t i = 0; i < frames; ++i) {
+                const double x = out[2 * i + ch], y = b0 * x + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+                x2 = x1, x1 = x, y2 = y1, y1 = y;
+                out[2 * i + ch] = float(y);
+            }
+        }
+    }
+    for (float& v : out) v = float(v * ceiling);
     return out;
 }
 

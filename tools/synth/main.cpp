@@ -2,6 +2,7 @@
 // Renders a level's music from its score. The same score gives the same file.
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -53,6 +54,33 @@ int main(int argc, char** argv) {
     if (!score) {
         std::fprintf(stderr, "%s: %s\n", input.c_str(), error.c_str());
         return 1;
+    }
+    if (!score->accentsFrom.empty()) {
+        // The turns of the level the music belongs to, in the score's beats.
+        const std::filesystem::path beatsPath = std::filesystem::path(input).parent_path() / score->accentsFrom;
+        nlohmann::json bj;
+        if (!engine::JsonFile::read(beatsPath, beatsPath.string(), bj, error)) {
+            std::fprintf(stderr, "%s: accents: %s\n", input.c_str(), error.c_str());
+            return 1;
+        }
+        std::vector<double> beats;
+        for (const char* key : {"turnBeats", "markerTurnBeats"}) {
+            if (!bj.contains(key)) continue;
+            if (!bj[key].is_array()) {
+                std::fprintf(stderr, "%s: '%s' must be a list of beats\n", beatsPath.c_str(), key);
+                return 1;
+            }
+            for (const auto& b : bj[key]) {
+                if (!b.is_number() || b.get<double>() < 0) {
+                    std::fprintf(stderr, "%s: '%s' holds a beat that is not a number >= 0\n", beatsPath.c_str(), key);
+                    return 1;
+                }
+                beats.push_back(b.get<double>());
+            }
+        }
+        const double offsetBeats = bj.value("musicOffset", 0.0) * score->tempo / 60.0;
+        for (double& b : beats) b += offsetBeats;
+        score->addAccents(beats);
     }
     const auto samples = Synthesiser::render(*score);
     if (!Synthesiser::write(output, samples, score->sampleRate, error, score->channels)) {

@@ -845,3 +845,21 @@ TEST_F(DeviceAudio, anEarlyStartIsTakenBackWhenThePlayDoesNotCome) {
 }
 
 }  // namespace
+
+TEST_F(DeviceAudio, aChannelGainScalesItsVoicesAtOnceAndOnlyThem) {
+    audio.setVolume(voice, 0.5f);
+    auto music = audio.createVoice();
+    audio.setMainMusic(music, true);
+    EXPECT_EQ(audio.channel(music), MixChannel::Music) << "a scene's music is on the music channel";
+    EXPECT_EQ(audio.channel(voice), MixChannel::Effects);
+    audio.setChannelGain(MixChannel::Effects, 0.4f);
+    EXPECT_FLOAT_EQ(device->voices[0].volume, 0.2f);
+    EXPECT_FLOAT_EQ(device->voices[1].volume, 1.0f);
+    audio.setChannelGain(MixChannel::Music, 0.0f);
+    EXPECT_FLOAT_EQ(device->voices[1].volume, 0.0f);
+    audio.setVolume(voice, 1.0f);
+    EXPECT_FLOAT_EQ(device->voices[0].volume, 0.4f) << "a volume change keeps the channel's gain";
+    audio.setChannelGain(MixChannel::Effects, 7.0f);
+    EXPECT_EQ(audio.channelGain(MixChannel::Effects), 1.0f);
+    audio.setChannelGain(MixChannel::Music, 1.0f);
+}

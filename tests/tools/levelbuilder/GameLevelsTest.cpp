@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -122,6 +123,23 @@ TEST(GameLevels, GetHarderFromBeginningToCube) {
         EXPECT_LE(smallest, gap) << name << ": shortest gap";
         EXPECT_GE(b.difficulties[2].percent, hardPercent) << name;
         speed = b.speed, rate = perBar, gap = smallest, hardPercent = b.difficulties[2].percent;
+    }
+}
+
+TEST(GameLevels, EachHasABackgroundHueOfItsOwn) {
+    // The hue of each level's sky (its fog colour), in degrees; no two within 30 of each other.
+    std::vector<std::pair<std::string, double>> hues;
+    for (const char* name : kLevels) {
+        const auto c = level(name).fog.color;
+        const double hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]}), d = hi - lo;
+        ASSERT_GT(d, 0.02) << name << ": a grey sky has no hue of its own";
+        double h = hi == c[0] ? std::fmod((c[1] - c[2]) / d, 6.0) : hi == c[1] ? (c[2] - c[0]) / d + 2 : (c[0] - c[1]) / d + 4;
+        h = std::fmod(h * 60 + 360, 360);
+        for (const auto& [other, g] : hues) {
+            const double apart = std::min(std::fabs(h - g), 360 - std::fabs(h - g));
+            EXPECT_GE(apart, 30) << name << " and " << other << " are " << apart << " degrees apart";
+        }
+        hues.emplace_back(name, h);
     }
 }
 
@@ -255,3 +273,19 @@ TEST(GameLevels, BrokenSourcesWriteNothing) {
 }
 
 }  // namespace
+
+TEST(GameLevels, SceneryBetweenTheCameraAndTheTrackAheadIsRefused) {
+    // Garden's drop lights moved to the camera's side of the run: the builder names the prop.
+    json j = json::parse(readFile(kContent + "/levels/Game2.beats.json"));
+    for (auto& p : j["props"])
+        if (p["id"] == "dropLights") p["side"] = "right", p["size"] = json::array({0.5, 4, 0.5});
+    std::string error;
+    auto b = BeatList::fromJson(j, error);
+    ASSERT_TRUE(b) << error;
+    EXPECT_FALSE(LevelBuilder::build(*b, error));
+    EXPECT_NE(error.find("prop 'dropLights' copy 0"), std::string::npos) << error;
+    EXPECT_NE(error.find("stands between the camera and the next 2.000 s of track"), std::string::npos) << error;
+    // The shipped level keeps every piece of its scenery out of that sight: it builds.
+    const BeatList shipped = level("Game2");
+    EXPECT_TRUE(LevelBuilder::build(shipped, error)) << error;
+}

@@ -95,6 +95,39 @@ TEST(StereoScore, SectionsTransposeAndScaleAndStepsCarryVelocity) {
     EXPECT_DOUBLE_EQ(leadVel[3], 0.25);
 }
 
+TEST(StereoScore, DynamicsWidthCeilingAndAccentsShapeTheMix) {
+    // A pad held for 8 beats, 12 dB down at its end; accents on beats 1 and 6 above the dynamics.
+    std::string error;
+    auto s = parse(R"({"tempo": 120, "channels": 2, "sampleRate": 22050, "tail": 0.5, "gain": 1, "ceiling": -6,
+        "width": 2, "dynamics": [[0, 0], [8, -12]],
+        "accents": {"instrument": "hit", "beatsFrom": "level.beats.json"},
+        "instruments": {"pad": {"type": "tone", "wave": "sine", "gain": 0.05, "attack": 0.01, "sustain": 1, "pan": -0.5},
+                        "hit": {"type": "clap", "gain": 0.8}},
+        "notes": [{"instrument": "pad", "beat": 0, "beats": 8, "note": "A3"}]})",
+                   error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_NEAR(s->dynamicsGain(4), std::pow(10.0, -6 / 20.0), 1e-9);
+    EXPECT_NEAR(s->dynamicsGain(20), std::pow(10.0, -12 / 20.0), 1e-9);
+    s->addAccents({1, 6});
+    ASSERT_EQ(s->notes.size(), 3u);
+    const auto lr = Synthesiser::render(*s);
+    auto rms = [&](double from, double to, int ch) {
+        double acc = 0;
+        const std::size_t a = std::size_t(from * 22050), b = std::size_t(to * 22050);
+        for (std::size_t i = a; i < b; ++i) acc += double(lr[2 * i + ch]) * lr[2 * i + ch];
+        return std::sqrt(acc / double(b - a));
+    };
+    const double early = rms(0.1, 0.4, 0), late = rms(3.6, 3.9, 0);
+    EXPECT_NEAR(20 * std::log10(late / early), -12 * 3.75 / 4, 1.5) << "the pad follows the dynamics";
+    float peak = 0;
+    for (float v : lr) peak = std::max(peak, std::fabs(v));
+    EXPECT_LE(peak, std::pow(10.0, -6 / 20.0) + 1e-6) << "nothing passes the ceiling";
+    // The accent on beat 6 (3 s) stands well above the quiet pad there.
+    EXPECT_GT(rms(3.0, 3.03, 0), 3 * rms(2.8, 2.95, 0));
+    // Width 2 doubles the side: a voice at -0.5 pan keeps more of itself on the right than at 1.
+    EXPECT_GT(rms(0.1, 0.4, 0) / rms(0.1, 0.4, 1), 3.0);
+}
+
 TEST(StereoScore, BrokenScoresAreRefusedNamingThePlace) {
     const std::string head = R"({"tempo": 120, "stepsPerBeat": 1, "instruments": {"hit": {"type": "snare"}, "lead": {"type": "tone"}}, )";
     const struct {
@@ -110,6 +143,10 @@ TEST(StereoScore, BrokenScoresAreRefusedNamingThePlace) {
         {R"("delay": {"beats": 1, "feedback": 1.2}, "arrangement": [{"bars": 1}]})", "delay: 'feedback'"},
         {R"("reverb": {"room": 1}, "arrangement": [{"bars": 1}]})", "reverb: unknown field 'room'"},
         {R"("channels": 3, "arrangement": [{"bars": 1}]})", "'channels'"},
+        {R"("dynamics": [[4, 0], [2, -6]], "arrangement": [{"bars": 1}]})", "'dynamics'"},
+        {R"("accents": {"instrument": "bell", "beatsFrom": "x.json"}, "arrangement": [{"bars": 1}]})",
+         "accents: unknown instrument 'bell'"},
+        {R"("ceiling": 2, "arrangement": [{"bars": 1}]})", "'ceiling'"},
     };
     for (const auto& c : cases) {
         std::string error;
