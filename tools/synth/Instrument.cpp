@@ -15,9 +15,9 @@ constexpr double kDrumTail = 6;
 constexpr double kKickSweep = 0.04;  // seconds for the kick's pitch to fall most of the way
 constexpr double kClickTime = 0.002;
 constexpr double kSnareTone = 190;  // Hz
-constexpr double kClapGap = 0.011;   // seconds between the hands of a clap
-constexpr double kRiserFrom = 300;   // Hz, the riser's filter at its start...
-constexpr double kRiserTo = 9000;    // ...and at its end
+constexpr double kClapGap = 0.011;  // seconds between the hands of a clap
+constexpr double kRiserFrom = 300;  // Hz, the riser's filter at its start...
+constexpr double kRiserTo = 9000;   // ...and at its end
 
 double oscillator(Instrument::Wave w, double phase) {
     switch (w) {
@@ -46,29 +46,49 @@ std::optional<Instrument> Instrument::fromJson(const nlohmann::json& j, const st
                   shape) ||
         (!r.has("type") && !r.fail(shape)) ||
         !r.choice("type", in.type,
-                  {{"kick", Type::Kick}, {"snare", Type::Snare}, {"clap", Type::Clap}, {"riser", Type::Riser},
-                   {"hat", Type::Hat}, {"tone", Type::Tone}}))
+                  {{"kick", Type::Kick},
+                   {"snare", Type::Snare},
+                   {"clap", Type::Clap},
+                   {"riser", Type::Riser},
+                   {"hat", Type::Hat},
+                   {"tone", Type::Tone}}))
         return std::nullopt;
     // Each kind's own shape, before the file's numbers.
     switch (in.type) {
-        case Type::Kick: in.decay = 0.3, in.onset = true; break;
-        case Type::Snare: in.decay = 0.12, in.onset = true; break;
-        case Type::Clap: in.decay = 0.09, in.onset = true; break;
-        case Type::Riser: in.attack = 0.05, in.release = 0.05; break;
-        case Type::Hat: in.decay = 0.04; break;
-        case Type::Tone: break;
+        case Type::Kick:
+            in.decay = 0.3, in.onset = true;
+            break;
+        case Type::Snare:
+            in.decay = 0.12, in.onset = true;
+            break;
+        case Type::Clap:
+            in.decay = 0.09, in.onset = true;
+            break;
+        case Type::Riser:
+            in.attack = 0.05, in.release = 0.05;
+            break;
+        case Type::Hat:
+            in.decay = 0.04;
+            break;
+        case Type::Tone:
+            break;
     }
     std::vector<double> pitch{in.pitchFrom, in.pitchTo};
-    const bool ok =
-        r.choice("wave", in.wave,
-                 {{"sine", Wave::Sine}, {"square", Wave::Square}, {"saw", Wave::Saw}, {"triangle", Wave::Triangle}}) &&
-        r.field("gain", in.gain, {0}) && r.field("attack", in.attack, {0}) && r.field("decay", in.decay, {0.001}) &&
-        r.field("sustain", in.sustain, {0, 1, "is a level from 0 to 1"}) && r.field("release", in.release, {0}) &&
-        r.field("cutoff", in.cutoff, {0}) && r.field("pan", in.pan, {-1, 1, "runs from -1 (left) to 1 (right)"}) &&
-        r.field("delay", in.delay, {0, 1, "is a share from 0 to 1"}) &&
-        r.field("reverb", in.reverb, {0, 1, "is a share from 0 to 1"}) && r.field("detune", in.detune, {0}) &&
-        r.field("onset", in.onset) && r.field("pitch", pitch, {0x1p-30, 1e9, "is [from Hz, to Hz]"}) &&
-        (pitch.size() == 2 || r.fieldFail("pitch", "is [from Hz, to Hz]"));
+    const bool ok = r.choice("wave", in.wave,
+                             {{"sine", Wave::Sine},
+                              {"square", Wave::Square},
+                              {"saw", Wave::Saw},
+                              {"triangle", Wave::Triangle}}) &&
+                    r.field("gain", in.gain, {0}) && r.field("attack", in.attack, {0}) &&
+                    r.field("decay", in.decay, {0.001}) &&
+                    r.field("sustain", in.sustain, {0, 1, "is a level from 0 to 1"}) &&
+                    r.field("release", in.release, {0}) && r.field("cutoff", in.cutoff, {0}) &&
+                    r.field("pan", in.pan, {-1, 1, "runs from -1 (left) to 1 (right)"}) &&
+                    r.field("delay", in.delay, {0, 1, "is a share from 0 to 1"}) &&
+                    r.field("reverb", in.reverb, {0, 1, "is a share from 0 to 1"}) &&
+                    r.field("detune", in.detune, {0}) && r.field("onset", in.onset) &&
+                    r.field("pitch", pitch, {0x1p-30, 1e9, "is [from Hz, to Hz]"}) &&
+                    (pitch.size() == 2 || r.fieldFail("pitch", "is [from Hz, to Hz]"));
     if (!ok) return std::nullopt;
     in.pitchFrom = pitch[0];
     in.pitchTo = pitch[1];
@@ -141,7 +161,10 @@ void Instrument::render(std::vector<float>& out, int sampleRate, long start, dou
                 const double f = kRiserFrom * std::pow(kRiserTo / kRiserFrom, u);
                 const double k = 1 - std::exp(-kTwoPi * f / sr);
                 lowpass += k * (noise.next() - lowpass);
-                double env = t < attack ? t / attack : (t < held ? 0.3 + 0.7 * u : std::max(0.0, 1 - (t - held) / std::max(release, 1e-3)));
+                double env = t < attack
+                                 ? t / attack
+                                 : (t < held ? 0.3 + 0.7 * u
+                                             : std::max(0.0, 1 - (t - held) / std::max(release, 1e-3)));
                 v = lowpass * env;
                 break;
             }

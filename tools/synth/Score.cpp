@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/RecordReader.h"
+
 namespace {
 
 bool isGrouping(char c) { return std::isspace(static_cast<unsigned char>(c)) || c == '|'; }
@@ -29,17 +31,6 @@ std::vector<std::string> characters(const std::string& text) {
     for (char c : text)
         if (!isGrouping(c)) out.emplace_back(1, c);
     return out;
-}
-
-template <class T>
-bool readNumber(const nlohmann::json& j, const char* key, T& out, double min, std::string& error) {
-    if (!j.contains(key)) return true;
-    if (!j[key].is_number() || j[key].get<double>() < min) {
-        error = std::string("'") + key + "' must be a number of at least " + std::to_string(min);
-        return false;
-    }
-    out = j[key].get<T>();
-    return true;
 }
 
 struct Pattern {
@@ -114,80 +105,42 @@ std::optional<double> Score::noteFrequency(const std::string& name) {
 }
 
 std::optional<Score> Score::fromJson(const nlohmann::json& j, std::string& error) {
-    if (!j.is_object()) {
-        error = "a score is an object {\"tempo\", \"instruments\", \"patterns\", \"arrangement\", ...}";
-        return std::nullopt;
-    }
-    static const char* const known[] = {"tempo", "beatsPerBar", "stepsPerBeat", "sampleRate",  "tail",
-                                        "gain",  "seed",        "instruments",  "patterns",    "arrangement",
-                                        "notes", "channels",    "delay",        "reverb",      "comment",
-                                        "width", "dynamics",    "accents",      "ceiling",     "masterLowpass"};
-    for (auto& [key, value] : j.items()) {
-        if (std::none_of(std::begin(known), std::end(known), [&key = key](const char* k) { return key == k; })) {
-            error = "unknown field '" + key + "'";
-            return std::nullopt;
-        }
-    }
+    engine::RecordReader r(j, "score", error);
     Score s;
-    if (!readNumber(j, "tempo", s.tempo, 1, error) ||
-        !readNumber(j, "beatsPerBar", s.beatsPerBar, 1, error) ||
-        !readNumber(j, "stepsPerBeat", s.stepsPerBeat, 1, error) ||
-        !readNumber(j, "sampleRate", s.sampleRate, 8000, error) || !readNumber(j, "tail", s.tail, 0, error) ||
-        !readNumber(j, "gain", s.gain, 0, error) || !readNumber(j, "seed", s.seed, 0, error) ||
-        !readNumber(j, "channels", s.channels, 1, error))
+    std::vector<std::array<double, 2>> dynamics;
+    if (!r.object(
+            {"tempo",       "beatsPerBar", "stepsPerBeat", "sampleRate", "tail",     "gain",         "seed",
+             "instruments", "patterns",    "arrangement",  "notes",      "channels", "delay",        "reverb",
+             "comment",     "width",       "dynamics",     "accents",    "ceiling",  "masterLowpass"},
+            "a score is an object {\"tempo\", \"instruments\", \"patterns\", \"arrangement\", ...}") ||
+        !r.field("tempo", s.tempo, {1}) || !r.field("beatsPerBar", s.beatsPerBar, {1}) ||
+        !r.field("stepsPerBeat", s.stepsPerBeat, {1}) || !r.field("sampleRate", s.sampleRate, {8000}) ||
+        !r.field("tail", s.tail, {0}) || !r.field("gain", s.gain, {0}) || !r.field("seed", s.seed, {0}) ||
+        !r.field("channels", s.channels, {1, 2, "is 1 or 2"}) || !r.field("width", s.width, {0}) ||
+        !r.field("masterLowpass", s.masterLowpass, {0}) ||
+        !r.field("ceiling", s.ceiling, {-1e9, 0, "is a number of dB, 0 or below"}) ||
+        !r.field("dynamics", dynamics))
         return std::nullopt;
-    if (j.contains("width") && !readNumber(j, "width", s.width, 0, error)) return std::nullopt;
-    if (j.contains("masterLowpass") && !readNumber(j, "masterLowpass", s.masterLowpass, 0, error)) return std::nullopt;
-    if (j.contains("ceiling")) {
-        if (!j["ceiling"].is_number() || j["ceiling"].get<double>() > 0) {
-            error = "'ceiling' must be a number of dB, 0 or below";
+    for (std::size_t k = 0; k < dynamics.size(); ++k) {
+        if (k > 0 && dynamics[k][0] <= dynamics[k - 1][0]) {
+            r.fieldFail("dynamics", "is a list of [beat, dB] pairs with rising beats");
             return std::nullopt;
         }
-        s.ceiling = j["ceiling"].get<double>();
+        s.dynamics.emplace_back(dynamics[k][0], dynamics[k][1]);
     }
-    if (j.contains("dynamics")) {
-        const auto& d = j["dynamics"];
-        bool ok = d.is_array();
-        for (std::size_t k = 0; ok && k < d.size(); ++k) {
-            ok = d[k].is_array() && d[k].size() == 2 && d[k][0].is_number() && d[k][1].is_number();
-            if (ok) s.dynamics.emplace_back(d[k][0].get<double>(), d[k][1].get<double>());
-            ok = ok && (k == 0 || s.dynamics[k].first > s.dynamics[k - 1].first);
-        }
-        if (!ok) {
-            error = "'dynamics' must be a list of [beat, dB] pairs with rising beats";
+    if (r.has("delay")) {
+        engine::RecordReader d(j["delay"], "delay", error);
+        if (!d.object({"beats", "feedback"}, "expected {\"beats\", \"feedback\"}") ||
+            !d.field("beats", s.delayBeats, {0.01}) ||
+            !d.field("feedback", s.delayFeedback, {0, 0.95 - 1e-9, "stays below 0.95, or it rings forever"}))
             return std::nullopt;
-        }
     }
-    if (s.channels > 2) {
-        error = "'channels' is 1 or 2";
-        return std::nullopt;
-    }
-    for (const char* effect : {"delay", "reverb"}) {
-        if (!j.contains(effect)) continue;
-        const auto& e = j[effect];
-        const bool isDelay = std::string(effect) == "delay";
-        if (!e.is_object()) {
-            error = std::string("'") + effect + "' must be an object " +
-                    (isDelay ? "{\"beats\", \"feedback\"}" : "{\"size\", \"wet\"}");
+    if (r.has("reverb")) {
+        engine::RecordReader v(j["reverb"], "reverb", error);
+        if (!v.object({"size", "wet"}, "expected {\"size\", \"wet\"}") ||
+            !v.field("size", s.reverbSize, {0, 1, "is at most 1, or it rings forever"}) ||
+            !v.field("wet", s.reverbWet, {0}))
             return std::nullopt;
-        }
-        for (auto& [key, value] : e.items()) {
-            const bool ok = isDelay ? (key == "beats" || key == "feedback") : (key == "size" || key == "wet");
-            if (!ok) {
-                error = std::string(effect) + ": unknown field '" + key + "'";
-                return std::nullopt;
-            }
-        }
-        if (isDelay ? !readNumber(e, "beats", s.delayBeats, 0.01, error) ||
-                          !readNumber(e, "feedback", s.delayFeedback, 0, error)
-                    : !readNumber(e, "size", s.reverbSize, 0, error) || !readNumber(e, "wet", s.reverbWet, 0, error)) {
-            error = std::string(effect) + ": " + error;
-            return std::nullopt;
-        }
-        if (s.delayFeedback >= 0.95 || s.reverbSize > 1) {
-            error = std::string(effect) + ": 'feedback' stays below 0.95 and 'size' at most 1, or it rings forever";
-            return std::nullopt;
-        }
     }
 
     if (!j.contains("instruments") || !j["instruments"].is_object() || j["instruments"].empty()) {
@@ -213,10 +166,7 @@ std::optional<Score> Score::fromJson(const nlohmann::json& j, std::string& error
                 return std::nullopt;
             }
             Pattern p;
-            if (!readNumber(desc, "bars", p.bars, 1, error)) {
-                error = where + ": " + error;
-                return std::nullopt;
-            }
+            if (!engine::RecordReader(desc, where, error).field("bars", p.bars, {1})) return std::nullopt;
             const std::size_t steps = std::size_t(p.bars) * s.beatsPerBar * s.stepsPerBeat;
             for (auto& [track, text] : desc.items()) {
                 if (track == "bars") continue;
@@ -288,7 +238,8 @@ std::optional<Score> Score::fromJson(const nlohmann::json& j, std::string& error
             }
             std::size_t held = 1;
             while (i + held < cells.size() && cells[i + held] == "-") ++held;
-            s.notes.push_back({instrument, beat, double(held) * stepBeats, *f * shift, velocity * velocityScale});
+            s.notes.push_back(
+                {instrument, beat, double(held) * stepBeats, *f * shift, velocity * velocityScale});
         }
         return true;
     };
@@ -302,34 +253,22 @@ std::optional<Score> Score::fromJson(const nlohmann::json& j, std::string& error
         for (std::size_t k = 0; k < j["arrangement"].size(); ++k) {
             const auto& sec = j["arrangement"][k];
             const std::string where = "section " + std::to_string(k);
-            int bars = 0;
-            if (!sec.is_object() || !sec.contains("bars") || !readNumber(sec, "bars", bars, 1, error) ||
-                (sec.contains("play") && !sec["play"].is_array())) {
-                error = where + ": expected {\"bars\": n, \"play\": [pattern names]}";
-                return std::nullopt;
-            }
-            for (auto& [key, value] : sec.items()) {
-                if (key != "bars" && key != "play" && key != "transpose" && key != "velocity" && key != "name") {
-                    error = where + ": unknown field '" + key + "'";
-                    return std::nullopt;
-                }
-            }
-            int transpose = 0;
+            int bars = 0, transpose = 0;
             double velocityScale = 1;
-            if (sec.contains("transpose") && (!sec["transpose"].is_number_integer() ||
-                                              std::abs(sec["transpose"].get<int>()) > 24)) {
-                error = where + ": 'transpose' is a whole number of semitones, -24 to 24";
+            std::string sectionName;
+            std::vector<std::string> play;
+            engine::RecordReader sr(sec, where, error);
+            if (!sr.object({"bars", "play", "transpose", "velocity", "name"},
+                           "expected {\"bars\": n, \"play\": [pattern names]}") ||
+                !sr.required("bars", bars, {1}) || !sr.field("play", play) ||
+                !sr.field("name", sectionName) ||
+                !sr.field("transpose", transpose, {-24, 24, "is a whole number of semitones, -24 to 24"}) ||
+                !sr.field("velocity", velocityScale, {0}))
                 return std::nullopt;
-            }
-            transpose = sec.value("transpose", 0);
-            if (!readNumber(sec, "velocity", velocityScale, 0, error)) {
-                error = where + ": " + error;
-                return std::nullopt;
-            }
-            for (const auto& name : sec.value("play", nlohmann::json::array())) {
-                auto p = name.is_string() ? patterns.find(name.get<std::string>()) : patterns.end();
+            for (const std::string& name : play) {
+                auto p = patterns.find(name);
                 if (p == patterns.end()) {
-                    error = where + ": unknown pattern " + name.dump();
+                    sr.fail("unknown pattern \"" + name + "\"");
                     return std::nullopt;
                 }
                 // The pattern repeats to fill the section; a last partial repeat is cut.
@@ -372,31 +311,24 @@ std::optional<Score> Score::fromJson(const nlohmann::json& j, std::string& error
         }
         for (std::size_t k = 0; k < j["notes"].size(); ++k) {
             const auto& n = j["notes"][k];
-            const std::string where = "note " + std::to_string(k);
-            if (!n.is_object() || !n.contains("instrument") || !n["instrument"].is_string() ||
-                !n.contains("beat")) {
-                error = where + ": expected {\"instrument\", \"beat\", \"beats\", \"note\", \"velocity\"}";
-                return std::nullopt;
-            }
+            engine::RecordReader nr(n, "note " + std::to_string(k), error);
             Note note;
-            note.instrument = n["instrument"].get<std::string>();
+            std::string noteName;
+            if (!nr.object({"instrument", "beat", "beats", "note", "velocity"},
+                           "expected {\"instrument\", \"beat\", \"beats\", \"note\", \"velocity\"}") ||
+                !nr.required("instrument", note.instrument) || !nr.required("beat", note.beat, {0}) ||
+                !nr.field("beats", note.beats, {0}) || !nr.field("velocity", note.velocity, {0}) ||
+                !nr.field("note", noteName))
+                return std::nullopt;
             auto in = s.instruments.find(note.instrument);
             if (in == s.instruments.end()) {
-                error = where + ": unknown instrument '" + note.instrument + "'";
-                return std::nullopt;
-            }
-            if (!readNumber(n, "beat", note.beat, 0, error) ||
-                !readNumber(n, "beats", note.beats, 0, error) ||
-                !readNumber(n, "velocity", note.velocity, 0, error)) {
-                error = where + ": " + error;
+                nr.fail("unknown instrument '" + note.instrument + "'");
                 return std::nullopt;
             }
             if (in->second.pitched()) {
-                auto f = n.contains("note") && n["note"].is_string()
-                             ? noteFrequency(n["note"].get<std::string>())
-                             : std::nullopt;
+                auto f = noteFrequency(noteName);
                 if (!f) {
-                    error = where + ": a pitched note needs a \"note\" name";
+                    nr.fail("a pitched note needs a \"note\" name");
                     return std::nullopt;
                 }
                 note.frequency = *f;
