@@ -18,9 +18,10 @@ std::string hours(double seconds) {
 }
 }  // namespace
 
-std::unique_ptr<AudioStream> AudioStream::open(const std::string& path, std::string* error) {
+std::unique_ptr<AudioStream> AudioStream::open(const std::string& path, std::string* error,
+                                               AudioOpenFault* fault) {
     std::string why;
-    auto file = SndfileStream::open(path, &why);
+    auto file = SndfileStream::open(path, &why, fault);
     if (!file) {
         if (error) *error = why;
         return nullptr;
@@ -36,6 +37,7 @@ std::unique_ptr<AudioStream> AudioStream::open(const std::string& path, std::str
         else if (ec || double(claim) > double(bytes) * kMaxFramesPerByte)
             wrong = "more than the file can hold";
         if (wrong) {
+            if (fault) *fault = AudioOpenFault::LyingHeader;
             if (error)
                 *error = "its header claims " + std::to_string(claim) + " frames (" + hours(seconds) + "), " +
                          wrong + " (" + std::to_string(ec ? 0 : bytes) + " bytes)";
@@ -49,6 +51,9 @@ std::unique_ptr<AudioStream> AudioStream::open(const std::string& path, std::str
     s->file_ = std::move(file);
     return s;
 }
+
+std::string AudioStream::title() const { return file_ ? file_->title() : std::string(); }
+std::string AudioStream::artist() const { return file_ ? file_->artist() : std::string(); }
 
 std::unique_ptr<AudioStream> AudioStream::over(std::shared_ptr<const AudioClip> clip) {
     if (!clip) return nullptr;

@@ -9,6 +9,9 @@ namespace engine {
 class AudioClip;
 class SndfileStream;
 
+// Why a file did not open as a sound.
+enum class AudioOpenFault { NotAudio, Damaged, Unsupported, LyingHeader };
+
 // A sound read in pieces, front to back or from any frame: an OGG Vorbis, WAV or FLAC file, or a
 // clip already in memory. Playing a song through one never needs the whole song decoded. A
 // header is never taken at its word: a length the file's size cannot hold, or one past
@@ -23,7 +26,8 @@ public:
     static constexpr double kMaxFramesPerByte = 4096.0;
 
     // Null with the reason in `error` when the file cannot be read as a sound.
-    static std::unique_ptr<AudioStream> open(const std::string& path, std::string* error);
+    static std::unique_ptr<AudioStream> open(const std::string& path, std::string* error,
+                                             AudioOpenFault* fault = nullptr);
     // Over a clip's own samples (a clip made in memory).
     static std::unique_ptr<AudioStream> over(std::shared_ptr<const AudioClip> clip);
     ~AudioStream();
@@ -34,6 +38,9 @@ public:
     int frequency() const { return frequency_; }
     // The length the header gives (checked); below 0 when it gives none.
     std::int64_t frames() const { return frames_; }
+    // The file's title and artist tags (empty for a clip in memory or a file without them).
+    std::string title() const;
+    std::string artist() const;
 
     // Up to `frames` interleaved frames into `out`; how many came: fewer only at the end of the
     // file or at a fault (then error() says which).

@@ -1,9 +1,11 @@
 #include "engine/audio/backend/SndfileCodec.h"
 
+#include "engine/audio/AudioStream.h"
+
 #include <sndfile.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace engine {
@@ -35,10 +37,17 @@ int sndfileFormat(AudioFileFormat format) {
 
 }  // namespace
 
-std::unique_ptr<SndfileStream> SndfileStream::open(const std::string& path, std::string* error) {
+std::unique_ptr<SndfileStream> SndfileStream::open(const std::string& path, std::string* error,
+                                                   AudioOpenFault* fault) {
     SF_INFO info{};
     SndfilePtr file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file) {
+        if (fault) {
+            const int code = sf_error(nullptr);
+            *fault = code == SF_ERR_MALFORMED_FILE        ? AudioOpenFault::Damaged
+                     : code == SF_ERR_UNSUPPORTED_ENCODING ? AudioOpenFault::Unsupported
+                                                           : AudioOpenFault::NotAudio;
+        }
         setError(error, sf_strerror(nullptr));
         return nullptr;
     }
@@ -54,6 +63,21 @@ std::unique_ptr<SndfileStream> SndfileStream::open(const std::string& path, std:
     s->frames_ = info.frames >= 0 && info.frames < (sf_count_t(1) << 40) ? std::int64_t(info.frames) : -1;
     return s;
 }
+
+namespace {
+// A tag as one printable line of at most 120 bytes: it is shown on a card.
+std::string tag(void* file, int which) {
+    const char* s = sf_get_string(static_cast<SNDFILE*>(file), which);
+    std::string out = s ? s : "";
+    out.erase(std::remove_if(out.begin(), out.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }),
+              out.end());
+    if (out.size() > 120) out.resize(120);
+    return out;
+}
+}  // namespace
+
+std::string SndfileStream::title() const { return tag(file_, SF_STR_TITLE); }
+std::string SndfileStream::artist() const { return tag(file_, SF_STR_ARTIST); }
 
 SndfileStream::~SndfileStream() {
     if (file_) sf_close(static_cast<SNDFILE*>(file_));

@@ -17,10 +17,13 @@ struct DecodedAudio {
 
 // A file opened for reading in pieces: the header at once, the samples when asked for. Not
 // thread-safe; its owner serialises the calls.
+enum class AudioOpenFault;
+
 class SndfileStream {
 public:
     // Null with libsndfile's reason in `error` when the file cannot be opened as a sound.
-    static std::unique_ptr<SndfileStream> open(const std::string& path, std::string* error);
+    static std::unique_ptr<SndfileStream> open(const std::string& path, std::string* error,
+                                               AudioOpenFault* fault = nullptr);
     ~SndfileStream();
     SndfileStream(const SndfileStream&) = delete;
     SndfileStream& operator=(const SndfileStream&) = delete;
@@ -29,6 +32,9 @@ public:
     int frequency() const { return frequency_; }
     // The header's count; below 0 when the header does not say.
     std::int64_t frames() const { return frames_; }
+    // The file's title and artist tags, on one line each; empty when it has none.
+    std::string title() const;
+    std::string artist() const;
 
     // Interleaved floats into `out` (room for `frames` frames); how many frames came, 0 at the end
     // or on an error (see error()).

@@ -21,6 +21,7 @@ struct Sndfile {
     decltype(&::sf_readf_float) readfFloat = nullptr;
     decltype(&::sf_writef_float) writefFloat = nullptr;
     decltype(&::sf_seek) seek = nullptr;
+    decltype(&::sf_get_string) getString = nullptr;
     std::string why;  // set when the library or one of its functions is missing
 
     bool ready() const { return why.empty(); }
@@ -51,6 +52,7 @@ const Sndfile& sndfile() {
         bind(lib, "sf_readf_float", r.readfFloat, r.why);
         bind(lib, "sf_writef_float", r.writefFloat, r.why);
         bind(lib, "sf_seek", r.seek, r.why);
+        bind(lib, "sf_get_string", r.getString, r.why);
         return r;
     }();
     return s;
@@ -93,6 +95,11 @@ sf_count_t sf_readf_float(SNDFILE* file, float* out, sf_count_t frames) {
 sf_count_t sf_writef_float(SNDFILE* file, const float* in, sf_count_t frames) {
     const Sndfile& s = sndfile();
     return s.ready() ? s.writefFloat(file, in, frames) : 0;
+}
+
+const char* sf_get_string(SNDFILE* file, int which) {
+    const Sndfile& s = sndfile();
+    return s.ready() ? s.getString(file, which) : nullptr;
 }
 
 sf_count_t sf_seek(SNDFILE* file, sf_count_t frames, int whence) {
