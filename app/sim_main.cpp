@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/lib/AppSetup.h"
 #include "app/doubles/TestDoubleWiring.h"
+#include "app/lib/AppSetup.h"
 #include "app/lib/ServiceWiring.h"
+#include "app/sim/SimSession.h"
 #include "engine/data/SceneManager.h"
 #include "engine/log/Log.h"
-#include "app/sim/SimSession.h"
 
 namespace {
 // The process ends with the session. Its teardown still runs every hook (preferences, analytics,
@@ -51,8 +51,10 @@ int main(int argc, char** argv) {
         std::string_view a = argv[i];
         if (a == "--help" || a == "-h") {
             std::cout << kUsage << engine::SimSession::commandHelp()
-                      << "  {\"autoplay\": SCENE, \"difficulty\": N, \"miss\": n}  play a level perfectly (leaving out tap n)\n"
-                      << "Lines starting with # are comments; a first line '# args: ...' is read by the test runner.\n";
+                      << "  {\"autoplay\": SCENE, \"difficulty\": N, \"miss\": n}  play a level perfectly "
+                         "(leaving out tap n)\n"
+                      << "Lines starting with # are comments; a first line '# args: ...' is read by the test "
+                         "runner.\n";
             return 0;
         }
         if (a == "--version") {

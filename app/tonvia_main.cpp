@@ -16,11 +16,7 @@
 #include "app/lib/GameWiring.h"
 #include "app/lib/QuitSignals.h"
 #include "app/lib/ServiceWiring.h"
-#include "game/progress/PlayerPrefKeys.h"
-#include "game/authoring/LevelAutoplay.h"
-#include "game/import/ImportQueue.h"
-#include "game/legacy/LegacyAutoplay.h"
-#include "game/music/TrackLibrary.h"
+#include "app/sim/SimSession.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -33,7 +29,11 @@
 #include "engine/prefs/InstanceLock.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Renderer.h"
-#include "app/sim/SimSession.h"
+#include "game/authoring/LevelAutoplay.h"
+#include "game/import/ImportQueue.h"
+#include "game/legacy/LegacyAutoplay.h"
+#include "game/music/TrackLibrary.h"
+#include "game/progress/PlayerPrefKeys.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ std::string playerDataDir() { return engine::DataFolder::forPlayer(); }
 
 bool hasDisplay() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) return false;
+    if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy"))
+        return false;
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
@@ -67,8 +68,8 @@ int runHeadless(const AppOptions& opts) {
     if (!opts.dataDir.empty()) {
         instance = engine::InstanceLock::acquire(opts.dataDir);
         if (!instance) {
-            std::cout << "tonvia: Tonvia is already running (data folder " << opts.dataDir << "); this copy exits"
-                      << std::endl;
+            std::cout << "tonvia: Tonvia is already running (data folder " << opts.dataDir
+                      << "); this copy exits" << std::endl;
             return 1;
         }
     }
@@ -328,8 +329,7 @@ int main(int argc, char** argv) {
             GameWiring::applyQuality(opts, *prefs);
             // The screenshot's store, its own or the named folder's, also holds the quality, so
             // level scenes show the scenery of that quality as after the settings page chose it.
-            if (screenshot && opts.quality >= 0)
-                prefs->setInt(PlayerPrefKeys::QUALITY, opts.quality);
+            if (screenshot && opts.quality >= 0) prefs->setInt(PlayerPrefKeys::QUALITY, opts.quality);
             // An imported track's id plays its level from the data folder.
             if (TrackLibrary::validId(opts.autoplay)) {
                 ready = loadImportedLevel(dataDir, *prefs, opts.autoplay, opts.difficulty, error);
@@ -344,10 +344,9 @@ int main(int argc, char** argv) {
             rc = 1;
         } else if (screenshot) {
             int frames = opts.frames > 0 ? opts.frames : 1;
-            bool wrote = opts.autoplay.empty() ? loop.runFrames(frames, kFixedStep, opts.screenshot)
-                         : win.autoplayFor >= 0
-                             ? autoplayShot(loop, frames, win.autoplayFor, opts.screenshot)
-                             : loop.playFrames(frames, kFixedStep, opts.screenshot);
+            bool wrote = opts.autoplay.empty()  ? loop.runFrames(frames, kFixedStep, opts.screenshot)
+                         : win.autoplayFor >= 0 ? autoplayShot(loop, frames, win.autoplayFor, opts.screenshot)
+                                                : loop.playFrames(frames, kFixedStep, opts.screenshot);
             if (wrote) {
                 std::cout << "tonvia: wrote " << opts.screenshot << " (" << window->width() << "x"
                           << window->height() << ", " << loaded << ", " << frames << " frames)" << std::endl;

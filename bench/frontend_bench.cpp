@@ -16,18 +16,18 @@
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
+#include "engine/modules/EngineModules.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/QualityState.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
-#include "engine/modules/EngineModules.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiGroup.h"
+#include "game/GameTypes.h"
 #include "game/frontend/LoadGame.h"
 #include "game/frontend/SceneLoader.h"
-#include "game/GameTypes.h"
 
 namespace {
 

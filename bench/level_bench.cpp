@@ -9,13 +9,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
+#include "engine/modules/EngineModules.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/modules/EngineModules.h"
+#include "game/GameTypes.h"
 #include "game/authoring/LevelAutoplay.h"
 #include "game/level/GameManager.h"
-#include "game/GameTypes.h"
 
 namespace {
 
@@ -48,14 +48,16 @@ void BM_AutoplayTestLong(benchmark::State& state) {
         auto step = [&] {
             auto t0 = std::chrono::steady_clock::now();
             engine::Engine::instance().frame(1.0 / 60);
-            frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            frameMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         };
         auto t0 = std::chrono::steady_clock::now();
         LevelAutoplay::Result r = LevelAutoplay::play(step, 1.0 / 60);
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (!r.ended || r.percentage != 100) state.SkipWithError("the autoplay run did not complete");
         GameManager* gm = GameManager::instance.get();
-        music = gm && gm->musicSource && gm->musicSource->clip() ? gm->musicSource->clip()->lengthSeconds() : 1;
+        music =
+            gm && gm->musicSource && gm->musicSource->clip() ? gm->musicSource->clip()->lengthSeconds() : 1;
         ratio = wall / music;
         p50 = percentile(frameMs, 0.5);
         p99 = percentile(frameMs, 0.99);

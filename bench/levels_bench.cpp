@@ -5,20 +5,19 @@
 
 #include <chrono>
 #include <fstream>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/data/AssetCache.h"
 #include "engine/data/SceneManager.h"
-#include "engine/prefs/PreferenceStore.h"
 #include "engine/modules/EngineModules.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "game/GameTypes.h"
 #include "game/level/GameManager.h"
 #include "tools/synth/Score.h"
 #include "tools/synth/Synthesiser.h"
-#include "game/GameTypes.h"
 
 namespace {
 
@@ -52,7 +51,8 @@ void BM_LoadLevel(benchmark::State& state, bool cold) {
         if (!engine::SceneManager::instance().loadScene(scene, &error)) state.SkipWithError(error.c_str());
         engine::Engine::instance().frame(1.0 / 60);  // the first frame runs every start
         GameManager* gm = GameManager::instance.get();
-        music = gm && gm->musicSource && gm->musicSource->clip() ? gm->musicSource->clip()->lengthSeconds() : 0;
+        music =
+            gm && gm->musicSource && gm->musicSource->clip() ? gm->musicSource->clip()->lengthSeconds() : 0;
     }
     state.SetLabel(scene);
     state.counters["music_s"] = music;

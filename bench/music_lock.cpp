@@ -36,17 +36,17 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/log/Log.h"
-#include "engine/prefs/PreferenceStore.h"
 #include "engine/modules/EngineModules.h"
-#include "engine/core/World.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "game/GameTypes.h"
 #include "game/authoring/LevelAutoplay.h"
 #include "game/authoring/LevelBeats.h"
 #include "game/level/CubeController.h"
 #include "game/level/GameManager.h"
 #include "game/progress/PlayerPrefKeys.h"
-#include "game/GameTypes.h"
 
 namespace {
 
@@ -56,10 +56,14 @@ enum class Stalls { None, Every5s, Once400, StartDelay };
 
 const char* stallName(Stalls s) {
     switch (s) {
-        case Stalls::None: return "no stalls";
-        case Stalls::Every5s: return "100 ms / 5 s";
-        case Stalls::Once400: return "one 400 ms";
-        case Stalls::StartDelay: return "0.25 s delay";
+        case Stalls::None:
+            return "no stalls";
+        case Stalls::Every5s:
+            return "100 ms / 5 s";
+        case Stalls::Once400:
+            return "one 400 ms";
+        case Stalls::StartDelay:
+            return "0.25 s delay";
     }
     return "?";
 }
@@ -73,10 +77,10 @@ struct Figures {
 };
 
 struct Sample {
-    double wall;    // seconds since the music started, at the frame's start
-    double game;    // game (unscaled) seconds since the music started
-    double reading; // the device's heard position, clip seconds
-    double readAt;  // seconds since the music started, just after the reading was taken
+    double wall;     // seconds since the music started, at the frame's start
+    double game;     // game (unscaled) seconds since the music started
+    double reading;  // the device's heard position, clip seconds
+    double readAt;   // seconds since the music started, just after the reading was taken
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -113,7 +117,8 @@ Figures runOnce(const std::string& level, bool openAl, bool locked, Stalls stall
         return f;
     }
     // A player's sync offset delays the music's start: the start issued ahead of time.
-    engine::PreferenceStore::current().setFloat(PlayerPrefKeys::SYNC, stalls == Stalls::StartDelay ? 0.25f : 0.0f);
+    engine::PreferenceStore::current().setFloat(PlayerPrefKeys::SYNC,
+                                                stalls == Stalls::StartDelay ? 0.25f : 0.0f);
     engine::SceneManager::instance().loadScene(level);
     engine::Engine::instance().frame(1.0 / 60);
     GameManager* gm = GameManager::instance.get();
@@ -199,7 +204,8 @@ Figures runOnce(const std::string& level, bool openAl, bool locked, Stalls stall
     if (openAl) {
         for (const Sample& s : samples) {
             if (std::getenv("MUSIC_LOCK_TRACE") && s.reading - pitch * s.readAt > anchor)
-                std::fprintf(stderr, "best so far at %.4f: %.5f\n", s.wall, s.reading - pitch * s.readAt - startClip);
+                std::fprintf(stderr, "best so far at %.4f: %.5f\n", s.wall,
+                             s.reading - pitch * s.readAt - startClip);
             anchor = std::max(anchor, s.reading - pitch * s.readAt);
             early = std::max(early, s.reading - pitch * s.wall);
         }
@@ -214,7 +220,8 @@ Figures runOnce(const std::string& level, bool openAl, bool locked, Stalls stall
         double heard = anchor + pitch * s.wall;
         double err = (s.game - (heard - startClip) / pitch) * 1000.0;
         if (std::getenv("MUSIC_LOCK_TRACE") && (s.wall < 0.3 || std::abs(err) > 2))
-            std::fprintf(stderr, "%.4f game %.4f reading-start %.4f err %.2f\n", s.wall, s.game, s.reading - startClip, err);
+            std::fprintf(stderr, "%.4f game %.4f reading-start %.4f err %.2f\n", s.wall, s.game,
+                         s.reading - startClip, err);
         if (s.wall < 0.5)
             first.push_back(err);
         else
@@ -273,9 +280,10 @@ int main(int argc, char** argv) {
     auto store = engine::PreferenceStore::inMemory();
     engine::PreferenceStore::setCurrent(store.get());
 
-    std::printf("music_lock: %s, real loop at 60 fps; error = cube - heard music, ms; start: mean of the\n"
-                "first 0.5 s of music, p50 p99 max: |error| over the rest; end: where the run ended\n",
-                level.c_str());
+    std::printf(
+        "music_lock: %s, real loop at 60 fps; error = cube - heard music, ms; start: mean of the\n"
+        "first 0.5 s of music, p50 p99 max: |error| over the rest; end: where the run ended\n",
+        level.c_str());
     std::printf("%-8s %-13s | %-44s | %-44s\n", "device", "stalls", "wall clock: start p50 p99 max  end",
                 "music-locked: start p50 p99 max  end");
     for (bool openAl : {false, true}) {
@@ -290,8 +298,8 @@ int main(int argc, char** argv) {
             else
                 wall = runOnce(level, openAl, false, s);
             Figures music = runOnce(level, openAl, true, s);
-            std::printf("%-8s %-13s | %s | %s\n", openAl ? "openal" : "silent", stallName(s), cell(wall).c_str(),
-                        cell(music).c_str());
+            std::printf("%-8s %-13s | %s | %s\n", openAl ? "openal" : "silent", stallName(s),
+                        cell(wall).c_str(), cell(music).c_str());
             std::fflush(stdout);
         }
     }

@@ -2,7 +2,6 @@
 // Bullet calls. Each iteration moves the cube along the track by its pose, as the game does
 // every frame, and runs one 0.02 s step with its contact reports.
 #include <benchmark/benchmark.h>
-
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -25,9 +24,9 @@ using engine::Vector3;
 
 constexpr float kStep = 0.02f;
 constexpr float kCubeSpeed = 10;
-constexpr int kGroundTiles = 1000;      // 2 m wide, 1 m long, along +Z
-constexpr int kScenery = 1000;          // boxes beside the track
-constexpr int kTriggers = 200;          // thin markers, gems and crowns over the track
+constexpr int kGroundTiles = 1000;  // 2 m wide, 1 m long, along +Z
+constexpr int kScenery = 1000;      // boxes beside the track
+constexpr int kTriggers = 200;      // thin markers, gems and crowns over the track
 constexpr float kTrackLength = kGroundTiles;
 constexpr int kLap = static_cast<int>(kTrackLength / (kCubeSpeed * kStep));
 
@@ -138,7 +137,9 @@ public:
             object->setCollisionShape(shape.get());
             object->setWorldTransform(btTransform(btQuaternion::getIdentity(),
                                                   btVector3(b.position.x, b.position.y, b.position.z)));
-            if (b.trigger) object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            if (b.trigger)
+                object->setCollisionFlags(object->getCollisionFlags() |
+                                          btCollisionObject::CF_NO_CONTACT_RESPONSE);
             world_.addCollisionObject(object.get());
             if (tuned) object->forceActivationState(ISLAND_SLEEPING);
             shapes_.push_back(std::move(shape));

@@ -24,11 +24,11 @@
 #include "engine/core/Engine.h"
 #include "engine/data/SceneManager.h"
 #include "engine/log/Log.h"
-#include "engine/prefs/PreferenceStore.h"
 #include "engine/modules/EngineModules.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "game/GameTypes.h"
 #include "game/authoring/LevelAutoplay.h"
 #include "game/level/GameManager.h"
-#include "game/GameTypes.h"
 
 namespace {
 
@@ -154,7 +154,8 @@ int main(int argc, char** argv) {
         LevelAutoplay::Result r = LevelAutoplay::play([] { engine::Engine::instance().frame(kDt); }, kDt);
         double ms = msSince(t0);
         GameManager* gm = GameManager::instance.get();
-        double music = gm && gm->musicSource && gm->musicSource->clip() ? gm->musicSource->clip()->lengthSeconds() : 0;
+        double music =
+            gm && gm->musicSource && gm->musicSource->clip() ? gm->musicSource->clip()->lengthSeconds() : 0;
         std::printf("{\"play_ms\": %.3f, \"music_s\": %.3f, \"percentage\": %d, \"frames\": %d}\n", ms, music,
                     r.percentage, r.frames);
     }

@@ -16,12 +16,12 @@
 #include "engine/data/Template.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/modules/EngineModules.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/modules/EngineModules.h"
-#include "game/level/CubeController.h"
 #include "game/GameTypes.h"
+#include "game/level/CubeController.h"
 #include "game/level/skins.h"
 
 namespace {

@@ -1,8 +1,7 @@
 #include "app/lib/AppOptions.h"
 
-#include <random>
-
 #include <cstdlib>
+#include <random>
 #include <string_view>
 
 bool parseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
@@ -61,7 +60,8 @@ bool parseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             o.practice = v[0] - '0';
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return false;
-        } else if (a == "--dt" || a == "--seed" || a == "--difficulty" || a == "--frames" || a == "--quality") {
+        } else if (a == "--dt" || a == "--seed" || a == "--difficulty" || a == "--frames" ||
+                   a == "--quality") {
             if (!value(v)) return false;
             char* end = nullptr;
             double d = std::strtod(v.c_str(), &end);

@@ -17,7 +17,7 @@ struct AppOptions {
     std::string script;
     std::string autoplay;
     std::string importFile;  // --import FILE: make a level of a music file
-    std::string replay;  // --replay FILE: play a stored run again
+    std::string replay;      // --replay FILE: play a stored run again
     int difficulty = 0;
     int practice = -1;  // --practice K: autoplay a practice run from crown K (0 = the start)
     std::string screenshot;

@@ -1,14 +1,14 @@
 #include "app/lib/AppSetup.h"
 
 #include "app/lib/GameWiring.h"
-#include "game/music/TrackLibrary.h"
+#include "app/sim/SimSession.h"
 #include "engine/core/SceneObject.h"
-#include "engine/platform/ProgramFiles.h"
 #include "engine/data/SceneManager.h"
 #include "engine/log/Log.h"
-#include "app/sim/SimSession.h"
+#include "engine/platform/ProgramFiles.h"
 #include "engine/ui/EventSystem.h"
 #include "game/level/PracticeRun.h"
+#include "game/music/TrackLibrary.h"
 #include "game/replay/ReplayStore.h"
 
 std::string contentDirFor(const AppOptions& opts) {
@@ -45,7 +45,8 @@ bool setUpGame(const AppOptions& opts, engine::SimSession& session, std::string&
     // so a panel over a button takes it just as it would take a finger.
     session.clickHook = [](engine::SceneObject& target) {
         if (!engine::EventSystem::current().click(target))
-            engine::Log::warning("click: '" + target.path() + "' is not on screen (inactive or outside every canvas)");
+            engine::Log::warning("click: '" + target.path() +
+                                 "' is not on screen (inactive or outside every canvas)");
     };
     return GameWiring::loadRequestedScene(opts, error);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/lib/AppOptions.h"
 #include "game/authoring/LevelAutoplay.h"
@@ -11,7 +10,7 @@
 namespace engine {
 class PreferenceStore;
 class SimSession;
-}
+}  // namespace engine
 
 // Wires the engine's modules and the game for a run: content folder, seed, the scene loader
 // for tonvia-sim, the boot-time key migration, and the first scene.
@@ -29,6 +28,7 @@ void addAutoplayCommand(engine::SimSession& session);
 // Imports a music file into the data folder and prints one JSON line; the exit code.
 int runImport(const AppOptions& opts);
 // An imported track's level of `difficulty`, loaded with its level key in force.
-bool loadImportedLevel(engine::SimSession& session, const std::string& id, int difficulty, std::string& error);
-bool loadImportedLevel(const std::filesystem::path& dataDir, engine::PreferenceStore& prefs, const std::string& id,
-                       int difficulty, std::string& error);
+bool loadImportedLevel(engine::SimSession& session, const std::string& id, int difficulty,
+                       std::string& error);
+bool loadImportedLevel(const std::filesystem::path& dataDir, engine::PreferenceStore& prefs,
+                       const std::string& id, int difficulty, std::string& error);

@@ -1,18 +1,17 @@
 // Plays a level perfectly: taps at the turn times stored in its content and reports the run.
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "app/lib/AppSetup.h"
-#include "engine/data/SceneManager.h"
-#include "engine/prefs/PreferenceStore.h"
 #include "app/sim/SimArgs.h"
 #include "app/sim/SimSession.h"
+#include "engine/data/SceneManager.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "game/authoring/LevelAutoplay.h"
-#include "game/music/TrackLibrary.h"
 #include "game/legacy/LegacyAutoplay.h"
 #include "game/level/PracticeRun.h"
 #include "game/motion/Utilities.h"
+#include "game/music/TrackLibrary.h"
 #include "game/progress/PlayerPrefKeys.h"
 
 namespace {
@@ -20,7 +19,8 @@ namespace {
 // The five levels know their key; a test level plays under Beginning's.
 LevelName levelOf(const std::string& scene) {
     for (int i = 0; i <= 4; ++i)
-        if (Utilities::ParseLevelNameToSceneName(static_cast<LevelName>(i)) == scene) return static_cast<LevelName>(i);
+        if (Utilities::ParseLevelNameToSceneName(static_cast<LevelName>(i)) == scene)
+            return static_cast<LevelName>(i);
     return LevelName::Beginning;
 }
 
@@ -51,7 +51,8 @@ struct KeptLevelKey {
 
 }  // namespace
 
-bool autoplay(engine::SimSession& session, const std::string& scene, int difficulty, int missTap, int practice) {
+bool autoplay(engine::SimSession& session, const std::string& scene, int difficulty, int missTap,
+              int practice) {
     engine::PreferenceStore& prefs = session.prefs();
     KeptLevelKey kept{prefs};
     kept.active = practice >= 0;
@@ -60,8 +61,9 @@ bool autoplay(engine::SimSession& session, const std::string& scene, int difficu
     if (practice > 0) {
         PracticeRun::Snapshot s;
         if (!PracticeRun::snapshot(levelKey, practice, s)) {
-            session.print({{"error", "crown " + std::to_string(practice) + " of " + levelKey +
-                                         " has not been reached: practice from it needs a run that took it first"}});
+            session.print(
+                {{"error", "crown " + std::to_string(practice) + " of " + levelKey +
+                               " has not been reached: practice from it needs a run that took it first"}});
             return false;
         }
     }
@@ -91,14 +93,16 @@ bool autoplay(engine::SimSession& session, const std::string& scene, int difficu
     if (!r.ended) session.print({{"error", "the run of '" + scene + "' did not end"}});
     // A run whose records stayed in memory did not do what it was asked to.
     if (!prefs.path().empty() && !prefs.flush()) {
-        session.print({{"error", "the run's records were not saved: " + prefs.path() + " cannot be written"}});
+        session.print(
+            {{"error", "the run's records were not saved: " + prefs.path() + " cannot be written"}});
         return false;
     }
     // A run that missed a tap on purpose is expected to die; the script checks what it left.
     return r.ended;
 }
 
-nlohmann::ordered_json autoplayLine(const std::string& scene, int difficulty, const LevelAutoplay::Result& r) {
+nlohmann::ordered_json autoplayLine(const std::string& scene, int difficulty,
+                                    const LevelAutoplay::Result& r) {
     return {{"autoplay", scene},
             {"difficulty", difficulty},
             {"percentage", r.percentage},
@@ -123,7 +127,8 @@ void addAutoplayCommand(engine::SimSession& session) {
         }
         long long difficulty = 0;
         std::string error;
-        if (c.contains("difficulty") && !engine::SimArgs::intIn(c["difficulty"], "difficulty", 0, 2, difficulty, error)) {
+        if (c.contains("difficulty") &&
+            !engine::SimArgs::intIn(c["difficulty"], "difficulty", 0, 2, difficulty, error)) {
             session.print({{"error", error}});
             return false;
         }
@@ -135,11 +140,12 @@ void addAutoplayCommand(engine::SimSession& session) {
         }
         // "practice": k plays a practice run from crown k (0 = the start).
         long long practice = -1;
-        if (c.contains("practice") && !engine::SimArgs::intIn(c["practice"], "practice", 0, 3, practice, error)) {
+        if (c.contains("practice") &&
+            !engine::SimArgs::intIn(c["practice"], "practice", 0, 3, practice, error)) {
             session.print({{"error", error}});
             return false;
         }
-        return autoplay(session, c["autoplay"].get<std::string>(), static_cast<int>(difficulty), static_cast<int>(miss),
-                        static_cast<int>(practice));
+        return autoplay(session, c["autoplay"].get<std::string>(), static_cast<int>(difficulty),
+                        static_cast<int>(miss), static_cast<int>(practice));
     };
 }

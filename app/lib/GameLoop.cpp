@@ -1,36 +1,31 @@
 #include "app/lib/GameLoop.h"
 
-#include "engine/log/Log.h"
-#include "game/frontend/MessageBox.h"
-#include "game/import/ImportQueue.h"
-
-#include <algorithm>
-
-#include "app/lib/QuitSignals.h"
-#include "engine/log/Log.h"
-#include "game/authoring/LevelAutoplay.h"
-#include "game/hud/UIController.h"
-#include "game/legacy/LegacyAutoplay.h"
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
 
-#include <time.h>
-#include <unistd.h>
-
+#include "app/lib/QuitSignals.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/data/SceneManager.h"
 #include "engine/debug/DevOverlay.h"
 #include "engine/debug/DevStats.h"
+#include "engine/log/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/InputFeed.h"
+#include "game/authoring/LevelAutoplay.h"
+#include "game/frontend/MessageBox.h"
+#include "game/hud/UIController.h"
+#include "game/import/ImportQueue.h"
+#include "game/legacy/LegacyAutoplay.h"
 
 namespace {
 
@@ -90,7 +85,8 @@ void GameLoop::handleWindowEvents(const engine::PlatformEvents& events) {
     if (ImportQueue* imports = ImportQueue::current()) {
         for (const std::string& f : events.droppedFiles) imports->add(f);
         for (const TrackImporter::Result& r : imports->takeFinished()) {
-            const std::string text = r.ok ? "Imported '" + r.title + "': " + std::to_string(r.turnTimes[1].size()) +
+            const std::string text = r.ok ? "Imported '" + r.title +
+                                                "': " + std::to_string(r.turnTimes[1].size()) +
                                                 " turns on Normal"
                                           : r.error;
             if (r.ok)
@@ -158,9 +154,9 @@ void GameLoop::logFrame(double endSeconds, double frameSeconds, double cpuSecond
     std::optional<double> music = engine::AudioEngine::instance().mainMusicTime();
     char clock[32] = "-";
     if (music) std::snprintf(clock, sizeof clock, "%.6f", *music);
-    std::fprintf(frameLog_, "%.6f %.3f %s %s %ld %.3f %.6f %.6f %.6f %ld\n", endSeconds, frameSeconds * 1000.0,
-                 scene.empty() ? "-" : scene.c_str(), clock, resident * kb, cpuSeconds * 1000.0,
-                 device ? device->device : -1.0, device ? device->host : -1.0,
+    std::fprintf(frameLog_, "%.6f %.3f %s %s %ld %.3f %.6f %.6f %.6f %ld\n", endSeconds,
+                 frameSeconds * 1000.0, scene.empty() ? "-" : scene.c_str(), clock, resident * kb,
+                 cpuSeconds * 1000.0, device ? device->device : -1.0, device ? device->host : -1.0,
                  engine::AudioEngine::instance().outputLatency(), (resident - shared) * kb);
     std::fflush(frameLog_);  // a bench may end the game at any frame
 }
@@ -212,8 +208,8 @@ int GameLoop::run() {
         window_.swap();
         if (frameLog_) {
             Clock::time_point end = Clock::now();
-            logFrame(std::chrono::duration<double>(end.time_since_epoch()).count(), secondsBetween(frameStart, end),
-                     threadSeconds() - cpuStart);
+            logFrame(std::chrono::duration<double>(end.time_since_epoch()).count(),
+                     secondsBetween(frameStart, end), threadSeconds() - cpuStart);
         }
 
         int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : kDefaultFrameRate;
@@ -238,8 +234,9 @@ bool GameLoop::playFrames(int frames, double dt, const std::string& screenshot) 
         window_.swap();
     };
     const double limit = std::max(0, frames - 1) * dt;
-    LevelAutoplay::Result r = Tonvia_Old::LegacyAutoplay::handles() ? Tonvia_Old::LegacyAutoplay::play(step, dt, limit, 0)
-                                                                    : LevelAutoplay::play(step, dt, limit, 0);
+    LevelAutoplay::Result r = Tonvia_Old::LegacyAutoplay::handles()
+                                  ? Tonvia_Old::LegacyAutoplay::play(step, dt, limit, 0)
+                                  : LevelAutoplay::play(step, dt, limit, 0);
     if (!r.error.empty()) {
         engine::Log::error(r.error);
         return false;

@@ -17,8 +17,8 @@ class Window;
 // The windowed frame loop: events from the window go to Input and the UI in the frame's input
 // phase, the engine runs its frame (which draws through the render hook), the window swaps,
 // and the loop sleeps to the target frame rate. F11 toggles full screen; closing the window ends
-// it, and an Escape nothing else takes on the menu asks "Quit Tonvia?" first. Losing focus pauses the game and its audio; getting it
-// back counts 3-2-1 over the still frame before play goes on.
+// it, and an Escape nothing else takes on the menu asks "Quit Tonvia?" first. Losing focus pauses the game
+// and its audio; getting it back counts 3-2-1 over the still frame before play goes on.
 class GameLoop {
 public:
     static constexpr int kDefaultFrameRate = 60;

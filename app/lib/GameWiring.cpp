@@ -5,17 +5,17 @@
 #include "app/lib/AppSetup.h"
 #include "engine/data/SceneManager.h"
 #include "engine/math/Random.h"
+#include "engine/modules/EngineModules.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/QualityState.h"
-#include "sdk/desktop/DesktopTypes.h"
-#include "engine/modules/EngineModules.h"
 #include "game/GameTypes.h"
-#include "game/level/PracticeRun.h"
 #include "game/frontend/PressSound.h"
 #include "game/frontend/SoundSettings.h"
+#include "game/level/PracticeRun.h"
 #include "game/progress/KeyMigration.h"
-#include "game/replay/ReplayStore.h"
 #include "game/progress/PlayerPrefKeys.h"
+#include "game/replay/ReplayStore.h"
+#include "sdk/desktop/DesktopTypes.h"
 
 namespace {
 

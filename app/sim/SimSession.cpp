@@ -3,27 +3,27 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <filesystem>
 #include <istream>
+#include <limits>
 #include <optional>
 #include <ostream>
 
+#include "app/sim/SimArgs.h"
+#include "app/sim/SimPath.h"
+#include "engine/clock/ManualClock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/StaticRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/data/AssetCache.h"
+#include "engine/data/JsonFile.h"
 #include "engine/data/Template.h"
-#include "engine/prefs/InstanceLock.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/prefs/InstanceLock.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/data/JsonFile.h"
-#include "app/sim/SimArgs.h"
-#include "app/sim/SimPath.h"
-#include "engine/clock/ManualClock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputFeed.h"
@@ -72,16 +72,20 @@ bool holds(const json& v, const json& c) {
     if (c.contains("equals") && !sameValue(v, c["equals"])) return false;
     for (const char* bound : {"atLeast", "atMost"})
         if (c.contains(bound) && !c[bound].is_number()) return false;
-    if (c.contains("atLeast") && !(v.is_number() && v.get<double>() >= c["atLeast"].get<double>() - 1e-9)) return false;
-    if (c.contains("atMost") && !(v.is_number() && v.get<double>() <= c["atMost"].get<double>() + 1e-9)) return false;
+    if (c.contains("atLeast") && !(v.is_number() && v.get<double>() >= c["atLeast"].get<double>() - 1e-9))
+        return false;
+    if (c.contains("atMost") && !(v.is_number() && v.get<double>() <= c["atMost"].get<double>() + 1e-9))
+        return false;
     return true;
 }
 
 std::string wanted(const json& c) {
     std::string w;
     if (c.contains("equals")) w += JsonFile::dump(c["equals"]);
-    if (c.contains("atLeast")) w += (w.empty() ? "" : " and ") + std::string("at least ") + JsonFile::dump(c["atLeast"]);
-    if (c.contains("atMost")) w += (w.empty() ? "" : " and ") + std::string("at most ") + JsonFile::dump(c["atMost"]);
+    if (c.contains("atLeast"))
+        w += (w.empty() ? "" : " and ") + std::string("at least ") + JsonFile::dump(c["atLeast"]);
+    if (c.contains("atMost"))
+        w += (w.empty() ? "" : " and ") + std::string("at most ") + JsonFile::dump(c["atMost"]);
     return w;
 }
 
@@ -109,7 +113,8 @@ SimSession::SimSession(Options options, std::ostream& out) : options_(std::move(
             lastLogLevel_ = int(level);
             lastLogMsg_ = msg;
             // Checked and ended once: a line said every frame is only copied out again.
-            lastLogLine_ = JsonFile::validUtf8(JsonFile::dump(json{{"log", logLevelName(level)}, {"msg", lastLogMsg_}}));
+            lastLogLine_ =
+                JsonFile::validUtf8(JsonFile::dump(json{{"log", logLevelName(level)}, {"msg", lastLogMsg_}}));
             lastLogLine_ += '\n';
         }
         out_.write(lastLogLine_.data(), static_cast<std::streamsize>(lastLogLine_.size()));
@@ -315,7 +320,8 @@ bool SimSession::set(const std::string& path, const json& value, std::string& er
     if (!p.staticName.empty()) {
         const StaticRegistry::Field* f = StaticRegistry::findField(p.staticName);
         if (!f || !f->set) {
-            error = f ? "static field '" + p.staticName + "' is read-only" : "unknown static field '" + p.staticName + "'";
+            error = f ? "static field '" + p.staticName + "' is read-only"
+                      : "unknown static field '" + p.staticName + "'";
             return false;
         }
         if (!f->set(value, ctx)) {
@@ -383,7 +389,8 @@ bool SimSession::call(const std::string& path, const json& args, json& result, s
         if (!resolve(p, obj, comp, error)) return false;
         const OpInfo* op = comp && comp->typeInfo() ? comp->typeInfo()->op(p.member) : nullptr;
         if (!op) {
-            error = (comp ? "'" + comp->typeName() + "'" : std::string("the object")) + " has no operation '" + p.member + "'";
+            error = (comp ? "'" + comp->typeName() + "'" : std::string("the object")) +
+                    " has no operation '" + p.member + "'";
             return false;
         }
         result = op->call(*comp, args, ctx);
@@ -426,8 +433,8 @@ bool SimSession::cmdUntil(const json& c) {
         if (i < maxFrames) frames(1);
     }
     if (!error.empty()) return fail(error);
-    return fail("timeout: " + c["until"].get<std::string>() + " is " + JsonFile::dump(v) + ", wanted " + wanted(c) +
-                " within " + std::to_string(timeout) + " s");
+    return fail("timeout: " + c["until"].get<std::string>() + " is " + JsonFile::dump(v) + ", wanted " +
+                wanted(c) + " within " + std::to_string(timeout) + " s");
 }
 
 // Checks for scenario scripts: a path's value now, or a stored preference.
@@ -451,9 +458,12 @@ bool SimSession::cmdExpectPref(const json& c) {
     json v = nullptr;
     for (auto& e : store_->entries()) {
         if (e.key != key) continue;
-        if (e.kind == PreferenceStore::Entry::Kind::Int) v = e.i;
-        else if (e.kind == PreferenceStore::Entry::Kind::Float) v = e.f;
-        else v = e.s;
+        if (e.kind == PreferenceStore::Entry::Kind::Int)
+            v = e.i;
+        else if (e.kind == PreferenceStore::Entry::Kind::Float)
+            v = e.f;
+        else
+            v = e.s;
     }
     if (!sameValue(v, p["equals"]))
         return fail("expected preference '" + key + "' to be " + JsonFile::dump(p["equals"]) + ", it is " +
@@ -483,9 +493,12 @@ bool SimSession::cmdKey(const json& c) {
 
 bool SimSession::cmdButton(const json& c) {
     std::string b = c["button"].is_string() ? c["button"].get<std::string>() : "";
-    if (b == "Fire1") Input::tapKey(KeyCode::LeftControl);
-    else if (b == "Fire2") Input::tapKey(KeyCode::LeftAlt);
-    else return fail("unknown button " + JsonFile::dump(c["button"]));
+    if (b == "Fire1")
+        Input::tapKey(KeyCode::LeftControl);
+    else if (b == "Fire2")
+        Input::tapKey(KeyCode::LeftAlt);
+    else
+        return fail("unknown button " + JsonFile::dump(c["button"]));
     return true;
 }
 
@@ -550,9 +563,15 @@ bool SimSession::cmdPrefs(const json&) {
     json all = json::object();
     for (auto& e : store_->entries()) {
         switch (e.kind) {
-            case PreferenceStore::Entry::Kind::Int: all[e.key] = e.i; break;
-            case PreferenceStore::Entry::Kind::Float: all[e.key] = e.f; break;
-            case PreferenceStore::Entry::Kind::String: all[e.key] = e.s; break;
+            case PreferenceStore::Entry::Kind::Int:
+                all[e.key] = e.i;
+                break;
+            case PreferenceStore::Entry::Kind::Float:
+                all[e.key] = e.f;
+                break;
+            case PreferenceStore::Entry::Kind::String:
+                all[e.key] = e.s;
+                break;
         }
     }
     print({{"prefs", all}});
@@ -595,19 +614,26 @@ const std::vector<SimSession::Command>& SimSession::commands() {
     static const std::vector<Command> table = {
         {"frames", "{\"frames\": N}  run N frames", &SimSession::cmdFrames},
         {"seconds", "{\"seconds\": S}  run the frames of S seconds of game time", &SimSession::cmdSeconds},
-        {"until", "{\"until\": PATH, \"equals\"|\"atLeast\"|\"atMost\": V, \"timeout\": S}  run frames until PATH holds",
+        {"until",
+         "{\"until\": PATH, \"equals\"|\"atLeast\"|\"atMost\": V, \"timeout\": S}  run frames until PATH "
+         "holds",
          &SimSession::cmdUntil},
-        {"expect", "{\"expect\": PATH, \"equals\"|\"atLeast\"|\"atMost\": V}  stop with an error unless PATH holds",
+        {"expect",
+         "{\"expect\": PATH, \"equals\"|\"atLeast\"|\"atMost\": V}  stop with an error unless PATH holds",
          &SimSession::cmdExpect},
-        {"expectPref", "{\"expectPref\": {\"key\": K, \"equals\": V}}  stop with an error unless the stored preference is V",
+        {"expectPref",
+         "{\"expectPref\": {\"key\": K, \"equals\": V}}  stop with an error unless the stored preference is "
+         "V",
          &SimSession::cmdExpectPref},
         {"tap", "{\"tap\": true}  one tap, as a click or Space would give", &SimSession::cmdTap},
-        {"key", "{\"key\": NAME, \"ago\": S}  press and release a key through the window's path", &SimSession::cmdKey},
+        {"key", "{\"key\": NAME, \"ago\": S}  press and release a key through the window's path",
+         &SimSession::cmdKey},
         {"button", "{\"button\": \"Fire1\"|\"Fire2\"}  press a virtual button", &SimSession::cmdButton},
         {"click", "{\"click\": OBJECT}  click a UI element at its centre", &SimSession::cmdClick},
         {"pointer", "{\"pointer\": OBJECT}  press and release the pointer over an element next frame",
          &SimSession::cmdPointer},
-        {"call", "{\"call\": PATH, \"args\": [...]}  call an operation; prints {\"result\": ...} if it returns one",
+        {"call",
+         "{\"call\": PATH, \"args\": [...]}  call an operation; prints {\"result\": ...} if it returns one",
          &SimSession::cmdCall},
         {"get", "{\"get\": PATH}  print {\"value\": ...}", &SimSession::cmdGet},
         {"set", "{\"set\": PATH, \"value\": V}  set a field", &SimSession::cmdSet},
@@ -615,7 +641,8 @@ const std::vector<SimSession::Command>& SimSession::commands() {
         {"prefs", "{\"prefs\": \"*\"}  print every stored preference (any value)", &SimSession::cmdPrefs},
         {"setPref", "{\"setPref\": {\"key\": K, \"int\"|\"float\"|\"string\": V}}  store a preference",
          &SimSession::cmdSetPref},
-        {"clock", "{\"clock\": \"+400s\"|\"-2h\"|\"+90m\"|\"+1d\"}  move the wall clock", &SimSession::cmdClock},
+        {"clock", "{\"clock\": \"+400s\"|\"-2h\"|\"+90m\"|\"+1d\"}  move the wall clock",
+         &SimSession::cmdClock},
     };
     return table;
 }

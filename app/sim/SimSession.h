@@ -5,11 +5,10 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -72,7 +71,8 @@ public:
     // Reads a path's value; false with `error` set when the path is unknown.
     bool get(const std::string& path, nlohmann::json& value, std::string& error);
     bool set(const std::string& path, const nlohmann::json& value, std::string& error);
-    bool call(const std::string& path, const nlohmann::json& args, nlohmann::json& result, std::string& error);
+    bool call(const std::string& path, const nlohmann::json& args, nlohmann::json& result,
+              std::string& error);
 
 private:
     bool fail(const std::string& message);

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "engine/core/FieldCodec.h"
-#include "engine/core/Transform.h"
 #include "engine/core/StaticRegistry.h"
+#include "engine/core/Transform.h"
 #include "engine/data/AssetCache.h"
 #include "engine/data/JsonFile.h"
 

@@ -1,9 +1,8 @@
 #include "engine/core/Engine.h"
 
-#include <cmath>
-
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Time.h"
@@ -18,16 +17,26 @@ Engine& Engine::instance() {
 
 const char* Engine::phaseName(Phase p) {
     switch (p) {
-        case Phase::Input: return "input";
-        case Phase::ActivateScenes: return "activateScenes";
-        case Phase::Start: return "start";
-        case Phase::FixedSteps: return "fixedSteps";
-        case Phase::Update: return "update";
-        case Phase::Routines: return "routines";
-        case Phase::LateUpdate: return "lateUpdate";
-        case Phase::Destroy: return "destroy";
-        case Phase::AudioAndRender: return "audioAndRender";
-        case Phase::Count: break;
+        case Phase::Input:
+            return "input";
+        case Phase::ActivateScenes:
+            return "activateScenes";
+        case Phase::Start:
+            return "start";
+        case Phase::FixedSteps:
+            return "fixedSteps";
+        case Phase::Update:
+            return "update";
+        case Phase::Routines:
+            return "routines";
+        case Phase::LateUpdate:
+            return "lateUpdate";
+        case Phase::Destroy:
+            return "destroy";
+        case Phase::AudioAndRender:
+            return "audioAndRender";
+        case Phase::Count:
+            break;
     }
     return "?";
 }
@@ -72,9 +81,7 @@ void Engine::activateScenesPhase() {
     if (hooks_.activateScenes) hooks_.activateScenes();
 }
 
-void Engine::startPhase() {
-    World::current().startPhase();
-}
+void Engine::startPhase() { World::current().startPhase(); }
 
 void Engine::fixedStepsPhase() {
     accumulator_ += Time::deltaTime();
@@ -96,21 +103,13 @@ void Engine::fixedStepsPhase() {
     }
 }
 
-void Engine::updatePhase() {
-    World::current().updatePhase();
-}
+void Engine::updatePhase() { World::current().updatePhase(); }
 
-void Engine::routinesPhase() {
-    RoutineScheduler::current().step();
-}
+void Engine::routinesPhase() { RoutineScheduler::current().step(); }
 
-void Engine::lateUpdatePhase() {
-    World::current().lateUpdatePhase();
-}
+void Engine::lateUpdatePhase() { World::current().lateUpdatePhase(); }
 
-void Engine::destroyPhase() {
-    World::current().flushDestroyed();
-}
+void Engine::destroyPhase() { World::current().flushDestroyed(); }
 
 void Engine::audioAndRenderPhase(double wallSeconds) {
     // The wall time, not the frame's: the device kept playing through a stall.

@@ -34,10 +34,10 @@ public:
         // How far the game moves this frame: what the main music moved in the last audio update,
         // while it plays, else the wall time. Unset: the wall time.
         std::function<FrameClock(double wallSeconds)> frameClock;
-        std::function<void()> platformEvents;   // feeds Input before the frame's input is taken
-        std::function<void()> beginInput;       // takes this frame's input (the input module sits above the core)
-        std::function<void()> activateScenes;   // finished scene loads
-        std::function<void(float)> physicsStep; // one step, then contact reactions
+        std::function<void()> platformEvents;  // feeds Input before the frame's input is taken
+        std::function<void()> beginInput;  // takes this frame's input (the input module sits above the core)
+        std::function<void()> activateScenes;     // finished scene loads
+        std::function<void(float)> physicsStep;   // one step, then contact reactions
         std::function<void(double)> audioUpdate;  // at the frame's end, with its wall seconds
         std::function<void()> render;
         // Modules that keep state of their own clear it when the engine is reset.
@@ -51,7 +51,9 @@ public:
 
     Hooks& hooks() { return hooks_; }
     // Seconds each phase took in the last frame.
-    const std::array<double, static_cast<std::size_t>(Phase::Count)>& phaseTimes() const { return phaseTimes_; }
+    const std::array<double, static_cast<std::size_t>(Phase::Count)>& phaseTimes() const {
+        return phaseTimes_;
+    }
     static const char* phaseName(Phase p);
 
     // Back to a blank world: objects, routines, time and input (tests, tonvia-sim).

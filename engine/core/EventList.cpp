@@ -25,10 +25,12 @@ void EventList::invoke() const {
             continue;
         }
         PlainContext ctx;
-        nlohmann::json args = b.hasArg && op->arity == 1 ? nlohmann::json::array({b.arg}) : nlohmann::json::array();
+        nlohmann::json args =
+            b.hasArg && op->arity == 1 ? nlohmann::json::array({b.arg}) : nlohmann::json::array();
         op->call(*c, args, ctx);
         if (!ctx.error().empty())
-            Log::error("Bound call " + b.component + "." + b.op + " on '" + target->name() + "': " + ctx.error());
+            Log::error("Bound call " + b.component + "." + b.op + " on '" + target->name() +
+                       "': " + ctx.error());
     }
     for (auto& fn : listeners) fn();
 }
@@ -36,7 +38,8 @@ void EventList::invoke() const {
 nlohmann::json FieldCodec<EventList>::toJson(const EventList& e) {
     nlohmann::json a = nlohmann::json::array();
     for (auto& b : e.bindings()) {
-        nlohmann::json o = {{"target", objectRefJson(b.target.get())}, {"component", b.component}, {"op", b.op}};
+        nlohmann::json o = {
+            {"target", objectRefJson(b.target.get())}, {"component", b.component}, {"op", b.op}};
         if (b.hasArg) o["arg"] = b.arg;
         a.push_back(o);
     }
@@ -74,7 +77,8 @@ bool FieldCodec<EventList>::fromJson(EventList& e, const nlohmann::json& j, Load
         const OpInfo* op = type->op(b.op);
         if (!op) return ctx.fail("'" + b.component + "' has no operation '" + b.op + "'");
         if (op->arity > 1 || (op->arity == 1 && !item.contains("arg")))
-            return ctx.fail("'" + b.component + "." + b.op + "' needs " + std::to_string(op->arity) + " argument(s)");
+            return ctx.fail("'" + b.component + "." + b.op + "' needs " + std::to_string(op->arity) +
+                            " argument(s)");
         if (item.contains("arg")) {
             b.arg = item["arg"];
             b.hasArg = true;

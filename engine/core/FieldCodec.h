@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Asset.h"
 #include "engine/core/EnumValues.h"
@@ -81,7 +80,8 @@ bool integer(const nlohmann::json& j, V& out) {
         if constexpr (std::is_unsigned_v<V>) {
             if (s < 0 || static_cast<std::uint64_t>(s) > static_cast<std::uint64_t>(L::max())) return false;
         } else {
-            if (s < static_cast<std::int64_t>(L::min()) || s > static_cast<std::int64_t>(L::max())) return false;
+            if (s < static_cast<std::int64_t>(L::min()) || s > static_cast<std::int64_t>(L::max()))
+                return false;
         }
         out = static_cast<V>(s);
         return true;
@@ -89,7 +89,8 @@ bool integer(const nlohmann::json& j, V& out) {
     if (j.is_number_float()) {
         const double d = j.get<double>();
         // double(max) + 1 is exact for small types and rounds to 2^N for 64-bit ones: both bounds right.
-        if (!(d == std::trunc(d) && d >= static_cast<double>(L::min()) && d < static_cast<double>(L::max()) + 1.0))
+        if (!(d == std::trunc(d) && d >= static_cast<double>(L::min()) &&
+              d < static_cast<double>(L::max()) + 1.0))
             return false;
         out = static_cast<V>(d);
         return true;
@@ -110,7 +111,8 @@ struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V
     static nlohmann::json toJson(V v) { return v; }
     static bool fromJson(V& v, const nlohmann::json& j, LoadContext& ctx) {
         if (detail::integer(j, v)) return true;
-        const bool whole = j.is_number_integer() || (j.is_number_float() && j.get<double>() == std::trunc(j.get<double>()));
+        const bool whole =
+            j.is_number_integer() || (j.is_number_float() && j.get<double>() == std::trunc(j.get<double>()));
         return ctx.fail(whole ? detail::integerRange<V>() : "expected an integer");
     }
 };
@@ -124,8 +126,10 @@ struct FieldCodec<V, std::enable_if_t<std::is_enum_v<V>>> {
         U u{};
         if (!j.is_number_integer() || !detail::integer(j, u))
             return ctx.fail("expected an integer (enumeration value)");
-        if (EnumValues<V>::count >= 0 && (static_cast<long long>(u) < 0 || static_cast<long long>(u) >= EnumValues<V>::count))
-            return ctx.fail("expected an enumeration value from 0 to " + std::to_string(EnumValues<V>::count - 1));
+        if (EnumValues<V>::count >= 0 &&
+            (static_cast<long long>(u) < 0 || static_cast<long long>(u) >= EnumValues<V>::count))
+            return ctx.fail("expected an enumeration value from 0 to " +
+                            std::to_string(EnumValues<V>::count - 1));
         v = static_cast<V>(u);
         return true;
     }
@@ -293,7 +297,8 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 
 // Shared assets: {"asset": "materials/Line"}.
 template <class T>
-struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T> && !std::is_same_v<T, Template>>> {
+struct FieldCodec<std::shared_ptr<T>,
+                  std::enable_if_t<std::is_base_of_v<Asset, T> && !std::is_same_v<T, Template>>> {
     static constexpr const char* kind = "asset";
     static nlohmann::json toJson(const std::shared_ptr<T>& a) {
         return a ? nlohmann::json{{"asset", a->assetPath()}} : nlohmann::json(nullptr);

@@ -19,11 +19,26 @@ public:
     Vector2 pivot() const { return pivot_; }
     Vector2 anchoredPosition() const { return anchoredPosition_; }
     Vector2 sizeDelta() const { return sizeDelta_; }
-    void setAnchorMin(Vector2 v) { anchorMin_ = v; touched(); }
-    void setAnchorMax(Vector2 v) { anchorMax_ = v; touched(); }
-    void setPivot(Vector2 v) { pivot_ = v; touched(); }
-    void setAnchoredPosition(Vector2 v) { anchoredPosition_ = v; touched(); }
-    void setSizeDelta(Vector2 v) { sizeDelta_ = v; touched(); }
+    void setAnchorMin(Vector2 v) {
+        anchorMin_ = v;
+        touched();
+    }
+    void setAnchorMax(Vector2 v) {
+        anchorMax_ = v;
+        touched();
+    }
+    void setPivot(Vector2 v) {
+        pivot_ = v;
+        touched();
+    }
+    void setAnchoredPosition(Vector2 v) {
+        anchoredPosition_ = v;
+        touched();
+    }
+    void setSizeDelta(Vector2 v) {
+        sizeDelta_ = v;
+        touched();
+    }
 
     // The rectangle in the parent's space, given the parent's size.
     struct Rect {

@@ -14,8 +14,8 @@ class Component;
 struct RoutineWait {
     enum class Kind { NextFrame, Seconds, UnscaledSeconds, Until, Routine };
     Kind kind = Kind::NextFrame;
-    double until = 0;          // scaled or unscaled time to reach
-    std::int64_t frame = 0;    // frame in which the wait began; never resumes in that frame
+    double until = 0;        // scaled or unscaled time to reach
+    std::int64_t frame = 0;  // frame in which the wait began; never resumes in that frame
     std::function<bool()> predicate;
     std::uint64_t routine = 0;  // id of the routine waited on
 };
@@ -30,7 +30,9 @@ public:
         Component* runner = nullptr;
         std::uint64_t id = 0;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

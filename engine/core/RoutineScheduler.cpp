@@ -52,7 +52,8 @@ bool RoutineScheduler::running(std::uint64_t id) const {
 }
 
 std::size_t RoutineScheduler::count() const {
-    return std::count_if(entries_.begin(), entries_.end(), [](auto& e) { return e.handle && !e.stopRequested; });
+    return std::count_if(entries_.begin(), entries_.end(),
+                         [](auto& e) { return e.handle && !e.stopRequested; });
 }
 
 void RoutineScheduler::stopEntry(Entry& e) {
@@ -80,13 +81,16 @@ void RoutineScheduler::stopAll(const Component& runner) {
 bool RoutineScheduler::ready(const Entry& e) const {
     const RoutineWait& w = e.handle.promise().wait;
     switch (w.kind) {
-        case RoutineWait::Kind::NextFrame: return Time::frameCount() > w.frame;
+        case RoutineWait::Kind::NextFrame:
+            return Time::frameCount() > w.frame;
         case RoutineWait::Kind::Seconds:
             return Time::frameCount() > w.frame && Time::timeAsDouble() + kTimeSlack >= w.until;
         case RoutineWait::Kind::UnscaledSeconds:
             return Time::frameCount() > w.frame && Time::unscaledTimeAsDouble() + kTimeSlack >= w.until;
-        case RoutineWait::Kind::Until: return w.predicate && w.predicate();
-        case RoutineWait::Kind::Routine: return !running(w.routine);
+        case RoutineWait::Kind::Until:
+            return w.predicate && w.predicate();
+        case RoutineWait::Kind::Routine:
+            return !running(w.routine);
     }
     return true;
 }

@@ -42,7 +42,8 @@ void SceneObject::attach(Component& c) {
 }
 
 Component* SceneObject::getComponentByTypeName(std::string_view type) const {
-    if (type == "Transform" || (transform_->typeInfo() && transform_->typeInfo()->isA(type))) return transform_.get();
+    if (type == "Transform" || (transform_->typeInfo() && transform_->typeInfo()->isA(type)))
+        return transform_.get();
     for (auto& c : components_)
         if (!c->destroyQueued_ && c->typeInfo_ && c->typeInfo_->isA(type)) return c.get();
     return nullptr;

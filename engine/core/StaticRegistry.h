@@ -1,12 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/LoadContext.h"
@@ -57,14 +56,18 @@ public:
             }
             bool ok = true;
             std::size_t i = 0;
-            std::apply([&](auto&... v) { ((ok = ok && FieldCodec<std::decay_t<decltype(v)>>::fromJson(v, args[i++], ctx)), ...); },
-                       values);
+            std::apply(
+                [&](auto&... v) {
+                    ((ok = ok && FieldCodec<std::decay_t<decltype(v)>>::fromJson(v, args[i++], ctx)), ...);
+                },
+                values);
             if (!ok) return nullptr;
             if constexpr (std::is_void_v<R>) {
                 std::apply([&](auto&... v) { fn(v...); }, values);
                 return nullptr;
             } else {
-                return FieldCodec<std::decay_t<R>>::toJson(std::apply([&](auto&... v) { return fn(v...); }, values));
+                return FieldCodec<std::decay_t<R>>::toJson(
+                    std::apply([&](auto&... v) { return fn(v...); }, values));
             }
         };
         addOp(std::move(name), std::move(o));
@@ -73,7 +76,7 @@ public:
 
 // In a library's .cpp file: TONVIA_STATICS(Utilities, registerUtilities); defines the function
 // that its layer's type list calls once at start to run `fn`. Named after the file, once per file.
-#define TONVIA_STATICS(name, fn) \
+#define TONVIA_STATICS(name, fn)            \
     void tonviaStatics_##name() { (fn)(); } \
     static_assert(true)
 

@@ -32,7 +32,9 @@ float Time::unscaledTime() { return static_cast<float>(state().unscaledTime); }
 double Time::unscaledTimeAsDouble() { return state().unscaledTime; }
 float Time::fixedTime() { return static_cast<float>(state().fixedTime); }
 float Time::timeScale() { return state().timeScale; }
-void Time::setTimeScale(float scale) { state().timeScale = scale >= 0 ? std::min(scale, kMaxTimeScale) : 0.0f; }
+void Time::setTimeScale(float scale) {
+    state().timeScale = scale >= 0 ? std::min(scale, kMaxTimeScale) : 0.0f;
+}
 std::int64_t Time::frameCount() { return state().frameCount; }
 int Time::targetFrameRate() { return state().targetFrameRate; }
 void Time::setTargetFrameRate(int fps) { state().targetFrameRate = fps; }
@@ -75,14 +77,15 @@ namespace engine {
 namespace {
 // tonvia-sim reads the clock and the game speed as the game's statics.
 void registerTimeStatics() {
-    StaticRegistry::addField("Time.timeScale",
-                             {[] { return nlohmann::json(Time::timeScale()); },
-                              [](const nlohmann::json& j, LoadContext& ctx) {
-                                  if (!j.is_number() || !(j.get<double>() >= 0 && j.get<double>() <= Time::kMaxTimeScale))
-                                      return ctx.fail("expected a number from 0 to 100");
-                                  Time::setTimeScale(j.get<float>());
-                                  return true;
-                              }});
+    StaticRegistry::addField(
+        "Time.timeScale",
+        {[] { return nlohmann::json(Time::timeScale()); },
+         [](const nlohmann::json& j, LoadContext& ctx) {
+             if (!j.is_number() || !(j.get<double>() >= 0 && j.get<double>() <= Time::kMaxTimeScale))
+                 return ctx.fail("expected a number from 0 to 100");
+             Time::setTimeScale(j.get<float>());
+             return true;
+         }});
     StaticRegistry::readOnly("Time.time", [] { return Time::time(); });
     StaticRegistry::readOnly("Time.unscaledTime", [] { return Time::unscaledTime(); });
 }

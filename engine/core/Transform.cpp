@@ -112,7 +112,9 @@ void Transform::setPositionAndRotation(Vector3 p, Quaternion q) {
 
 void Transform::translate(Vector3 delta) { setPosition(position() + rotation() * delta); }
 void Transform::translateWorld(Vector3 delta) { setPosition(position() + delta); }
-void Transform::rotate(Vector3 eulerDegrees) { setLocalRotation(localRotation_ * Quaternion::euler(eulerDegrees)); }
+void Transform::rotate(Vector3 eulerDegrees) {
+    setLocalRotation(localRotation_ * Quaternion::euler(eulerDegrees));
+}
 
 void Transform::lookAt(Vector3 worldPoint, Vector3 worldUp) {
     Vector3 dir = worldPoint - position();

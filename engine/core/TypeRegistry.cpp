@@ -1,9 +1,9 @@
 #include "engine/core/TypeRegistry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
-#include <atomic>
 #include <unordered_map>
 #include <utility>
 

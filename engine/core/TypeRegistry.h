@@ -74,7 +74,9 @@ public:
         f.name = std::move(name);
         f.kind = FieldCodec<V>::kind;
         detail::describeAssets<V>(f);
-        f.get = [member](const Component& c) { return FieldCodec<V>::toJson(static_cast<const T&>(c).*member); };
+        f.get = [member](const Component& c) {
+            return FieldCodec<V>::toJson(static_cast<const T&>(c).*member);
+        };
         f.set = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
             return FieldCodec<V>::fromJson(static_cast<T&>(c).*member, j, ctx);
         };
@@ -90,7 +92,9 @@ public:
         f.name = std::move(name);
         f.kind = FieldCodec<V>::kind;
         detail::describeAssets<V>(f);
-        f.get = [getter](const Component& c) { return FieldCodec<V>::toJson((static_cast<const T&>(c).*getter)()); };
+        f.get = [getter](const Component& c) {
+            return FieldCodec<V>::toJson((static_cast<const T&>(c).*getter)());
+        };
         if constexpr (!std::is_same_v<S, std::nullptr_t>) {
             f.set = [setter](Component& c, const nlohmann::json& j, LoadContext& ctx) {
                 V v{};
@@ -136,9 +140,12 @@ private:
                 }
                 bool ok = true;
                 std::size_t i = 0;
-                std::apply([&](auto&... v) {
-                    ((ok = ok && FieldCodec<std::decay_t<decltype(v)>>::fromJson(v, args[i++], ctx)), ...);
-                }, values);
+                std::apply(
+                    [&](auto&... v) {
+                        ((ok = ok && FieldCodec<std::decay_t<decltype(v)>>::fromJson(v, args[i++], ctx)),
+                         ...);
+                    },
+                    values);
                 if (!ok) return nullptr;
             }
             T& t = static_cast<T&>(c);
@@ -146,7 +153,8 @@ private:
                 std::apply([&](auto&... v) { call(t, v...); }, values);
                 return nullptr;
             } else {
-                return FieldCodec<std::decay_t<R>>::toJson(std::apply([&](auto&... v) { return call(t, v...); }, values));
+                return FieldCodec<std::decay_t<R>>::toJson(
+                    std::apply([&](auto&... v) { return call(t, v...); }, values));
             }
         };
         info_.ops.push_back(std::move(o));
@@ -175,10 +183,11 @@ struct TypeRegistrar {
 // One line in a library class's .cpp file: TONVIA_COMPONENT(CubeController); defines the function
 // that its layer's type list (written by tools/dev/type_lists.py) calls once at start. Libraries
 // link only what is referenced, so nothing registers itself.
-#define TONVIA_COMPONENT(T) \
+#define TONVIA_COMPONENT(T)                                                 \
     void tonviaRegister_##T() { ::engine::TypeRegistrar<T> registrar(#T); } \
     static_assert(true)
 // In a test's or benchmark's own file, which is linked whole: registers at static initialisation.
-#define TONVIA_TEST_COMPONENT(T) static ::engine::TypeRegistrar<T> TONVIA_CONCAT(tonvia_registrar_, __LINE__)(#T)
+#define TONVIA_TEST_COMPONENT(T) \
+    static ::engine::TypeRegistrar<T> TONVIA_CONCAT(tonvia_registrar_, __LINE__)(#T)
 
 }  // namespace engine

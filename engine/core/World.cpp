@@ -249,7 +249,8 @@ void World::walk(std::size_t w, std::uint8_t idleBit, Call call) {
     walkNewFrom_ = nextFrameIndex_;
     for (walkPos_ = 0; walkPos_ < walkEnd_; ++walkPos_) {
         Component* c = list[walkPos_];
-        if (!c || !c->started_ || !c->enabled_ || c->destroyQueued_ || !c->object_->activeInHierarchy_) continue;
+        if (!c || !c->started_ || !c->enabled_ || c->destroyQueued_ || !c->object_->activeInHierarchy_)
+            continue;
         walkAt_ = c->frameIndex_;
         call(c);
         // Still in its slot means still alive; the base class's empty body says never again.
@@ -334,7 +335,8 @@ void World::flushDestroyed() {
 
 SceneObject* World::find(std::string_view name, bool includeInactive) const {
     for (auto& o : objects_)
-        if (o->name_ == name && !o->destroyQueued_ && (includeInactive || o->activeInHierarchy_)) return o.get();
+        if (o->name_ == name && !o->destroyQueued_ && (includeInactive || o->activeInHierarchy_))
+            return o.get();
     return nullptr;
 }
 

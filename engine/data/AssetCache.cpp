@@ -96,8 +96,9 @@ std::shared_ptr<Asset> AssetCache::preload(std::string_view path, std::string_vi
     return loadAs(path, kind, error, nullptr);
 }
 
-std::string AssetCache::locateIn(const std::filesystem::path& root, std::string_view path, std::string_view kind,
-                                 const Kind& k, std::string& normalized, std::string& error) {
+std::string AssetCache::locateIn(const std::filesystem::path& root, std::string_view path,
+                                 std::string_view kind, const Kind& k, std::string& normalized,
+                                 std::string& error) {
     std::string why;
     if (!ContentPath::normalize(path, normalized, why)) {
         error = why;
@@ -117,7 +118,8 @@ std::string AssetCache::locateIn(const std::filesystem::path& root, std::string_
     };
     for (auto& e : k.extensions)
         if (std::filesystem::is_regular_file(root / (base + e), ec)) return inside(base + e) ? base + e : "";
-    if (k.extensions.empty() && std::filesystem::is_regular_file(root / base, ec)) return inside(base) ? base : "";
+    if (k.extensions.empty() && std::filesystem::is_regular_file(root / base, ec))
+        return inside(base) ? base : "";
 
     std::string tried;
     for (std::size_t i = 0; i < k.extensions.size(); ++i)

@@ -83,9 +83,11 @@ private:
         bool preload = false;
     };
     // `missing` (when given) is set when no file was found for the path, or it is refused.
-    std::shared_ptr<Asset> loadAs(std::string_view path, std::string_view kind, std::string& error, bool* missing);
-    static std::string locateIn(const std::filesystem::path& root, std::string_view path, std::string_view kind,
-                                const Kind& k, std::string& normalized, std::string& error);
+    std::shared_ptr<Asset> loadAs(std::string_view path, std::string_view kind, std::string& error,
+                                  bool* missing);
+    static std::string locateIn(const std::filesystem::path& root, std::string_view path,
+                                std::string_view kind, const Kind& k, std::string& normalized,
+                                std::string& error);
 
     // Guards the tables below; never held while a loader runs.
     mutable std::mutex mutex_;

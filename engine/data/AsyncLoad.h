@@ -57,9 +57,9 @@ private:
     std::unique_ptr<SceneBuilder> builder_;
     int stage_ = 0;
     int handle_ = 0;
-    int slices_ = 0;      // activation points the build has taken so far
+    int slices_ = 0;             // activation points the build has taken so far
     bool sliceWasLong_ = false;  // the last slice used over half its time
-    bool built_ = false;  // finished or refused (buildError_)
+    bool built_ = false;         // finished or refused (buildError_)
     std::string buildError_;
 };
 

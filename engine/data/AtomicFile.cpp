@@ -1,14 +1,13 @@
 #include "engine/data/AtomicFile.h"
 
-#include <fstream>
-#include <iterator>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace engine {
 

@@ -168,8 +168,9 @@ bool ContentPath::resolve(const std::filesystem::path& root, const std::string& 
         if (real.empty()) real = "/";
         splitInto(t, todo);
     }
-    const bool inside = base == "/" || real == base ||
-                        (real.size() > base.size() && real.compare(0, base.size(), base) == 0 && real[base.size()] == '/');
+    const bool inside =
+        base == "/" || real == base ||
+        (real.size() > base.size() && real.compare(0, base.size(), base) == 0 && real[base.size()] == '/');
     if (!inside) {
         error = "path '" + normalized + "' leads outside content/ (to " + real + ")";
         return false;
@@ -192,7 +193,8 @@ std::string ContentPath::extension(std::string_view path) {
     return dot == std::string_view::npos || dot == 0 ? std::string() : std::string(last.substr(dot));
 }
 
-bool ContentPath::checkReadable(const std::filesystem::path& file, std::uintmax_t maxBytes, std::string& error) {
+bool ContentPath::checkReadable(const std::filesystem::path& file, std::uintmax_t maxBytes,
+                                std::string& error) {
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
     if (status.type() == std::filesystem::file_type::not_found) return true;
@@ -211,8 +213,8 @@ bool ContentPath::checkReadable(const std::filesystem::path& file, std::uintmax_
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
     if (ec || size > maxBytes) {
         error = ec ? "cannot be read (" + ec.message() + ")"
-                   : "is " + std::to_string(size >> 20) + " MB, more than the " + std::to_string(maxBytes >> 20) +
-                         " MB a content file may be";
+                   : "is " + std::to_string(size >> 20) + " MB, more than the " +
+                         std::to_string(maxBytes >> 20) + " MB a content file may be";
         return false;
     }
     return true;

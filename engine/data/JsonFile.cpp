@@ -1,11 +1,10 @@
 #include "engine/data/JsonFile.h"
 
-#include "engine/data/ContentPath.h"
-
 #include <fstream>
 #include <memory>
 #include <vector>
 
+#include "engine/data/ContentPath.h"
 #include "engine/data/JsonReader.h"
 
 namespace engine {

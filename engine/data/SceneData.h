@@ -62,7 +62,7 @@ struct SceneData {
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     std::unordered_map<std::string, int, IdHash, std::equal_to<>> ids;  // id -> index into objects
-    int root = -1;                             // a template's one root object
+    int root = -1;                                                      // a template's one root object
 };
 
 }  // namespace engine

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 #include <fstream>
+#include <limits>
 
 #include "engine/core/TypeInfo.h"
 #include "engine/core/TypeRegistry.h"

@@ -55,7 +55,8 @@ void collectNamed(const nlohmann::json& j, const char* kind, Named& out) {
                 collectNamed(value, kind, out);
             } else if (value.is_array()) {
                 const auto& inner = value.get_ref<const nlohmann::json::array_t&>();
-                if (std::any_of(inner.begin(), inner.end(), [](const nlohmann::json& e) { return e.is_structured(); }))
+                if (std::any_of(inner.begin(), inner.end(),
+                                [](const nlohmann::json& e) { return e.is_structured(); }))
                     collectNamed(value, kind, out);
             }
         }

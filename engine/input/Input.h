@@ -17,8 +17,8 @@ public:
         int fingerId = 0;
         Vector2 position;
         Phase phase = Phase::Began;
-        double timestamp = 0;     // platform event clock, seconds
-        bool takenByUi = false;   // began on an interactable UI element: not a tap
+        double timestamp = 0;    // platform event clock, seconds
+        bool takenByUi = false;  // began on an interactable UI element: not a tap
     };
 
     // Queries.

@@ -32,9 +32,12 @@ std::atomic<int>& minimum() {
 
 const char* logLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -59,7 +62,9 @@ void Log::write(LogLevel level, std::string_view msg) {
                 ++list.repeats;
                 return;
             }
-            if (list.repeats > 0) std::fprintf(stderr, "[%s] (the line above %d more times)\n", logLevelName(list.lastLevel), list.repeats);
+            if (list.repeats > 0)
+                std::fprintf(stderr, "[%s] (the line above %d more times)\n", logLevelName(list.lastLevel),
+                             list.repeats);
             list.repeats = 0;
             list.lastLevel = level;
             list.lastMsg = msg;

@@ -7,7 +7,7 @@ namespace engine {
 struct Keyframe {
     float time = 0;
     float value = 0;
-    float inTangent = 0;   // flat by default
+    float inTangent = 0;  // flat by default
     float outTangent = 0;
 };
 

@@ -73,9 +73,18 @@ Matrix4x4 Matrix4x4::lookTo(Vector3 eye, Vector3 forward, Vector3 up) {
     }
     // View rows: right -> +X, up -> +Y, forward -> -Z (the handedness flip).
     Matrix4x4 v;
-    v.at(0, 0) = r.x;  v.at(0, 1) = r.y;  v.at(0, 2) = r.z;  v.at(0, 3) = -Vector3::dot(r, eye);
-    v.at(1, 0) = u.x;  v.at(1, 1) = u.y;  v.at(1, 2) = u.z;  v.at(1, 3) = -Vector3::dot(u, eye);
-    v.at(2, 0) = -f.x; v.at(2, 1) = -f.y; v.at(2, 2) = -f.z; v.at(2, 3) = Vector3::dot(f, eye);
+    v.at(0, 0) = r.x;
+    v.at(0, 1) = r.y;
+    v.at(0, 2) = r.z;
+    v.at(0, 3) = -Vector3::dot(r, eye);
+    v.at(1, 0) = u.x;
+    v.at(1, 1) = u.y;
+    v.at(1, 2) = u.z;
+    v.at(1, 3) = -Vector3::dot(u, eye);
+    v.at(2, 0) = -f.x;
+    v.at(2, 1) = -f.y;
+    v.at(2, 2) = -f.z;
+    v.at(2, 3) = Vector3::dot(f, eye);
     return v;
 }
 

@@ -26,7 +26,7 @@ struct Matrix4x4 {
     Matrix4x4 operator*(const Matrix4x4& o) const;
     Vector3 multiplyPoint(Vector3 p) const;   // with perspective divide
     Vector3 multiplyVector(Vector3 v) const;  // no translation
-    Matrix4x4 inverse() const;  // all zeros if singular
+    Matrix4x4 inverse() const;                // all zeros if singular
     Matrix4x4 transpose() const;
 };
 

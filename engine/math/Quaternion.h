@@ -26,7 +26,9 @@ struct Quaternion {
     static Quaternion slerpUnclamped(Quaternion a, Quaternion b, float t);
     static Quaternion lerp(Quaternion a, Quaternion b, float t);
     static Quaternion rotateTowards(Quaternion from, Quaternion to, float maxDegrees);
-    static constexpr float dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    static constexpr float dot(Quaternion a, Quaternion b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
     // Angle in degrees between two rotations.
     static float angle(Quaternion a, Quaternion b);
 

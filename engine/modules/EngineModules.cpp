@@ -8,16 +8,16 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/CoreTypes.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/render/RenderTypes.h"
-#include "engine/ui/UiTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/data/AssetCache.h"
 #include "engine/data/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/ui/UiTypes.h"
 
 namespace engine {
 
@@ -36,15 +36,15 @@ void EngineModules::install() {
     installed = true;
     registerTypes();
     Physics::install();
-    AssetCache::instance().registerKind(
-        AudioClip::kAssetKind,
-        [](const std::filesystem::path& file, const std::string& label, std::string& error) -> std::shared_ptr<Asset> {
-            std::string why;
-            auto clip = AudioClip::loadQuietly(file.string(), why);
-            if (!clip) error = label + ": " + why;
-            return clip;
-        },
-        {".ogg", ".wav", ".flac"});
+    AssetCache::instance().registerKind(AudioClip::kAssetKind,
+                                        [](const std::filesystem::path& file, const std::string& label,
+                                           std::string& error) -> std::shared_ptr<Asset> {
+                                            std::string why;
+                                            auto clip = AudioClip::loadQuietly(file.string(), why);
+                                            if (!clip) error = label + ": " + why;
+                                            return clip;
+                                        },
+                                        {".ogg", ".wav", ".flac"});
     AssetCache::instance().setPreloaded(AudioClip::kAssetKind, true);
     auto& hooks = Engine::instance().hooks();
     hooks.beginInput = [] { Input::beginFrame(); };
@@ -91,13 +91,18 @@ void EngineModules::install() {
             if (!j.is_array() || j.size() < 3) return fallback;
             for (auto& v : j)
                 if (!v.is_number()) return fallback;
-            return Color(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f);
+            return Color(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+                         j.size() > 3 ? j[3].get<float>() : 1.0f);
         };
         if (r.contains("fog") && r["fog"].is_boolean()) RenderSettings::setFog(r["fog"].get<bool>());
-        if (r.contains("fogColor")) RenderSettings::setFogColor(color(r["fogColor"], RenderSettings::fogColor()));
-        if (r.contains("fogStart") && r["fogStart"].is_number()) RenderSettings::setFogStartDistance(r["fogStart"].get<float>());
-        if (r.contains("fogEnd") && r["fogEnd"].is_number()) RenderSettings::setFogEndDistance(r["fogEnd"].get<float>());
-        if (r.contains("ambient")) RenderSettings::setAmbientLight(color(r["ambient"], RenderSettings::ambientLight()));
+        if (r.contains("fogColor"))
+            RenderSettings::setFogColor(color(r["fogColor"], RenderSettings::fogColor()));
+        if (r.contains("fogStart") && r["fogStart"].is_number())
+            RenderSettings::setFogStartDistance(r["fogStart"].get<float>());
+        if (r.contains("fogEnd") && r["fogEnd"].is_number())
+            RenderSettings::setFogEndDistance(r["fogEnd"].get<float>());
+        if (r.contains("ambient"))
+            RenderSettings::setAmbientLight(color(r["ambient"], RenderSettings::ambientLight()));
     });
 }
 

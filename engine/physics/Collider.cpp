@@ -22,7 +22,8 @@ std::uint64_t userOf(const Collider& c) { return (std::uint64_t(c.slot()) << 32)
 }  // namespace
 
 Collider* Collider::fromUser(std::uint64_t user) {
-    return dynamic_cast<Collider*>(ObjectTable::get(std::uint32_t(user >> 32), std::uint32_t(user & 0xffffffffu)));
+    return dynamic_cast<Collider*>(
+        ObjectTable::get(std::uint32_t(user >> 32), std::uint32_t(user & 0xffffffffu)));
 }
 
 void Collider::awake() {}
@@ -55,7 +56,8 @@ void Collider::onEnable() {
     layer_ = d.layer;
     syncedVersion_ = t.version();
     if (d.hasRigidBody) Physics::noteMoving(*this);
-    if (rb && rb->collider() == this && rb->pendingVelocity_.sqrMagnitude() > 0) w.setVelocity(body_, rb->pendingVelocity_);
+    if (rb && rb->collider() == this && rb->pendingVelocity_.sqrMagnitude() > 0)
+        w.setVelocity(body_, rb->pendingVelocity_);
 }
 
 void Collider::onDisable() {

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
-#include "engine/physics/BodyId.h"
 #include "engine/math/Vector3.h"
+#include "engine/physics/BodyId.h"
 
 namespace engine {
 

@@ -89,21 +89,30 @@ void Physics::step(float dt) {
         Ref<Collider> b(Collider::fromUser(e.userB));
         if (!a || !b) continue;
         if (e.kind == ContactEvent::Kind::TriggerEnter) {
-            deliver(a->sceneObject(), [&](Component& c) { if (b) c.onTriggerEnter(*b); });
-            deliver(b->sceneObject(), [&](Component& c) { if (a) c.onTriggerEnter(*a); });
+            deliver(a->sceneObject(), [&](Component& c) {
+                if (b) c.onTriggerEnter(*b);
+            });
+            deliver(b->sceneObject(), [&](Component& c) {
+                if (a) c.onTriggerEnter(*a);
+            });
         } else {
             Collision ca{b.get(), &b->sceneObject(), e.point, e.normal, e.relativeVelocity};
-            deliver(a->sceneObject(), [&](Component& c) { if (b) c.onCollisionEnter(ca); });
+            deliver(a->sceneObject(), [&](Component& c) {
+                if (b) c.onCollisionEnter(ca);
+            });
             if (!a || !b) continue;
             Collision cb{a.get(), &a->sceneObject(), e.point, -e.normal, -e.relativeVelocity};
-            deliver(b->sceneObject(), [&](Component& c) { if (a) c.onCollisionEnter(cb); });
+            deliver(b->sceneObject(), [&](Component& c) {
+                if (a) c.onCollisionEnter(cb);
+            });
         }
     }
 }
 
-std::optional<RaycastHit> Physics::raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask,
-                                           QueryTriggerInteraction triggers) {
-    auto hit = world().raycast(origin, direction, maxDistance, mask, triggers == QueryTriggerInteraction::Collide);
+std::optional<RaycastHit> Physics::raycast(Vector3 origin, Vector3 direction, float maxDistance,
+                                           LayerMask mask, QueryTriggerInteraction triggers) {
+    auto hit =
+        world().raycast(origin, direction, maxDistance, mask, triggers == QueryTriggerInteraction::Collide);
     if (!hit) return std::nullopt;
     return RaycastHit{Collider::fromUser(hit->user), hit->point, hit->normal, hit->distance};
 }

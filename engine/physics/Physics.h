@@ -29,9 +29,9 @@ public:
     // in the world's report order (PhysicsWorld.h).
     static void step(float dt);
 
-    static std::optional<RaycastHit> raycast(Vector3 origin, Vector3 direction, float maxDistance,
-                                             LayerMask mask = LayerMask::all(),
-                                             QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+    static std::optional<RaycastHit> raycast(
+        Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask = LayerMask::all(),
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
     // A collider whose object has a rigid body: its pose is read back after each step.
     static void noteMoving(Collider& c);
     // Drops every body (engine reset).

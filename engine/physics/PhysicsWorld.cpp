@@ -33,7 +33,9 @@ void PhysicsWorld::setKinematic(BodyId id, bool isKinematic) { impl_->setKinemat
 void PhysicsWorld::setUseGravity(BodyId id, bool useGravity) { impl_->setUseGravity(id, useGravity); }
 void PhysicsWorld::setMass(BodyId id, float mass) { impl_->setMass(id, mass); }
 void PhysicsWorld::setFreezeRotation(BodyId id, bool freeze) { impl_->setFreezeRotation(id, freeze); }
-void PhysicsWorld::setFreezeRotationAxes(BodyId id, bool x, bool y, bool z) { impl_->setFreezeRotationAxes(id, x, y, z); }
+void PhysicsWorld::setFreezeRotationAxes(BodyId id, bool x, bool y, bool z) {
+    impl_->setFreezeRotationAxes(id, x, y, z);
+}
 
 Vector3 PhysicsWorld::velocity(BodyId id) const { return impl_->velocity(id); }
 void PhysicsWorld::setVelocity(BodyId id, Vector3 velocity) { impl_->setVelocity(id, velocity); }

@@ -11,7 +11,7 @@ struct RayHit {
     BodyId body;
     std::uint64_t user = 0;
     Vector3 point;
-    Vector3 normal;  // the face's outward normal
+    Vector3 normal;      // the face's outward normal
     float distance = 0;  // from the ray's origin, along its direction
 };
 

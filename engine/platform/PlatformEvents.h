@@ -67,11 +67,11 @@ struct PlatformEvents {
     bool pointerMoved = false;
     Vector2 wheel;  // summed this frame; +y scrolls away from the user
     std::vector<TouchEvent> touches;
-    std::vector<KeyCode> keysDown;  // first press only, no auto-repeat
+    std::vector<KeyCode> keysDown;      // first press only, no auto-repeat
     std::vector<double> keysDownTimes;  // event clock of each keysDown entry, when the platform gave one
     std::vector<KeyCode> keysUp;
     std::vector<ControllerButtonEvent> controllerButtons;
-    std::string textInput;  // UTF-8 typed this frame, for input fields
+    std::string textInput;                  // UTF-8 typed this frame, for input fields
     std::vector<std::string> droppedFiles;  // paths dropped on the window, in order
     bool quitRequested = false;
     bool focusLost = false;

@@ -1,11 +1,11 @@
 #include "engine/prefs/PreferenceStore.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
-#include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -107,10 +107,11 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& dir) {
                 freshError = db->lastError();
                 db.reset();
             }
-            Log::error("Preferences: " + file.string() + " was damaged (" + error + "); kept as " + aside + ", " +
-                       std::to_string(rows.size()) + " saved values recovered into a fresh store");
-            salvageNotice = "Saved progress was damaged and has been repaired: " + std::to_string(rows.size()) +
-                            " values recovered, the damaged file kept as " + aside;
+            Log::error("Preferences: " + file.string() + " was damaged (" + error + "); kept as " + aside +
+                       ", " + std::to_string(rows.size()) + " saved values recovered into a fresh store");
+            salvageNotice =
+                "Saved progress was damaged and has been repaired: " + std::to_string(rows.size()) +
+                " values recovered, the damaged file kept as " + aside;
             if (!db) error = freshError;
         }
     }
@@ -296,7 +297,8 @@ bool PreferenceStore::put(Entry entry) {
     std::lock_guard lock(mutex_);
     auto it = cache_.find(entry.key);
     // Rewriting the value already held would only cost a disk sync; a pending one stays pending.
-    if (it != cache_.end() && sameValue(it->second, entry)) return pending_.find(entry.key) == pending_.end() && !writeFailed_;
+    if (it != cache_.end() && sameValue(it->second, entry))
+        return pending_.find(entry.key) == pending_.end() && !writeFailed_;
     const std::string key = entry.key;
     if (it != cache_.end()) {
         it->second = std::move(entry);

@@ -4,10 +4,9 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldCodec.h"
 #include "engine/data/Material.h"
 #include "engine/render/MeshId.h"
-
-#include "engine/core/FieldCodec.h"
 
 namespace engine {
 

@@ -1,20 +1,19 @@
 #include "engine/ui/EventSystem.h"
 
-#include "engine/core/Time.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/PointerHandlers.h"
-#include "engine/ui/UiGroup.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiGroup.h"
 
 namespace engine {
 
@@ -362,7 +361,9 @@ std::vector<Button*> EventSystem::selectables(FocusScope& scope) {
 }
 
 Button* EventSystem::resolveFocus(FocusScope& scope, const std::vector<Button*>& buttons) {
-    auto listed = [&](Button* b) { return b && std::find(buttons.begin(), buttons.end(), b) != buttons.end(); };
+    auto listed = [&](Button* b) {
+        return b && std::find(buttons.begin(), buttons.end(), b) != buttons.end();
+    };
     if (Button* r = scope.remembered.get(); listed(r)) return r;
     if (Button* d = scope.defaultButton.get(); listed(d)) return d;
     // No default: the top-left-most, reading order.
@@ -370,7 +371,8 @@ Button* EventSystem::resolveFocus(FocusScope& scope, const std::vector<Button*>&
     for (Button* b : buttons) {
         const UiElement* e = layout_.find(b->sceneObject());
         const UiElement* be = best ? layout_.find(best->sceneObject()) : nullptr;
-        if (!be || e->screen.y + 1 < be->screen.y || (std::abs(e->screen.y - be->screen.y) <= 1 && e->screen.x < be->screen.x))
+        if (!be || e->screen.y + 1 < be->screen.y ||
+            (std::abs(e->screen.y - be->screen.y) <= 1 && e->screen.x < be->screen.x))
             best = b;
     }
     return best;

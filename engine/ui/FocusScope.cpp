@@ -12,7 +12,8 @@ namespace engine {
 TONVIA_COMPONENT(FocusScope);
 
 void FocusScope::describe(TypeBuilder<FocusScope>& t) {
-    t.field("defaultButton", &FocusScope::defaultButton).field("onBack", &FocusScope::onBack)
+    t.field("defaultButton", &FocusScope::defaultButton)
+        .field("onBack", &FocusScope::onBack)
         .field("modal", &FocusScope::modal)
         .field("focusOnMove", &FocusScope::focusOnMove)
         .field("pressDelay", &FocusScope::pressDelay)

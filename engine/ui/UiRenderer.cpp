@@ -127,7 +127,7 @@ void UiRenderer::build(const UiLayout& layout, UiDrawList& out) const {
             if (txt->outlineWidth > 0) {
                 float w = std::max(1.0f, txt->outlineWidth * e.scale);
                 constexpr float kDiag = 0.7071f;
-                const Vector2 ring[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1},
+                const Vector2 ring[] = {{1, 0},         {-1, 0},         {0, 1},          {0, -1},
                                         {kDiag, kDiag}, {-kDiag, kDiag}, {kDiag, -kDiag}, {-kDiag, -kDiag}};
                 for (Vector2 d : ring) backing(d * w, txt->outlineColor);
             }

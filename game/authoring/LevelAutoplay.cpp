@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/World.h"
-#include "engine/input/Input.h"
-#include "engine/ui/Button.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "game/authoring/LevelBeats.h"
 #include "game/level/CubeController.h"
 #include "game/level/DifficultyController.h"

@@ -14,8 +14,8 @@ public:
         int gems = 0, totalGems = 0;
         int stars = 0;
         int frames = 0;
-        int taps = 0;          // taps the difficulty in force asks for
-        float timeScale = 1;   // game speed and music pitch while the run was on
+        int taps = 0;         // taps the difficulty in force asks for
+        float timeScale = 1;  // game speed and music pitch while the run was on
         float pitch = 1;
         std::string error;  // set when the level could not be played at all
     };

@@ -5,17 +5,17 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "game/frontend/DifficultyButton.h"
 #include "game/frontend/loadLevel.h"
 #include "game/level/PracticeRun.h"
-#include "game/replay/ReplayFeed.h"
-#include "game/replay/ReplayStore.h"
-#include "engine/log/Log.h"
 #include "game/motion/Utilities.h"
 #include "game/progress/PlayerPrefKeys.h"
+#include "game/replay/ReplayFeed.h"
+#include "game/replay/ReplayStore.h"
 
 TONVIA_COMPONENT(DifficultyPopup);
 
@@ -52,7 +52,8 @@ void DifficultyPopup::UpdatePlayButtonAction() {
         PlayerPrefKeys::CUR_LEVEL_KEY, Utilities::GenerateKey(-1, selectedLevel, selectedDifficulty));
     if (watchBtn) {
         Replay best;
-        watchBtn->setActive(ReplayStore::best(Utilities::GenerateKey(-1, selectedLevel, selectedDifficulty), best));
+        watchBtn->setActive(
+            ReplayStore::best(Utilities::GenerateKey(-1, selectedLevel, selectedDifficulty), best));
     }
     if (!playBtn) return;
     playBtn->onClick.removeAllListeners();
@@ -111,7 +112,8 @@ void DifficultyPopup::onClick_PracticeFrom(int crown) {
     ReplayFeed::stop();
     PracticeRun::begin(crown);
     if (practiceChooser) practiceChooser->setActive(false);
-    if (loadLevel* m = levelManager.get()) m->onClick_LoadLevel(Utilities::ParseLevelNameToSceneName(selectedLevel));
+    if (loadLevel* m = levelManager.get())
+        m->onClick_LoadLevel(Utilities::ParseLevelNameToSceneName(selectedLevel));
 }
 
 void DifficultyPopup::onClick_ClosePractice() {
@@ -132,7 +134,8 @@ void DifficultyPopup::onClick_WatchBest() {
     UpdatePlayButtonAction();
     PracticeRun::stop();
     ReplayFeed::begin(best);
-    if (loadLevel* m = levelManager.get()) m->onClick_LoadLevel(Utilities::ParseLevelNameToSceneName(selectedLevel));
+    if (loadLevel* m = levelManager.get())
+        m->onClick_LoadLevel(Utilities::ParseLevelNameToSceneName(selectedLevel));
 }
 
 void DifficultyPopup::FocusBeside(std::int32_t step) {

@@ -35,7 +35,8 @@ void SoundSettings::start() { refresh(); }
 void SoundSettings::apply(const engine::PreferenceStore& prefs) {
     const bool mute = prefs.getInt(PlayerPrefKeys::MUTE, 0) == 1;
     auto& audio = engine::AudioEngine::instance();
-    audio.setChannelGain(engine::MixChannel::Music, mute ? 0.0f : float(stored(prefs, PlayerPrefKeys::MUSIC_VOLUME)) / 100);
+    audio.setChannelGain(engine::MixChannel::Music,
+                         mute ? 0.0f : float(stored(prefs, PlayerPrefKeys::MUSIC_VOLUME)) / 100);
     audio.setChannelGain(engine::MixChannel::Effects,
                          mute ? 0.0f : float(stored(prefs, PlayerPrefKeys::EFFECTS_VOLUME)) / 100);
 }

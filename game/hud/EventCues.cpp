@@ -63,7 +63,8 @@ void EventCues::update() {
         }
         if (cube->turnLoop != turns_ && !ended_) ++counts_.turns, cue(turnSound.get(), kTurn);
         if (gm->coinsCollected > gems_) counts_.gems += gm->coinsCollected - gems_, cue(gemSound.get(), kGem);
-        if (gm->starsCollected > crowns_) counts_.crowns += gm->starsCollected - crowns_, cue(crownSound.get(), kCrown);
+        if (gm->starsCollected > crowns_)
+            counts_.crowns += gm->starsCollected - crowns_, cue(crownSound.get(), kCrown);
         turns_ = cube->turnLoop;
         gems_ = gm->coinsCollected;
         crowns_ = gm->starsCollected;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/clock/Clock.h"
 #include "engine/core/Component.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/RoutineScheduler.h"
@@ -16,7 +17,6 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/clock/Clock.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiGroup.h"

@@ -14,17 +14,25 @@ bool StreamReader::open(const std::filesystem::path& path, Format& format, std::
     stream_ = engine::AudioStream::open(path.string(), &why, &fault);
     if (!stream_) {
         switch (fault) {
-            case engine::AudioOpenFault::Damaged: error = "is damaged (" + why + ")"; break;
-            case engine::AudioOpenFault::Unsupported: error = "uses an audio encoding this game cannot decode"; break;
-            case engine::AudioOpenFault::LyingHeader: error = "is damaged: " + why; break;
-            case engine::AudioOpenFault::NotAudio: error = "is not an audio file this game can read"; break;
+            case engine::AudioOpenFault::Damaged:
+                error = "is damaged (" + why + ")";
+                break;
+            case engine::AudioOpenFault::Unsupported:
+                error = "uses an audio encoding this game cannot decode";
+                break;
+            case engine::AudioOpenFault::LyingHeader:
+                error = "is damaged: " + why;
+                break;
+            case engine::AudioOpenFault::NotAudio:
+                error = "is not an audio file this game can read";
+                break;
         }
         return false;
     }
     const int channels = stream_->channels(), rate = stream_->frequency();
     if (channels < 1 || channels > 16 || rate < 8000 || rate > 384000) {
-        error = "has an unsupported layout (" + std::to_string(channels) + " channels at " + std::to_string(rate) +
-                " Hz)";
+        error = "has an unsupported layout (" + std::to_string(channels) + " channels at " +
+                std::to_string(rate) + " Hz)";
         stream_.reset();
         return false;
     }

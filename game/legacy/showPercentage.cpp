@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/UiGroup.h"
 #include "game/camera/camPos.h"
+#include "game/frontend/SceneLoader.h"
 #include "game/frontend/changeGraphics.h"
 #include "game/legacy/UIManager.h"
 #include "game/legacy/cube.h"
@@ -19,7 +20,6 @@
 #include "game/progress/PlayerPrefKeys.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsController.h"
-#include "game/frontend/SceneLoader.h"
 
 namespace Tonvia_Old {
 

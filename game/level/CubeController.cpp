@@ -16,6 +16,7 @@
 #include "engine/data/Template.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/modules/Primitive.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -25,9 +26,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/modules/Primitive.h"
 #include "game/camera/CameraTranistion.h"
 #include "game/camera/camPos.h"
+#include "game/frontend/AccessibilitySettings.h"
 #include "game/level/AnimationMarker.h"
 #include "game/level/CubeTriggers.h"
 #include "game/level/FinishLine.h"
@@ -35,14 +36,13 @@
 #include "game/level/LineHider.h"
 #include "game/level/MakeActive.h"
 #include "game/level/MusicStart.h"
-#include "game/frontend/AccessibilitySettings.h"
-#include "game/replay/ReplayFeed.h"
-#include "game/replay/RunRecorder.h"
 #include "game/level/fogControl.h"
 #include "game/level/jumpControl.h"
 #include "game/level/skins.h"
 #include "game/level/teleport.h"
 #include "game/motion/Utilities.h"
+#include "game/replay/ReplayFeed.h"
+#include "game/replay/RunRecorder.h"
 #include "korvex/MiscUtils.h"
 
 using engine::Log;
@@ -136,9 +136,10 @@ bool CubeController::tapped() const {
 float CubeController::tapAge(float dt) const {
     double at = -1;
     const engine::KeyCode remapped = AccessibilitySettings::tapKey();
-    for (double t : {engine::Input::tapTime(),
-                     engine::Input::keyDownTime(remapped != engine::KeyCode::None ? remapped : engine::KeyCode::UpArrow),
-                     remapped != engine::KeyCode::None ? -1.0 : engine::Input::keyDownTime(engine::KeyCode::Space)})
+    for (double t :
+         {engine::Input::tapTime(),
+          engine::Input::keyDownTime(remapped != engine::KeyCode::None ? remapped : engine::KeyCode::UpArrow),
+          remapped != engine::KeyCode::None ? -1.0 : engine::Input::keyDownTime(engine::KeyCode::Space)})
         if (t > 0 && (at < 0 || t < at)) at = t;
     const double now = engine::Input::eventClock();
     if (at <= 0 || now <= 0 || now <= at) return 0;
@@ -177,7 +178,8 @@ void CubeController::update() {
             if (ReplayFeed::active()) {
                 // A replay's taps only: each placed at its moment within this step.
                 double now = 0, pitch = 1;
-                const double ago = allowTurn && musicAtStep(dt, now, pitch) ? ReplayFeed::due(now, pitch) : -1;
+                const double ago =
+                    allowTurn && musicAtStep(dt, now, pitch) ? ReplayFeed::due(now, pitch) : -1;
                 turn = ago >= 0;
                 age = turn ? std::min(dt, float(ago * engine::Time::timeScale())) : 0;
             } else if (tapped() && allowTurn) {

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Ref.h"
@@ -36,7 +35,8 @@ struct FieldCodec<DifficultyObjects> {
         }
         if (!j.is_object()) return ctx.fail("expected {\"diffObjs\": [refs]}");
         for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.key() != "diffObjs") return ctx.fail("unknown key '" + it.key() + "'; expected \"diffObjs\"");
+            if (it.key() != "diffObjs")
+                return ctx.fail("unknown key '" + it.key() + "'; expected \"diffObjs\"");
         if (!j.contains("diffObjs") || j["diffObjs"].is_null()) {
             d.diffObjs.clear();
             return true;

@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/data/Material.h"
 #include "engine/data/SceneManager.h"
 #include "engine/log/Log.h"
 #include "engine/math/Mathf.h"
@@ -19,30 +20,29 @@
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
-#include "engine/data/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiGroup.h"
-#include "game/camera/camPos.h"
-#include "game/hud/UIController.h"
 #include "game/authoring/LevelBeats.h"
-#include "game/level/CubeController.h"
+#include "game/camera/camPos.h"
+#include "game/frontend/SceneLoader.h"
+#include "game/hud/UIController.h"
 #include "game/level/ColourVision.h"
+#include "game/level/CubeController.h"
 #include "game/level/PracticeRun.h"
-#include "game/replay/ReplayFeed.h"
-#include "game/replay/ReplayGhost.h"
-#include "game/replay/ReplayStore.h"
-#include "game/replay/RunRecorder.h"
 #include "game/level/checkpointLoop.h"
 #include "game/motion/Utilities.h"
 #include "game/progress/ItemData.h"
 #include "game/progress/PlayerPrefKeys.h"
+#include "game/replay/ReplayFeed.h"
+#include "game/replay/ReplayGhost.h"
+#include "game/replay/ReplayStore.h"
+#include "game/replay/RunRecorder.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsController.h"
-#include "game/frontend/SceneLoader.h"
 #include "korvex/MiscUtils.h"
 
 TONVIA_COMPONENT(GameManager);
@@ -312,9 +312,10 @@ void GameManager::StarTaken(engine::Ref<engine::SceneObject> collectibleObj) {
     if (collectibleObj) hideAndPlay(*collectibleObj);
     ++checkpointCount;
     // Practice may start here from now on.
-    PracticeRun::remember(engine::PreferenceStore::current().getString(PlayerPrefKeys::CUR_LEVEL_KEY, ""),
-                          startCrown_ + starsCollected,
-                          {checkpointTime, checkpointFogColor, checkpointLineSpeed, checkpointCamPos, checkpointCamRot});
+    PracticeRun::remember(
+        engine::PreferenceStore::current().getString(PlayerPrefKeys::CUR_LEVEL_KEY, ""),
+        startCrown_ + starsCollected,
+        {checkpointTime, checkpointFogColor, checkpointLineSpeed, checkpointCamPos, checkpointCamRot});
     if (starsCollected == totalStarsInLevel) {
         if (UIController* hud = uiManager())
             engine::RoutineScheduler::current().start(*this, hud->starComplete());
@@ -584,14 +585,16 @@ void GameManager::spawnGhost() {
     auto& prefs = engine::PreferenceStore::current();
     if (prefs.getInt(ReplayGhost::kSettingKey, 0) != 1) return;
     Replay best;
-    if (!ReplayStore::best(prefs.getString(PlayerPrefKeys::CUR_LEVEL_KEY, ""), best) || best.path.size() < 2) return;
+    if (!ReplayStore::best(prefs.getString(PlayerPrefKeys::CUR_LEVEL_KEY, ""), best) || best.path.size() < 2)
+        return;
     engine::SceneObject* ghost = engine::SceneObject::create("Ghost");
     ghost->setActive(false);
     auto* renderer = ghost->addComponent<engine::MeshRenderer>();
     // The line's own colour, see-through: it reads as the same cube, and not as a gem or the track.
     auto material = std::make_shared<engine::Material>();
     engine::MeshRenderer* own = player ? player->sceneObject().getComponent<engine::MeshRenderer>() : nullptr;
-    const engine::Color line = own && own->sharedMaterial() ? own->sharedMaterial()->color : engine::Color(1, 0.5f, 0.3f);
+    const engine::Color line =
+        own && own->sharedMaterial() ? own->sharedMaterial()->color : engine::Color(1, 0.5f, 0.3f);
     material->color = {line.r, line.g, line.b, 0.45f};
     renderer->setSharedMaterial(material);
     ghost->transform().setLocalScale({0.9f, 0.9f, 0.9f});

@@ -1,7 +1,5 @@
 #include "game/level/JumpEffect.h"
 
-#include "engine/prefs/PreferenceStore.h"
-#include "game/frontend/AccessibilitySettings.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -11,8 +9,10 @@
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Collider.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
+#include "game/frontend/AccessibilitySettings.h"
 
 TONVIA_COMPONENT(JumpEffect);
 

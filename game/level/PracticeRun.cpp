@@ -1,8 +1,8 @@
 #include "game/level/PracticeRun.h"
 
-#include <filesystem>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/data/AtomicFile.h"

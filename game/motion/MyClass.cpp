@@ -3,8 +3,8 @@
 #include <optional>
 #include <utility>
 
-#include "engine/core/Ref.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/RenderSettings.h"
@@ -29,8 +29,8 @@ constexpr float OpenFogEnd = 47.0f;
 constexpr float AlphaStep = 0.1f;
 constexpr float AlphaStepWait = 0.05f;
 
-Routine lerpPos3D(Ref<SceneObject> object, Vector3 startPos, Vector3 destination, float timeInterval, bool hide,
-                  std::optional<AnimationCurve> curve) {
+Routine lerpPos3D(Ref<SceneObject> object, Vector3 startPos, Vector3 destination, float timeInterval,
+                  bool hide, std::optional<AnimationCurve> curve) {
     float elapsed = 0;
     while (elapsed <= timeInterval) {
         if (!object) co_return;
@@ -58,7 +58,8 @@ Routine lerpColor(Color from, Color to, float timeInterval, bool isFog) {
     }
 }
 
-Routine lerpRotation3D(Ref<SceneObject> object, Quaternion startPos, Quaternion destination, float timeInterval) {
+Routine lerpRotation3D(Ref<SceneObject> object, Quaternion startPos, Quaternion destination,
+                       float timeInterval) {
     float elapsed = 0;
     while (elapsed <= timeInterval) {
         if (!object) co_return;
@@ -91,14 +92,14 @@ Routine rectTween(Ref<SceneObject> object, V startPos, V destination, float time
     }
 }
 
-Routine lerpPos2D(Ref<SceneObject> object, Vector2 startPos, Vector2 destination, float timeInterval, float delay,
-                  std::optional<AnimationCurve> curve) {
+Routine lerpPos2D(Ref<SceneObject> object, Vector2 startPos, Vector2 destination, float timeInterval,
+                  float delay, std::optional<AnimationCurve> curve) {
     return rectTween(object, startPos, destination, timeInterval, delay, std::move(curve),
                      [](engine::RectTransform& r, Vector2 v) { r.setAnchoredPosition(v); });
 }
 
-Routine lerpScale2D(Ref<SceneObject> object, Vector3 startPos, Vector3 destination, float timeInterval, float delay,
-                    std::optional<AnimationCurve> curve) {
+Routine lerpScale2D(Ref<SceneObject> object, Vector3 startPos, Vector3 destination, float timeInterval,
+                    float delay, std::optional<AnimationCurve> curve) {
     return rectTween(object, startPos, destination, timeInterval, delay, std::move(curve),
                      [](engine::RectTransform& r, Vector3 v) { r.setLocalScale(v); });
 }
@@ -111,7 +112,8 @@ Routine lerpObjects(std::vector<Ref<SceneObject>> objects, Vector3 destination, 
             if (!object) co_return;
             elapsed += Time::deltaTime();
             engine::Transform& t = object->transform();
-            t.setPosition(TweenMath::slerp(t.position(), destination, TweenMath::progress(elapsed, timeInterval)));
+            t.setPosition(
+                TweenMath::slerp(t.position(), destination, TweenMath::progress(elapsed, timeInterval)));
             co_await engine::nextFrame();
         }
     }
@@ -153,8 +155,8 @@ Routine hideRoutine(float hideTime) {
 
 }  // namespace
 
-Routine MyClass::LerpPos3D(SceneObject* Object, Vector3 startPos, Vector3 destination, float timeInterval, bool hide,
-                           const AnimationCurve* curve) const {
+Routine MyClass::LerpPos3D(SceneObject* Object, Vector3 startPos, Vector3 destination, float timeInterval,
+                           bool hide, const AnimationCurve* curve) const {
     return lerpPos3D(Object, startPos, destination, timeInterval, hide, TweenMath::copyCurve(curve));
 }
 
@@ -162,13 +164,13 @@ Routine MyClass::LerpColor(Color from, Color to, float timeInterval, bool isFog,
     return lerpColor(from, to, timeInterval, isFog);
 }
 
-Routine MyClass::LerpRotation3D(SceneObject* Object, Quaternion startPos, Quaternion destination, float timeInterval,
-                                const AnimationCurve* /*curve*/) const {
+Routine MyClass::LerpRotation3D(SceneObject* Object, Quaternion startPos, Quaternion destination,
+                                float timeInterval, const AnimationCurve* /*curve*/) const {
     return lerpRotation3D(Object, startPos, destination, timeInterval);
 }
 
-Routine MyClass::LerpPos2D(SceneObject* Object, Vector2 startPos, Vector2 destination, float timeInterval, float delay,
-                           const AnimationCurve* curve) const {
+Routine MyClass::LerpPos2D(SceneObject* Object, Vector2 startPos, Vector2 destination, float timeInterval,
+                           float delay, const AnimationCurve* curve) const {
     return lerpPos2D(Object, startPos, destination, timeInterval, delay, TweenMath::copyCurve(curve));
 }
 
@@ -177,15 +179,20 @@ Routine MyClass::LerpScale2D(SceneObject* Object, Vector3 startPos, Vector3 dest
     return lerpScale2D(Object, startPos, destination, timeInterval, delay, TweenMath::copyCurve(curve));
 }
 
-Routine MyClass::LerpPos3D2(SceneObject* Object, Vector3 startPos, Vector3 destination, float timeInterval) const {
+Routine MyClass::LerpPos3D2(SceneObject* Object, Vector3 startPos, Vector3 destination,
+                            float timeInterval) const {
     return Utilities::LerpPos3D2(Object, startPos, destination, timeInterval);
 }
 
-Routine MyClass::LerpObjects(std::vector<SceneObject*> Object, Vector3 destination, float timeInterval) const {
-    return lerpObjects(std::vector<Ref<SceneObject>>(Object.begin(), Object.end()), destination, timeInterval);
+Routine MyClass::LerpObjects(std::vector<SceneObject*> Object, Vector3 destination,
+                             float timeInterval) const {
+    return lerpObjects(std::vector<Ref<SceneObject>>(Object.begin(), Object.end()), destination,
+                       timeInterval);
 }
 
-Routine MyClass::LerpFloat(float first, float second, float wait) const { return lerpFloat(first, second, wait); }
+Routine MyClass::LerpFloat(float first, float second, float wait) const {
+    return lerpFloat(first, second, wait);
+}
 
 Routine MyClass::changeAlpha(engine::UiGroup* group, float first, float second, float waitTime) const {
     return changeAlphaRoutine(group, first, second, waitTime);

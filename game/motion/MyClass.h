@@ -27,8 +27,8 @@ public:
                                             const engine::AnimationCurve* curve) const;
     // Front-loaded fog colour: each step closes the fraction T / I of the remaining distance, so
     // the result depends on the frame rate. Alpha is always written as 1.
-    [[nodiscard]] engine::Routine LerpColor(engine::Color from, engine::Color to, float timeInterval, bool isFog,
-                                            engine::SceneObject* obj) const;
+    [[nodiscard]] engine::Routine LerpColor(engine::Color from, engine::Color to, float timeInterval,
+                                            bool isFog, engine::SceneObject* obj) const;
     // World rotation; `curve` is accepted and ignored.
     [[nodiscard]] engine::Routine LerpRotation3D(engine::SceneObject* Object, engine::Quaternion startPos,
                                                  engine::Quaternion destination, float timeInterval,

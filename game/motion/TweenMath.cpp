@@ -29,7 +29,8 @@ engine::Vector2 TweenMath::lerp(engine::Vector2 start, engine::Vector2 destinati
 }
 
 engine::Vector3 TweenMath::lerp(engine::Vector3 start, engine::Vector3 destination, float q) {
-    return {lerp(start.x, destination.x, q), lerp(start.y, destination.y, q), lerp(start.z, destination.z, q)};
+    return {lerp(start.x, destination.x, q), lerp(start.y, destination.y, q),
+            lerp(start.z, destination.z, q)};
 }
 
 engine::Color TweenMath::lerp(engine::Color start, engine::Color destination, float q) {

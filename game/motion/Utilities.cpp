@@ -1,7 +1,5 @@
 #include "game/motion/Utilities.h"
 
-#include "engine/core/StaticRegistry.h"
-
 #include <optional>
 #include <utility>
 
@@ -9,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/StaticRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
@@ -153,8 +152,8 @@ Routine lerpRotation3D(Ref<Transform> target, Quaternion startRot, Quaternion de
     }
 }
 
-Routine lerpScale3D(Ref<Transform> target, Vector3 startScale, Vector3 destination, float timeInterval, bool hide,
-                    std::optional<AnimationCurve> curve, std::function<void()> onComplete) {
+Routine lerpScale3D(Ref<Transform> target, Vector3 startScale, Vector3 destination, float timeInterval,
+                    bool hide, std::optional<AnimationCurve> curve, std::function<void()> onComplete) {
     float elapsed = 0;
     // Strictly below the duration: the scale tween is the one that never takes the extra step.
     while (elapsed < timeInterval) {
@@ -201,7 +200,8 @@ Routine lerpPos3D2(Ref<SceneObject> object, Vector3 startPos, Vector3 destinatio
         auto* camera = object->getComponent<CameraOffsetTarget>();
         if (!camera) co_return;
         elapsed += Time::deltaTime();
-        camera->setCameraOffset(TweenMath::slerp(startPos, destination, TweenMath::progress(elapsed, timeInterval)));
+        camera->setCameraOffset(
+            TweenMath::slerp(startPos, destination, TweenMath::progress(elapsed, timeInterval)));
         co_await engine::nextFrame();
     }
 }
@@ -213,17 +213,18 @@ void startOn(engine::Behaviour* behaviour, Routine routine) {
 
 }  // namespace
 
-Routine Utilities::LerpPos3D(Transform* Object, Vector3 startPos, Vector3 destination, float timeInterval, bool hide,
-                             const AnimationCurve* curve, bool isLocal) {
+Routine Utilities::LerpPos3D(Transform* Object, Vector3 startPos, Vector3 destination, float timeInterval,
+                             bool hide, const AnimationCurve* curve, bool isLocal) {
     return lerpPos3D(Object, startPos, destination, timeInterval, hide, TweenMath::copyCurve(curve), isLocal);
 }
 
-Routine Utilities::LerpPos3D2(SceneObject* Object, Vector3 startPos, Vector3 destination, float timeInterval) {
+Routine Utilities::LerpPos3D2(SceneObject* Object, Vector3 startPos, Vector3 destination,
+                              float timeInterval) {
     return lerpPos3D2(Object, startPos, destination, timeInterval);
 }
 
-Routine Utilities::LerpRotation3D(Transform* Object, Quaternion startRot, Quaternion destination, float timeInterval,
-                                  const AnimationCurve* curve, bool isLocal) {
+Routine Utilities::LerpRotation3D(Transform* Object, Quaternion startRot, Quaternion destination,
+                                  float timeInterval, const AnimationCurve* curve, bool isLocal) {
     return lerpRotation3D(Object, startRot, destination, timeInterval, TweenMath::copyCurve(curve), isLocal);
 }
 
@@ -241,8 +242,9 @@ Routine Utilities::LerpFog(float first, float second, float wait, bool isFogEnd)
     return lerpFog(first, second, wait, isFogEnd);
 }
 
-void Utilities::LerpPos3DCurve(engine::Behaviour* behaviour, Transform* Object, Vector3 startPos, Vector3 destination,
-                               float timeInterval, bool hide, const AnimationCurve* curve, bool isLocal) {
+void Utilities::LerpPos3DCurve(engine::Behaviour* behaviour, Transform* Object, Vector3 startPos,
+                               Vector3 destination, float timeInterval, bool hide,
+                               const AnimationCurve* curve, bool isLocal) {
     startOn(behaviour, LerpPos3D(Object, startPos, destination, timeInterval, hide, curve, isLocal));
 }
 
@@ -251,20 +253,22 @@ void Utilities::LerpPos3DSimple(engine::Behaviour* behaviour, SceneObject* Objec
     startOn(behaviour, LerpPos3D2(Object, startPos, destination, timeInterval));
 }
 
-void Utilities::LerpRot3D(engine::Behaviour* behaviour, Transform* Object, Quaternion startPos, Quaternion destination,
-                          float timeInterval, bool isLocal) {
+void Utilities::LerpRot3D(engine::Behaviour* behaviour, Transform* Object, Quaternion startPos,
+                          Quaternion destination, float timeInterval, bool isLocal) {
     startOn(behaviour, LerpRotation3D(Object, startPos, destination, timeInterval, nullptr, isLocal));
 }
 
 void Utilities::LerpRot3DCurve(engine::Behaviour* behaviour, Transform* Object, Quaternion startRot,
-                               Quaternion destination, float timeInterval, const AnimationCurve* curve, bool isLocal) {
+                               Quaternion destination, float timeInterval, const AnimationCurve* curve,
+                               bool isLocal) {
     startOn(behaviour, LerpRotation3D(Object, startRot, destination, timeInterval, curve, isLocal));
 }
 
-void Utilities::LerpScale3D(engine::Behaviour* behaviour, Transform* Object, Vector3 startScale, Vector3 destination,
-                            float timeInterval, bool hide, const AnimationCurve* curve,
+void Utilities::LerpScale3D(engine::Behaviour* behaviour, Transform* Object, Vector3 startScale,
+                            Vector3 destination, float timeInterval, bool hide, const AnimationCurve* curve,
                             std::function<void()> onComplete) {
-    startOn(behaviour, LerpScale3D(Object, startScale, destination, timeInterval, hide, curve, std::move(onComplete)));
+    startOn(behaviour,
+            LerpScale3D(Object, startScale, destination, timeInterval, hide, curve, std::move(onComplete)));
 }
 
 void Utilities::LerpColor(engine::Behaviour* behaviour, Color from, Color to, float timeInterval, bool isFog,
@@ -281,8 +285,9 @@ namespace {
 void registerUtilitiesStatics() {
     engine::StaticRegistry::op("Utilities.GenerateKey", &Utilities::GenerateKey);
     engine::StaticRegistry::op("Utilities.ParseLevelNameToSceneName", &Utilities::ParseLevelNameToSceneName);
-    engine::StaticRegistry::op("Utilities.ParseSceneNameToLevelName",
-                               +[](std::string name) { return Utilities::ParseSceneNameToLevelName(name); });
+    engine::StaticRegistry::op(
+        "Utilities.ParseSceneNameToLevelName",
+        +[](std::string name) { return Utilities::ParseSceneNameToLevelName(name); });
 }
 }  // namespace
 TONVIA_STATICS(Utilities, registerUtilitiesStatics);

@@ -40,23 +40,24 @@ public:
     // runner's object stops a tween early; the target keeps the last value written. A curve of
     // null means linear progress; curves are copied, callers need not keep them alive.
 
-    static void LerpPos3DCurve(engine::Behaviour* behaviour, engine::Transform* Object, engine::Vector3 startPos,
-                               engine::Vector3 destination, float timeInterval, bool hide,
-                               const engine::AnimationCurve* curve, bool isLocal);
+    static void LerpPos3DCurve(engine::Behaviour* behaviour, engine::Transform* Object,
+                               engine::Vector3 startPos, engine::Vector3 destination, float timeInterval,
+                               bool hide, const engine::AnimationCurve* curve, bool isLocal);
     // `Object` carries the follow camera; its offset is the property tweened.
-    static void LerpPos3DSimple(engine::Behaviour* behaviour, engine::SceneObject* Object, engine::Vector3 startPos,
-                                engine::Vector3 destination, float timeInterval);
-    static void LerpRot3D(engine::Behaviour* behaviour, engine::Transform* Object, engine::Quaternion startPos,
-                          engine::Quaternion destination, float timeInterval, bool isLocal);
-    static void LerpRot3DCurve(engine::Behaviour* behaviour, engine::Transform* Object, engine::Quaternion startRot,
-                               engine::Quaternion destination, float timeInterval,
-                               const engine::AnimationCurve* curve, bool isLocal);
-    static void LerpScale3D(engine::Behaviour* behaviour, engine::Transform* Object, engine::Vector3 startScale,
-                            engine::Vector3 destination, float timeInterval, bool hide,
-                            const engine::AnimationCurve* curve, std::function<void()> onComplete);
+    static void LerpPos3DSimple(engine::Behaviour* behaviour, engine::SceneObject* Object,
+                                engine::Vector3 startPos, engine::Vector3 destination, float timeInterval);
+    static void LerpRot3D(engine::Behaviour* behaviour, engine::Transform* Object,
+                          engine::Quaternion startPos, engine::Quaternion destination, float timeInterval,
+                          bool isLocal);
+    static void LerpRot3DCurve(engine::Behaviour* behaviour, engine::Transform* Object,
+                               engine::Quaternion startRot, engine::Quaternion destination,
+                               float timeInterval, const engine::AnimationCurve* curve, bool isLocal);
+    static void LerpScale3D(engine::Behaviour* behaviour, engine::Transform* Object,
+                            engine::Vector3 startScale, engine::Vector3 destination, float timeInterval,
+                            bool hide, const engine::AnimationCurve* curve, std::function<void()> onComplete);
     // Only the fog colour is tweened; `isFog` false writes nothing and `obj` is unused.
-    static void LerpColor(engine::Behaviour* behaviour, engine::Color from, engine::Color to, float timeInterval,
-                          bool isFog, engine::SceneObject* obj);
+    static void LerpColor(engine::Behaviour* behaviour, engine::Color from, engine::Color to,
+                          float timeInterval, bool isFog, engine::SceneObject* obj);
     // Fog end distance when `isFogEnd`, else the start distance, over `wait` seconds.
     static void LerpFog(engine::Behaviour* behaviour, float first, float second, float wait, bool isFogEnd);
 
@@ -71,15 +72,16 @@ public:
     // Camera offset by spherical interpolation of the two vectors.
     [[nodiscard]] static engine::Routine LerpPos3D2(engine::SceneObject* Object, engine::Vector3 startPos,
                                                     engine::Vector3 destination, float timeInterval);
-    [[nodiscard]] static engine::Routine LerpRotation3D(engine::Transform* Object, engine::Quaternion startRot,
+    [[nodiscard]] static engine::Routine LerpRotation3D(engine::Transform* Object,
+                                                        engine::Quaternion startRot,
                                                         engine::Quaternion destination, float timeInterval,
                                                         const engine::AnimationCurve* curve, bool isLocal);
     // Steps only while T < I, samples the curve at T / I itself; then calls `onComplete` (if
     // any) one frame after the last write and ends a frame later. A zero duration writes
     // nothing and completes inside the starting call.
     [[nodiscard]] static engine::Routine LerpScale3D(engine::Transform* Object, engine::Vector3 startScale,
-                                                     engine::Vector3 destination, float timeInterval, bool hide,
-                                                     const engine::AnimationCurve* curve,
+                                                     engine::Vector3 destination, float timeInterval,
+                                                     bool hide, const engine::AnimationCurve* curve,
                                                      std::function<void()> onComplete);
     [[nodiscard]] static engine::Routine LerpColor(engine::Color from, engine::Color to, float timeInterval,
                                                    bool isFog, engine::SceneObject* obj);

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <string_view>
 
+#include "engine/clock/Clock.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/StaticRegistry.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/clock/Clock.h"
 #include "engine/ui/Text.h"
 #include "game/progress/ItemData.h"
 #include "game/progress/PlayerPrefKeys.h"

@@ -83,8 +83,11 @@ void AnalyticsController::LogLevelPercent(const std::string& levelName, int leve
     engine::Log::info("Log Event: " + name + " | " + Sdk::kParameterValue + " | " + band);
 }
 
-void AnalyticsController::LogPracticeEnd(const std::string& levelName, int difficulty, int crown, int percent) {
-    calls.push_back({"LogPracticeEnd", {levelName, std::to_string(difficulty), std::to_string(crown), std::to_string(percent)}});
+void AnalyticsController::LogPracticeEnd(const std::string& levelName, int difficulty, int crown,
+                                         int percent) {
+    calls.push_back(
+        {"LogPracticeEnd",
+         {levelName, std::to_string(difficulty), std::to_string(crown), std::to_string(percent)}});
     const std::string value = "level=" + levelName + ";difficulty=" + std::to_string(difficulty) +
                               ";crown=" + std::to_string(crown) + ";percent=" + std::to_string(percent);
     send("practice_end", Sdk::kParameterValue, value);

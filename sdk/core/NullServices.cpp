@@ -90,8 +90,11 @@ class NullTelemetry final : public TelemetryTuner {
 public:
     TelemetryResult start(const FidelityParams&) override { return missing(); }
     void setUploadCallback(std::function<void(const std::string&)>) override {}
-    TelemetryResult setCurrentAnnotation(const Annotation&) override { return TelemetryResult::NotInitialized; }
-    TelemetryResult startLoadingGroup(const LoadingTimeMetadata&, const Annotation*, LoadingHandle&) override {
+    TelemetryResult setCurrentAnnotation(const Annotation&) override {
+        return TelemetryResult::NotInitialized;
+    }
+    TelemetryResult startLoadingGroup(const LoadingTimeMetadata&, const Annotation*,
+                                      LoadingHandle&) override {
         return TelemetryResult::NotInitialized;
     }
     TelemetryResult stopLoadingGroup(LoadingHandle) override { return TelemetryResult::NotInitialized; }
@@ -99,7 +102,9 @@ public:
                                               LoadingHandle&) override {
         return TelemetryResult::NotInitialized;
     }
-    TelemetryResult stopRecordingLoadingTime(LoadingHandle) override { return TelemetryResult::NotInitialized; }
+    TelemetryResult stopRecordingLoadingTime(LoadingHandle) override {
+        return TelemetryResult::NotInitialized;
+    }
     void recordFrame(double) override {}
     void flush() override {}
 

@@ -4,8 +4,8 @@
 
 #include "sdk/ads/AdsSdk.h"
 #include "sdk/analytics/AnalyticsSdk.h"
-#include "sdk/core/NullServices.h"
 #include "sdk/consent/ConsentSdk.h"
+#include "sdk/core/NullServices.h"
 #include "sdk/review/ReviewManager.h"
 #include "sdk/share/AndroidBridge.h"
 #include "sdk/share/ShareSheet.h"

@@ -82,7 +82,8 @@ void DesktopAnalytics::logEvent(const std::string& name, const std::string& para
     std::string why;
     if (!engine::AtomicFile::append(file, line, why) && !failed_) {
         failed_ = true;
-        engine::Log::warning("analytics: '" + file.string() + "' cannot be written (" + why + "); events are dropped");
+        engine::Log::warning("analytics: '" + file.string() + "' cannot be written (" + why +
+                             "); events are dropped");
     }
 }
 

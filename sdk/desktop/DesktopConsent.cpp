@@ -7,9 +7,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/data/AssetCache.h"
+#include "engine/data/AtomicFile.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/Template.h"
-#include "engine/data/AtomicFile.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Text.h"
 #include "sdk/desktop/ConsentFormOverlay.h"
@@ -49,7 +49,8 @@ void DesktopConsent::writeAnswer(bool granted) {
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
     std::string why;
-    if (engine::AtomicFile::write(file_, nlohmann::json{{"consent", granted ? "granted" : "denied"}}.dump() + "\n", why))
+    if (engine::AtomicFile::write(
+            file_, nlohmann::json{{"consent", granted ? "granted" : "denied"}}.dump() + "\n", why))
         return;
     // The earlier answer (if any) is still whole on disk; said once, not at every answer.
     if (writeFailed_) return;

@@ -1,13 +1,13 @@
 // tonvia-sim as a script runner: what a bad script gets back.
-#include "support/TempPath.h"
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "support/TempPath.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ SimRun runSim(const std::string& script, const std::string& args = "") {
 std::string lastLine(const std::string& s) {
     auto end = s.find_last_not_of('\n');
     auto start = s.rfind('\n', end);
-    return s.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    return s.substr(start == std::string::npos ? 0 : start + 1,
+                    end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
 }  // namespace
@@ -47,8 +48,8 @@ TEST(SimScript, BadScriptsStopWithOneErrorLineAndANonZeroExit) {
         {"{\"dance\": true}\n", "", "unknown command"},
         {"{\"get\": \"/Nowhere#Camera.fieldOfView\"}\n", "--scene TestScene", "no object at '/Nowhere'"},
         {"{\"get\": \"/Main Camera#Camera.zoom\"}\n", "--scene TestScene", "has no field 'zoom'"},
-        {"{\"until\": \"/Chime#AudioSource.isPlaying\", \"equals\": true, \"timeout\": 0.1}\n", "--scene TestScene",
-         "timeout"},
+        {"{\"until\": \"/Chime#AudioSource.isPlaying\", \"equals\": true, \"timeout\": 0.1}\n",
+         "--scene TestScene", "timeout"},
         {"{\"set\": \"/Main Camera#Camera.fieldOfView\", \"value\": \"wide\"}\n", "--scene TestScene",
          "expected a number"},
         {"{\"load\": \"NoSuchScene\"}\n", "", "NoSuchScene"},
@@ -64,8 +65,10 @@ TEST(SimScript, BadScriptsStopWithOneErrorLineAndANonZeroExit) {
 }
 
 TEST(SimScript, GoodScriptAnswersEachCommandOnOneLine) {
-    SimRun r = runSim("{\"get\": \"/Main Camera#Camera.fieldOfView\"}\n{\"call\": \"Utilities.GenerateKey\", \"args\": [1, 4, 1]}\n",
-                   "--scene TestScene");
+    SimRun r = runSim(
+        "{\"get\": \"/Main Camera#Camera.fieldOfView\"}\n{\"call\": \"Utilities.GenerateKey\", \"args\": [1, "
+        "4, 1]}\n",
+        "--scene TestScene");
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find("{\"value\":50.0}"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("{\"result\":\"PRCTCBENRML\"}"), std::string::npos) << r.out;

@@ -8,10 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/prefs/InstanceLock.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -65,8 +64,8 @@ TEST(SingleInstance, CopiesOfTonviaSimSharingAStoreLoseNoWrite) {
         for (int i = 0; i < writes; ++i)
             s << "{\"setPref\": {\"key\": \"c" << c << "k" << i << "\", \"int\": " << i << "}}\n";
         // In a subshell of its own, so that the copies run side by side.
-        cmd += "(" + std::string(TONVIA_SIM_BIN) + " --data-dir " + dir + " --script " + script + " > " + script +
-               ".out 2>&1; echo $? >> " + script + ".rc) &\n";
+        cmd += "(" + std::string(TONVIA_SIM_BIN) + " --data-dir " + dir + " --script " + script + " > " +
+               script + ".out 2>&1; echo $? >> " + script + ".rc) &\n";
     }
     cmd += "wait";
     int rc = 0;
@@ -110,10 +109,11 @@ TEST(SingleInstance, CopiesSpendingCubesAndSettingRecordsLoseNone) {
         std::ofstream s(script);
         // Each run misses another tap, so each ends at another percentage.
         for (int r = 0; r < runs; ++r)
-            s << "{\"autoplay\": \"TestShort\", \"difficulty\": 0, \"miss\": " << 2 + (c * 7 + r * 3) % 17 << "}\n";
+            s << "{\"autoplay\": \"TestShort\", \"difficulty\": 0, \"miss\": " << 2 + (c * 7 + r * 3) % 17
+              << "}\n";
         // In a subshell of its own, so that the copies run side by side.
-        cmd += "(" + std::string(TONVIA_SIM_BIN) + " --data-dir " + dir + " --script " + script + " > " + script +
-               ".out 2>&1; echo $? >> " + script + ".rc) &\n";
+        cmd += "(" + std::string(TONVIA_SIM_BIN) + " --data-dir " + dir + " --script " + script + " > " +
+               script + ".out 2>&1; echo $? >> " + script + ".rc) &\n";
     }
     cmd += "wait";
     int rc = 0;
@@ -157,8 +157,8 @@ TEST(SingleInstance, AHeadlessTonviaOnAFolderInUseExitsWithoutWriting) {
     for (const char* how : {"--headless", ""}) {
         SCOPED_TRACE(how);
         int rc = 0;
-        const std::string out = runCommand(std::string("env -u DISPLAY SDL_VIDEODRIVER=dummy ") + TONVIA_BIN + " " +
-                                               how + " --data-dir " + dir + " 2>&1",
+        const std::string out = runCommand(std::string("env -u DISPLAY SDL_VIDEODRIVER=dummy ") + TONVIA_BIN +
+                                               " " + how + " --data-dir " + dir + " 2>&1",
                                            rc);
         EXPECT_EQ(rc, 1) << out;
         EXPECT_NE(out.find("already running"), std::string::npos) << out;

@@ -1,4 +1,3 @@
-#include "support/TempPath.h"
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/backend/StbImage.h"
+#include "support/TempPath.h"
 
 namespace {
 

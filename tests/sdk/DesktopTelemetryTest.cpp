@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/log/Log.h"
@@ -191,8 +190,9 @@ TEST(TelemetryBatchCodec, BytesAndJsonStayAsTheyWere) {
     std::string json, error;
     ASSERT_TRUE(sdk::TelemetryBatchCodec::toJson(bytes, json, error)) << error;
     EXPECT_EQ(nlohmann::json::parse(json), nlohmann::json::parse(expected)) << json;
-    EXPECT_TRUE(std::all_of(json.begin(), json.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        << json;
+    EXPECT_TRUE(std::all_of(json.begin(), json.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+    })) << json;
     EXPECT_NE(json.find(R"(\u2028)"), std::string::npos) << json;
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
-
-#include <gtest/gtest.h>
 
 // A file name in the test temp folder that no other test process running at the same time uses.
 inline std::string tempPath(const std::string& name) {

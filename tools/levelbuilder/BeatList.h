@@ -76,7 +76,7 @@ public:
     };
     // A row of scenery copies on both sides of the run, for one quality variant.
     struct Scenery {
-        std::string variant = "low";  // or "high"
+        std::string variant = "low";   // or "high"
         std::string shape = "pillar";  // pillar, tree, tower, orb, crystal, block
         double spacing = 6;            // along the run, between copies
         std::array<double, 2> height = {2, 5};
@@ -118,13 +118,13 @@ public:
     Camera camera;
     Fog fog;
     std::map<std::string, std::string> materials;  // role -> asset; see LevelBuilder for the roles
-    std::array<Difficulty, 3> difficulties;         // Easy, Normal, Hard
+    std::array<Difficulty, 3> difficulties;        // Easy, Normal, Hard
     bool hasDifficulties = false;
     std::vector<Scenery> scenery;
     std::vector<Extra> extras;
-    std::string score;            // the music's score, as the beat list names it
-    std::vector<double> onsets;   // seconds of the score's audible onsets, filled by the caller
-    bool checkOnsets = false;     // every turn must then sit on one of them
+    std::string score;           // the music's score, as the beat list names it
+    std::vector<double> onsets;  // seconds of the score's audible onsets, filled by the caller
+    bool checkOnsets = false;    // every turn must then sit on one of them
 
     // Every turn: taps and turn markers, ascending.
     std::vector<double> allTurns() const;

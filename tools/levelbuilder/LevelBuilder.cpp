@@ -242,8 +242,9 @@ private:
             if (nearest > kOnsetWindow) {
                 const std::string away = nearest > 1e8 ? "the score has no onsets"
                                                        : "the nearest is " + fmt(nearest * 1000) + " ms away";
-                return fail("turn " + std::to_string(i) + " at " + beatOf(t) + " has no audible onset within " +
-                            fmt(kOnsetWindow * 1000) + " ms in " + b_.score + ": " + away);
+                return fail("turn " + std::to_string(i) + " at " + beatOf(t) +
+                            " has no audible onset within " + fmt(kOnsetWindow * 1000) + " ms in " +
+                            b_.score + ": " + away);
             }
         }
         return true;
@@ -390,7 +391,8 @@ private:
         if (b_.hasDifficulties) {
             for (int d = 0; d < 3; ++d) {
                 add("difficulty", obj(kDifficultyIds[d], kDifficultyNames[d]));
-                for (double t : b_.difficulties[std::size_t(d)].markerTurns) turnMarkers.push_back({t, kDifficultyIds[d]});
+                for (double t : b_.difficulties[std::size_t(d)].markerTurns)
+                    turnMarkers.push_back({t, kDifficultyIds[d]});
             }
         }
         for (std::size_t i = 0; i < turnMarkers.size(); ++i) {
@@ -401,8 +403,8 @@ private:
             const TrackPath::Point before = path_.atDistance(s - 1e-6);
             const XZ c =
                 before.position + before.heading * (LevelBuilder::kCubeHalf + LevelBuilder::kMarkerDepth / 2);
-            json o = placed(obj("turnMarker" + std::to_string(i), "TRN00", parent), c, 0.8,
-                            yawOf(before.heading));
+            json o =
+                placed(obj("turnMarker" + std::to_string(i), "TRN00", parent), c, 0.8, yawOf(before.heading));
             o["components"] = json::array({{{"type", "BoxCollider"},
                                             {"size", vec3(1.2, 1.6, LevelBuilder::kMarkerDepth)},
                                             {"isTrigger", true}},
@@ -482,9 +484,11 @@ private:
         const std::string id = fields[key].get<std::string>();
         bool known = std::any_of(b_.props.begin(), b_.props.end(), [&](const auto& p) { return p.id == id; });
         for (const auto& d : b_.difficulties)
-            known = known || std::any_of(d.props.begin(), d.props.end(), [&](const auto& p) { return p.id == id; });
-        known = known || std::any_of(b_.extras.begin(), b_.extras.end(),
-                                     [&](const auto& x) { return x.object["id"].template get<std::string>() == id; });
+            known = known ||
+                    std::any_of(d.props.begin(), d.props.end(), [&](const auto& p) { return p.id == id; });
+        known = known || std::any_of(b_.extras.begin(), b_.extras.end(), [&](const auto& x) {
+                    return x.object["id"].template get<std::string>() == id;
+                });
         known = known || id == "startArea" || id.rfind("section", 0) == 0 || id.rfind("scenery", 0) == 0;
         if (!known)
             return fail("marker field '" + std::string(key) + "' names '" + id + "', which is no prop");
@@ -641,8 +645,8 @@ private:
     bool clearOfSight(const Box& bx, const std::string& what) {
         const double t = blocksSight(aabbOf(bx));
         if (t >= 0)
-            return fail(what + " stands between the camera and the next " + fmt(kSightAhead) + " s of track at " +
-                        fmt(t) + " s");
+            return fail(what + " stands between the camera and the next " + fmt(kSightAhead) +
+                        " s of track at " + fmt(t) + " s");
         return true;
     }
 
@@ -729,7 +733,8 @@ private:
                 bx.along = pr.size[2];
                 bx.bottom = pr.lift;
                 bx.top = pr.lift + pr.size[1];
-                const std::string what = "prop '" + pr.id + "' copy " + std::to_string(k) + " " + at(path_.timeAt(p.s));
+                const std::string what =
+                    "prop '" + pr.id + "' copy " + std::to_string(k) + " " + at(path_.timeAt(p.s));
                 if (!clearOfTrack(bx.footprint(), what) || !clearOfSight(bx, what)) return false;
                 solid_.push_back(bx.footprint());
                 const std::string id = group ? pr.id + std::to_string(k) : pr.id;
@@ -764,11 +769,13 @@ private:
                 // Only solid things can put the cube into them.
                 bool solid = false;
                 for (const auto& comp : o.value("components", json::array()))
-                    if (comp.value("type", "") == "BoxCollider" && !comp.value("isTrigger", false)) solid = true;
+                    if (comp.value("type", "") == "BoxCollider" && !comp.value("isTrigger", false))
+                        solid = true;
                 if (solid || x.radius > 0) {
                     const double half = x.radius > 0 ? x.radius : 0.5;
                     const Rect r = Rect::around(c, half, half);
-                    if (!clearOfTrack(r, "object '" + o["id"].get<std::string>() + "' " + at(x.time))) return false;
+                    if (!clearOfTrack(r, "object '" + o["id"].get<std::string>() + "' " + at(x.time)))
+                        return false;
                     solid_.push_back(r);
                 }
             }
@@ -880,8 +887,10 @@ private:
         json o = obj("horizon", "Horizon", "scenery");
         o["position"] = vec3(c.x, kDepth, c.z);
         o["scale"] = vec3(size.x + 2 * kMargin, 0.1, size.z + 2 * kMargin);
-        o["components"] = json::array(
-            {{{"type", "MeshRenderer"}, {"mesh", "Cube"}, {"material", asset(material("horizon"))}, {"castShadows", false}}});
+        o["components"] = json::array({{{"type", "MeshRenderer"},
+                                        {"mesh", "Cube"},
+                                        {"material", asset(material("horizon"))},
+                                        {"castShadows", false}}});
         add("scenery", o);
     }
 
@@ -901,8 +910,10 @@ private:
             for (double s = -2; s < endS; s += sc.spacing, ++index) {
                 const TrackPath::Point p = path_.atDistance(std::max(0.0, s));
                 const double side = (index + e) % 2 == 0 ? -1 : 1;
-                const double h = sc.height[0] + (sc.height[1] - sc.height[0]) * scatter(index, 11 + std::uint32_t(e));
-                const double d = sc.distance[0] + (sc.distance[1] - sc.distance[0]) * scatter(index, 17 + std::uint32_t(e));
+                const double h =
+                    sc.height[0] + (sc.height[1] - sc.height[0]) * scatter(index, 11 + std::uint32_t(e));
+                const double d = sc.distance[0] +
+                                 (sc.distance[1] - sc.distance[0]) * scatter(index, 17 + std::uint32_t(e));
                 const double wdt = sc.width * (0.8 + 0.4 * scatter(index, 23));
                 const XZ c = p.position + TrackPath::rightOf(p.heading) * (side * (w_ + d + wdt / 2));
                 const Rect r = Rect::around(c, wdt / 2 + 0.2, wdt / 2 + 0.2);
@@ -913,7 +924,8 @@ private:
                 // Nothing of the scenery may hide the track ahead: the crown of a tree or the
                 // roof of a tower included.
                 const double half = wdt * 0.8;
-                const Aabb whole{{c.x - half, sc.lift - 3, c.z - half}, {c.x + half, sc.lift + h + 1.3 * wdt, c.z + half}};
+                const Aabb whole{{c.x - half, sc.lift - 3, c.z - half},
+                                 {c.x + half, sc.lift + h + 1.3 * wdt, c.z + half}};
                 if (clash || blocksSight(whole) >= 0) continue;
                 solid_.push_back(r);
                 const std::string id = "scenery" + std::to_string(e) + "_" + std::to_string(index);
@@ -936,7 +948,8 @@ private:
             part(id, parent, "Cube", c, lift + h / 2 - 3, {w, h + 6, w}, mat, yaw);
         } else if (kind == "block") {
             part(id, parent, "Cube", c, lift + h / 2, {w * 1.4, h, w * 1.4}, mat, yaw);
-            part(id + "b", parent, "Cube", c, lift + h + w * 0.35, {w * 0.7, w * 0.7, w * 0.7}, acc, yaw + 45);
+            part(id + "b", parent, "Cube", c, lift + h + w * 0.35, {w * 0.7, w * 0.7, w * 0.7}, acc,
+                 yaw + 45);
         } else if (kind == "tree") {
             part(id, parent, "Cylinder", c, lift + h * 0.3 - 1, {w * 0.3, h * 0.6 + 2, w * 0.3}, mat, 0);
             part(id + "c", parent, "Sphere", c, lift + h * 0.75, {w * 1.6, h * 0.6, w * 1.6}, acc, 0);
@@ -1253,14 +1266,13 @@ private:
         // Result panel, hidden until the run ends. The card covers where the counters go at the
         // end (up to 500 units above the centre) and holds the buttons where they land
         // (-293 +- 75); Enter / Space / South restart, Escape / East go home.
-        add("hud", ui("resultPanel", "ResultPanel", "hudCanvas", stretch(),
-                      json::array({image({0, 0, 0, 0.6}),
-                                   {{"type", "UiGroup"},
-                                    {"alpha", 0},
-                                    {"interactable", false},
-                                    {"blocksRaycasts", false}},
-                                   focusScope("restartBtn", json::array({call("gameManager", "GameManager",
-                                                                              "onClick_returnHome")}))})));
+        add("hud",
+            ui("resultPanel", "ResultPanel", "hudCanvas", stretch(),
+               json::array(
+                   {image({0, 0, 0, 0.6}),
+                    {{"type", "UiGroup"}, {"alpha", 0}, {"interactable", false}, {"blocksRaycasts", false}},
+                    focusScope("restartBtn",
+                               json::array({call("gameManager", "GameManager", "onClick_returnHome")}))})));
         add("hud", ui("resultCard", "ResultCard", "resultPanel", rect({0.5, 0.5}, {0, 20}, {1000, 980}),
                       json::array({image(panel, "rounded", 48)})));
         // One of the two headings shows, by how the run ended.
@@ -1315,11 +1327,12 @@ private:
 
         // The continue offer after a death past a crown: a popup that takes the keys while open,
         // its card below the playing counters (at 315, up to 360).
-        json cont = ui("continuePanel", "ContinuePanel", "hudCanvas", stretch(),
-                       json::array({image({0, 0, 0, 0.6}),
-                                    focusScope("continueBtn",
-                                               json::array({show("continuePanel", false),
-                                                            call("gameManager", "UIController", "endLevel")}))}));
+        json cont = ui(
+            "continuePanel", "ContinuePanel", "hudCanvas", stretch(),
+            json::array(
+                {image({0, 0, 0, 0.6}),
+                 focusScope("continueBtn", json::array({show("continuePanel", false),
+                                                        call("gameManager", "UIController", "endLevel")}))}));
         cont["active"] = false;
         add("hud", cont);
         add("hud", ui("continueCard", "ContinueCard", "continuePanel", rect({0.5, 0.5}, {0, -90}, {860, 600}),
@@ -1403,7 +1416,8 @@ private:
             dc["musicPlayer"] = objRef("music");
             // A turn the level makes itself on one difficulty shows no tap guide there: a player
             // who tapped it as well would turn twice.
-            json lists[3] = {json::array({objRef(kDifficultyIds[0])}), json::array({objRef(kDifficultyIds[1])}),
+            json lists[3] = {json::array({objRef(kDifficultyIds[0])}),
+                             json::array({objRef(kDifficultyIds[1])}),
                              json::array({objRef(kDifficultyIds[2])})};
             for (std::size_t i = 0; i < b_.turnTimes.size(); ++i) {
                 bool everywhere = true;
@@ -1510,9 +1524,9 @@ private:
     std::map<std::string, std::string> materials_;
     std::set<std::string> ids_;
     // The file reads top-down: what plays the level, then the run, then the HUD.
-    std::vector<std::string> order_ = {"camera",    "controller", "track",   "finish",     "markers",
-                                       "gems",      "crowns",     "checkpoints", "obstacles", "props",
-                                       "difficulty", "extras",    "scenery", "guides",     "hud"};
+    std::vector<std::string> order_ = {"camera",     "controller", "track",       "finish",    "markers",
+                                       "gems",       "crowns",     "checkpoints", "obstacles", "props",
+                                       "difficulty", "extras",     "scenery",     "guides",    "hud"};
     std::map<std::string, std::vector<json>> groups_;
     std::vector<Rect> ground_;
     std::vector<Rect> solid_;

@@ -12,17 +12,16 @@
 #include <string>
 
 #include "engine/data/AssetCache.h"
-#include "engine/platform/ProgramFiles.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/SceneFile.h"
+#include "engine/platform/ProgramFiles.h"
 #include "game/GameTypes.h"
+#include "game/import/TrackAnalyser.h"
+#include "game/import/TrackImporter.h"
 #include "tools/levelbuilder/BeatList.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/levelbuilder/SceneWriter.h"
 #include "tools/synth/Score.h"
-#include "game/import/TrackAnalyser.h"
-#include "game/import/TrackImporter.h"
-
 
 namespace {
 
@@ -56,7 +55,9 @@ int fromAudio(int argc, char** argv) {
             file.clear(), i = argc;
     }
     if (file.empty() || out.empty()) {
-        std::fprintf(stderr, "usage: tonvia-level-builder --from-audio FILE --beats-out OUT.beats.json [--content DIR]\n");
+        std::fprintf(
+            stderr,
+            "usage: tonvia-level-builder --from-audio FILE --beats-out OUT.beats.json [--content DIR]\n");
         return 2;
     }
     engine::AssetCache::instance().setContentRoot(content);
@@ -73,7 +74,8 @@ int fromAudio(int argc, char** argv) {
         return 1;
     }
     std::string base = out;
-    if (base.size() > 11 && base.compare(base.size() - 11, 11, ".beats.json") == 0) base.resize(base.size() - 11);
+    if (base.size() > 11 && base.compare(base.size() - 11, 11, ".beats.json") == 0)
+        base.resize(base.size() - 11);
     const std::string paths[3] = {base + ".easy.beats.json", out, base + ".hard.beats.json"};
     for (int d = 0; d < 3; ++d) {
         nlohmann::ordered_json j = lists[std::size_t(d)];
@@ -147,8 +149,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (beats->bpm > 0 && std::abs(score->tempo - beats->bpm) > 1e-9) {
-            std::fprintf(stderr, "%s: 'bpm' %g differs from the score's tempo %g\n", input.c_str(), beats->bpm,
-                         score->tempo);
+            std::fprintf(stderr, "%s: 'bpm' %g differs from the score's tempo %g\n", input.c_str(),
+                         beats->bpm, score->tempo);
             return 1;
         }
         beats->onsets = score->onsetTimes();
@@ -167,8 +169,7 @@ int main(int argc, char** argv) {
         engine::AssetCache::instance().setContentRoot(content);
         nlohmann::json built;
         if (!engine::JsonFile::parse(engine::JsonFile::dump(*scene), label, built, error) ||
-            !engine::SceneFile::parseJson(std::move(built), label,
-                                          engine::SceneFile::Kind::Scene, error)) {
+            !engine::SceneFile::parseJson(std::move(built), label, engine::SceneFile::Kind::Scene, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
@@ -186,7 +187,10 @@ int main(int argc, char** argv) {
                 beats->crowns.size());
     if (beats->hasDifficulties)
         for (int d = 0; d < 3; ++d)
-            std::printf("  %s: %g%%, %zu taps, %zu turns\n", d == 0 ? "easy" : d == 1 ? "normal" : "hard",
+            std::printf("  %s: %g%%, %zu taps, %zu turns\n",
+                        d == 0   ? "easy"
+                        : d == 1 ? "normal"
+                                 : "hard",
                         beats->difficulties[std::size_t(d)].percent, beats->tapsOn(d).size(),
                         beats->allTurns().size());
     return 0;

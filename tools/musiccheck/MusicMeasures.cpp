@@ -34,7 +34,8 @@ double MusicMeasures::sideToMidDb(const std::vector<float>& s) {
 std::vector<double> MusicMeasures::envelope(const std::vector<float>& s, int sampleRate, int points) {
     const long frames = long(s.size() / 2);
     std::vector<double> windows;
-    for (long at = 0; at < frames; at += sampleRate) windows.push_back(std::sqrt(meanSquare(s, at, at + sampleRate)));
+    for (long at = 0; at < frames; at += sampleRate)
+        windows.push_back(std::sqrt(meanSquare(s, at, at + sampleRate)));
     std::vector<double> out(std::size_t(std::max(points, 0)), 0.0);
     if (windows.empty()) return out;
     for (int k = 0; k < points; ++k) {
@@ -73,7 +74,8 @@ double MusicMeasures::onsetStrengthDb(const std::vector<float>& s, int sampleRat
     // The passage's level is the median 10 ms window of the 2 s around: the bed between the hits,
     // which a loud drop or fill next to the turn does not lift.
     std::vector<double> bed;
-    for (long from = at - sampleRate; from < at + sampleRate; from += win) bed.push_back(meanSquare(s, from, from + win));
+    for (long from = at - sampleRate; from < at + sampleRate; from += win)
+        bed.push_back(meanSquare(s, from, from + win));
     std::nth_element(bed.begin(), bed.begin() + long(bed.size() / 2), bed.end());
     return db(peak) - db(bed[bed.size() / 2]);
 }

@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
                    peakOk = t.peak <= kMaxTruePeak, onsetOk = t.onset >= kMinOnsetDb;
         ok = ok && sideOk && loudOk && peakOk && onsetOk;
         std::printf("%-10s %6.1f %-2s %6.1f %-2s %5.1f %-2s %6.1f @%5.1fs %s\n", t.scene.c_str(), t.side,
-                    mark(sideOk), t.lufs, mark(loudOk), t.peak, mark(peakOk), t.onset, t.onsetAt, mark(onsetOk));
+                    mark(sideOk), t.lufs, mark(loudOk), t.peak, mark(peakOk), t.onset, t.onsetAt,
+                    mark(onsetOk));
     }
     std::printf("goals: side >= %.0f dB, %.0f +- %.0f LUFS, true peak <= %.0f dBTP, every turn >= %.0f dB\n",
                 kMinSideDb, kTargetLufs, kLufsTolerance, kMaxTruePeak, kMinOnsetDb);

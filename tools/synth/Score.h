@@ -24,10 +24,10 @@
 // "channels": 2 the instruments' "pan" places them left to right, and their "delay" and
 // "reverb" shares feed the score's echo {"beats", "feedback"} and room {"size", "wet"}.
 // "ceiling" (dB) is the loudest the soft clip gives out; "masterLowpass" (Hz) rounds off what
-// the clip adds at the very top, which would otherwise peak between the samples. "width" scales the stereo mix's side against its mid (1 leaves it). "dynamics" is the mix's
-// level over time, [[beat, dB], ...] joined by straight lines. "accents" {"instrument",
-// "beatsFrom"} plays that instrument on every turn of the named beat list, above the dynamics,
-// so every turn is heard whatever the section around it does.
+// the clip adds at the very top, which would otherwise peak between the samples. "width" scales the stereo
+// mix's side against its mid (1 leaves it). "dynamics" is the mix's level over time, [[beat, dB], ...] joined
+// by straight lines. "accents" {"instrument", "beatsFrom"} plays that instrument on every turn of the named
+// beat list, above the dynamics, so every turn is heard whatever the section around it does.
 class Score {
 public:
     struct Note {
@@ -52,8 +52,8 @@ public:
     double reverbSize = 0.6;  // 0..1, the room's decay
     double reverbWet = 0.3;
     double width = 1;
-    double ceiling = 0;  // dB: the soft clip's output is scaled to peak here
-    double masterLowpass = 0;  // Hz, after the soft clip; 0 none
+    double ceiling = 0;                               // dB: the soft clip's output is scaled to peak here
+    double masterLowpass = 0;                         // Hz, after the soft clip; 0 none
     std::vector<std::pair<double, double>> dynamics;  // (beat, dB), ascending
     std::string accentInstrument;
     std::string accentsFrom;  // a beat list's file, beside the score

@@ -6,8 +6,8 @@
 
 #include "engine/audio/backend/SndfileCodec.h"
 #include "tools/synth/Noise.h"
-#include "tools/synth/backend/OggVorbisWriter.h"
 #include "tools/synth/Score.h"
+#include "tools/synth/backend/OggVorbisWriter.h"
 
 namespace {
 
@@ -52,8 +52,10 @@ void room(const std::vector<float>& send, std::vector<float>& left, std::vector<
             double store = 0;
         };
         Line combs[4], passes[2];
-        for (int k = 0; k < 4; ++k) combs[k].buf.assign(std::size_t((kCombs[k] + side * kSpread) * scale), 0.0f);
-        for (int k = 0; k < 2; ++k) passes[k].buf.assign(std::size_t((kPasses[k] + side * kSpread) * scale), 0.0f);
+        for (int k = 0; k < 4; ++k)
+            combs[k].buf.assign(std::size_t((kCombs[k] + side * kSpread) * scale), 0.0f);
+        for (int k = 0; k < 2; ++k)
+            passes[k].buf.assign(std::size_t((kPasses[k] + side * kSpread) * scale), 0.0f);
         for (std::size_t n = 0; n < send.size(); ++n) {
             const double in = send[n] * kInput;
             double acc = 0;
@@ -103,7 +105,8 @@ std::vector<float> renderStereo(const Score& score) {
         }
         // Equal power, scaled so a centred voice keeps its mono level on each side.
         const double angle = (in.pan + 1) * std::numbers::pi / 4;
-        const float gl = float(std::cos(angle) * std::sqrt(2.0)), gr = float(std::sin(angle) * std::sqrt(2.0));
+        const float gl = float(std::cos(angle) * std::sqrt(2.0)),
+                    gr = float(std::sin(angle) * std::sqrt(2.0));
         const float sd = float(in.delay), sr = float(in.reverb);
         for (std::size_t i = 0; i < frames; ++i) {
             const float v = voice[i];
@@ -120,13 +123,15 @@ std::vector<float> renderStereo(const Score& score) {
     std::vector<float> out(frames * 2);
     const double ceiling = std::pow(10.0, score.ceiling / 20);
     for (std::size_t i = 0; i < frames; ++i) {
-        const double mid = 0.5 * (double(left[i]) + right[i]), side = 0.5 * (double(left[i]) - right[i]) * score.width;
+        const double mid = 0.5 * (double(left[i]) + right[i]),
+                     side = 0.5 * (double(left[i]) - right[i]) * score.width;
         out[2 * i] = float(std::tanh((mid + side) * score.gain));
         out[2 * i + 1] = float(std::tanh((mid - side) * score.gain));
     }
     if (score.masterLowpass > 0) {
         // A second-order low-pass (Butterworth), one per side.
-        const double w = 2 * std::numbers::pi * std::min(score.masterLowpass, 0.45 * score.sampleRate) / score.sampleRate;
+        const double w =
+            2 * std::numbers::pi * std::min(score.masterLowpass, 0.45 * score.sampleRate) / score.sampleRate;
         const double alpha = std::sin(w) / std::sqrt(2.0), c = std::cos(w), a0 = 1 + alpha;
         const double b0 = (1 - c) / 2 / a0, b1 = (1 - c) / a0, a1 = -2 * c / a0, a2 = (1 - alpha) / a0;
         for (int ch = 0; ch < 2; ++ch) {
@@ -162,7 +167,7 @@ std::vector<float> Synthesiser::render(const Score& score) {
 bool Synthesiser::write(const std::string& path, const std::vector<float>& samples, int sampleRate,
                         std::string& error, int channels) {
     if (endsWith(path, ".wav"))
-        return engine::SndfileCodec::encode(path, samples, channels, sampleRate, engine::AudioFileFormat::Wav16,
-                                            &error);
+        return engine::SndfileCodec::encode(path, samples, channels, sampleRate,
+                                            engine::AudioFileFormat::Wav16, &error);
     return OggVorbisWriter::write(path, samples, channels, sampleRate, error);
 }

@@ -13,8 +13,9 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: tonvia-synth SCORE.json -o OUT.ogg|OUT.wav\n"
-                               "Renders a level's music from its score. The same score gives the same file.\n";
+constexpr const char* kUsage =
+    "usage: tonvia-synth SCORE.json -o OUT.ogg|OUT.wav\n"
+    "Renders a level's music from its score. The same score gives the same file.\n";
 
 int usage() {
     std::fputs(kUsage, stderr);
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
     }
     if (!score->accentsFrom.empty()) {
         // The turns of the level the music belongs to, in the score's beats.
-        const std::filesystem::path beatsPath = std::filesystem::path(input).parent_path() / score->accentsFrom;
+        const std::filesystem::path beatsPath =
+            std::filesystem::path(input).parent_path() / score->accentsFrom;
         nlohmann::json bj;
         if (!engine::JsonFile::read(beatsPath, beatsPath.string(), bj, error)) {
             std::fprintf(stderr, "%s: accents: %s\n", input.c_str(), error.c_str());
@@ -72,7 +74,8 @@ int main(int argc, char** argv) {
             }
             for (const auto& b : bj[key]) {
                 if (!b.is_number() || b.get<double>() < 0) {
-                    std::fprintf(stderr, "%s: '%s' holds a beat that is not a number >= 0\n", beatsPath.c_str(), key);
+                    std::fprintf(stderr, "%s: '%s' holds a beat that is not a number >= 0\n",
+                                 beatsPath.c_str(), key);
                     return 1;
                 }
                 beats.push_back(b.get<double>());

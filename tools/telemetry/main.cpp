@@ -5,8 +5,9 @@
 #include "tools/telemetry/TelemetryReader.h"
 
 namespace {
-constexpr const char* kUsage = "usage: tonvia-telemetry FILE\n"
-                               "Prints a telemetry batch of the game's data folder (telemetry/) as JSON.\n";
+constexpr const char* kUsage =
+    "usage: tonvia-telemetry FILE\n"
+    "Prints a telemetry batch of the game's data folder (telemetry/) as JSON.\n";
 }
 
 int main(int argc, char** argv) {

@@ -491,12 +491,19 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::open(std::string* error) {
 }
 
 std::unique_ptr<OpenAlDevice> OpenAlDevice::openLoopback(int frequency, std::string* error) {
-    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return fail(error, "OpenAL has no loopback device");
-    auto openLoop = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
+        return fail(error, "OpenAL has no loopback device");
+    auto openLoop = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     ALCdevice* device = openLoop ? openLoop(nullptr) : nullptr;
     if (!device) return fail(error, "OpenAL could not open a loopback device");
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                            ALC_FREQUENCY, frequency, 0};
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                            ALC_STEREO_SOFT,
+                            ALC_FORMAT_TYPE_SOFT,
+                            ALC_FLOAT_SOFT,
+                            ALC_FREQUENCY,
+                            frequency,
+                            0};
     ALCcontext* context = alcCreateContext(device, attrs);
     if (!context) {
         alcCloseDevice(device);
@@ -515,8 +522,7 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::make(void* deviceHandle, void* conte
     impl->context = static_cast<ALCcontext*>(contextHandle);
     impl->makeCurrent();
     impl->floatBuffers = alIsExtensionPresent("AL_EXT_FLOAT32");
-    if (alIsExtensionPresent("AL_SOFT_source_latency"))
-    {
+    if (alIsExtensionPresent("AL_SOFT_source_latency")) {
         impl->getSourcedv = reinterpret_cast<LPALGETSOURCEDVSOFT>(alGetProcAddress("alGetSourcedvSOFT"));
         impl->sourced = reinterpret_cast<LPALSOURCEDSOFT>(alGetProcAddress("alSourcedSOFT"));
     }

@@ -1,12 +1,12 @@
 #include "engine/audio/backend/SndfileCodec.h"
 
-#include "engine/audio/AudioStream.h"
-
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+
+#include "engine/audio/AudioStream.h"
 
 namespace engine {
 
@@ -44,7 +44,7 @@ std::unique_ptr<SndfileStream> SndfileStream::open(const std::string& path, std:
     if (!file) {
         if (fault) {
             const int code = sf_error(nullptr);
-            *fault = code == SF_ERR_MALFORMED_FILE        ? AudioOpenFault::Damaged
+            *fault = code == SF_ERR_MALFORMED_FILE         ? AudioOpenFault::Damaged
                      : code == SF_ERR_UNSUPPORTED_ENCODING ? AudioOpenFault::Unsupported
                                                            : AudioOpenFault::NotAudio;
         }
@@ -69,8 +69,9 @@ namespace {
 std::string tag(void* file, int which) {
     const char* s = sf_get_string(static_cast<SNDFILE*>(file), which);
     std::string out = s ? s : "";
-    out.erase(std::remove_if(out.begin(), out.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }),
-              out.end());
+    out.erase(
+        std::remove_if(out.begin(), out.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }),
+        out.end());
     if (out.size() > 120) out.resize(120);
     return out;
 }

@@ -14,8 +14,9 @@ public:
     OverlapCollector(const btCollisionObject* self, float slop, std::vector<TouchHit>& out);
 
     bool needsCollision(btBroadphaseProxy* proxy) const override;
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int part0, int index0,
-                             const btCollisionObjectWrapper* wrap1, int part1, int index1) override;
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int part0,
+                             int index0, const btCollisionObjectWrapper* wrap1, int part1,
+                             int index1) override;
 
 private:
     const btCollisionObject* self_;

@@ -9,13 +9,20 @@
 
 namespace engine {
 
-RayCollector::RayCollector(const std::vector<BodyRecord>& records, const btVector3& from, const btVector3& direction,
-                           btScalar length, LayerMask mask, bool hitTriggers, std::vector<RayHit>& out)
-    : records_(records), from_(from), direction_(direction), length_(length), mask_(mask),
-      hitTriggers_(hitTriggers), out_(out) {
+RayCollector::RayCollector(const std::vector<BodyRecord>& records, const btVector3& from,
+                           const btVector3& direction, btScalar length, LayerMask mask, bool hitTriggers,
+                           std::vector<RayHit>& out)
+    : records_(records),
+      from_(from),
+      direction_(direction),
+      length_(length),
+      mask_(mask),
+      hitTriggers_(hitTriggers),
+      out_(out) {
     // The broadphase walk reads these to clip the ray against its tree.
     for (int i = 0; i < 3; ++i) {
-        m_rayDirectionInverse[i] = direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+        m_rayDirectionInverse[i] =
+            direction[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
         m_signs[i] = m_rayDirectionInverse[i] < 0;
     }
     // The tree's bounds are as tight as the boxes; a little slack keeps a face at exactly the

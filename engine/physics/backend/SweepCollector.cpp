@@ -12,7 +12,8 @@ bool SweepCollector::needsCollision(btBroadphaseProxy* proxy) const {
     return other != self_ && BodyFlags::triggerPair(self_->getUserIndex2(), other->getUserIndex2());
 }
 
-btScalar SweepCollector::addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) {
+btScalar SweepCollector::addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                                         bool normalInWorldSpace) {
     const btCollisionObject* other = result.m_hitCollisionObject;
     btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
                                           : other->getWorldTransform().getBasis() * result.m_hitNormalLocal;

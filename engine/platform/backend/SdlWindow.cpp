@@ -354,9 +354,8 @@ void SdlWindow::stickMoved(PlatformEvents& out, int controller, int axis, int va
     // Past half way the stick reads as a d-pad press; back under a third, as its release, so a
     // stick resting near the edge does not chatter.
     constexpr int kPress = 16384, kRelease = 10923;
-    auto it = std::find_if(sticks_.begin(), sticks_.end(), [&](const StickState& s) {
-        return s.controller == controller && s.axis == axis;
-    });
+    auto it = std::find_if(sticks_.begin(), sticks_.end(),
+                           [&](const StickState& s) { return s.controller == controller && s.axis == axis; });
     if (it == sticks_.end()) {
         sticks_.push_back(StickState{controller, axis, 0});
         it = sticks_.end() - 1;
@@ -474,7 +473,8 @@ PlatformEvents SdlWindow::pollEvents() {
             }
             case SDL_CONTROLLERAXISMOTION:
                 if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
-                    stickMoved(out, e.caxis.which, e.caxis.axis, e.caxis.value, eventSeconds(e.caxis.timestamp));
+                    stickMoved(out, e.caxis.which, e.caxis.axis, e.caxis.value,
+                               eventSeconds(e.caxis.timestamp));
                 break;
             default:
                 break;

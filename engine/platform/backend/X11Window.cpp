@@ -89,7 +89,8 @@ void watchConnection(SDL_Window* window) {
     if (!x11Of(window, display, xwindow)) return;
     XSetIOErrorHandler(onIoError);
     XSetIOErrorExitHandler(display, onIoErrorExit, nullptr);
-    if (XErrorHandler previous = XSetErrorHandler(onError); previous != onError) previousErrorHandler = previous;
+    if (XErrorHandler previous = XSetErrorHandler(onError); previous != onError)
+        previousErrorHandler = previous;
 #else
     (void)window;
 #endif

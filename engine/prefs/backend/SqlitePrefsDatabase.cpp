@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
-#include <random>
-#include <thread>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <map>
+#include <random>
 #include <set>
+#include <thread>
 
 namespace engine {
 
@@ -50,7 +50,8 @@ std::unique_ptr<SqlitePrefsDatabase> SqlitePrefsDatabase::open(const std::string
                                                                bool* damaged, bool patient) {
     // Two processes creating the same fresh file race for it (journal mode, table); the loser
     // sees "locked" and tries again instead of giving up on the player's store.
-    const auto deadline = std::chrono::steady_clock::now() + (patient ? kBusyPatience : std::chrono::seconds(0));
+    const auto deadline =
+        std::chrono::steady_clock::now() + (patient ? kBusyPatience : std::chrono::seconds(0));
     for (int attempt = 0;; ++attempt) {
         bool busy = false;
         bool bad = false;
@@ -62,7 +63,8 @@ std::unique_ptr<SqlitePrefsDatabase> SqlitePrefsDatabase::open(const std::string
     }
 }
 
-std::unique_ptr<SqlitePrefsDatabase> SqlitePrefsDatabase::openReadOnly(const std::string& path, std::string& error) {
+std::unique_ptr<SqlitePrefsDatabase> SqlitePrefsDatabase::openReadOnly(const std::string& path,
+                                                                       std::string& error) {
     std::unique_ptr<SqlitePrefsDatabase> db(new SqlitePrefsDatabase());
     // In a folder we cannot write, SQLite cannot make the WAL index; with no WAL file left
     // beside the database everything is in the main file, and it may be read as immutable.
@@ -86,8 +88,8 @@ std::unique_ptr<SqlitePrefsDatabase> SqlitePrefsDatabase::openReadOnly(const std
 
 void SqlitePrefsDatabase::backOff(int attempt) {
     // Short and jittered, so two waiting copies do not keep meeting.
-    static thread_local std::minstd_rand rng(static_cast<unsigned>(
-        std::chrono::steady_clock::now().time_since_epoch().count()));
+    static thread_local std::minstd_rand rng(
+        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
     const int ms = std::min(50, 2 << std::min(attempt, 4)) + static_cast<int>(rng() % 10);
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -109,8 +111,9 @@ bool SqlitePrefsDatabase::isBusy(int code) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-std::unique_ptr<SqlitePrefsDatabase> SqlitePrefsDatabase::openOnce(const std::string& path, std::string& error,
-                                                                   bool& busy, bool& damaged) {
+std::unique_ptr<SqlitePrefsDatabase> SqlitePrefsDatabase::openOnce(const std::string& path,
+                                                                   std::string& error, bool& busy,
+                                                                   bool& damaged) {
     std::unique_ptr<SqlitePrefsDatabase> db(new SqlitePrefsDatabase());
     // The store takes its own lock, so SQLite's per-connection mutex is not needed.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -131,19 +134,21 @@ std::unique_ptr<SqlitePrefsDatabase> SqlitePrefsDatabase::openOnce(const std::st
     // just as durable, only slower, so that is not a reason to give up on the file.
     // The table is only created when missing: creating takes the write lock, which another
     // program may hold for a long time.
-    bool ok = readOnly || (db->exec("PRAGMA journal_mode=WAL") && db->exec("PRAGMA synchronous=FULL") &&
-                           (db->hasTable() ||
-                            db->exec("CREATE TABLE IF NOT EXISTS prefs ("
-                                     "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID")));
+    bool ok = readOnly ||
+              (db->exec("PRAGMA journal_mode=WAL") && db->exec("PRAGMA synchronous=FULL") &&
+               (db->hasTable() ||
+                db->exec("CREATE TABLE IF NOT EXISTS prefs ("
+                         "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID")));
     // A bad overflow or index page would otherwise surface only when that row is read, or change
     // a stored value silently; the store is small, so the whole check costs little.
     ok = ok && db->quickCheck();
     if (ok && !readOnly) {
         ok = db->prepare("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", &db->put_) &&
-             db->prepare("INSERT INTO prefs (key, kind, value) VALUES (?1, 0, ?2) ON CONFLICT (key) DO UPDATE "
-                         "SET kind = 0, value = excluded.value WHERE prefs.kind != 0 OR "
-                         "typeof(prefs.value) != 'integer' OR prefs.value < excluded.value",
-                         &db->raise_) &&
+             db->prepare(
+                 "INSERT INTO prefs (key, kind, value) VALUES (?1, 0, ?2) ON CONFLICT (key) DO UPDATE "
+                 "SET kind = 0, value = excluded.value WHERE prefs.kind != 0 OR "
+                 "typeof(prefs.value) != 'integer' OR prefs.value < excluded.value",
+                 &db->raise_) &&
              db->prepare("DELETE FROM prefs WHERE key = ?1", &db->remove_) &&
              db->prepare("DELETE FROM prefs", &db->removeAll_);
         // A table of that name with other columns is not ours to write into.
@@ -168,8 +173,8 @@ std::unique_ptr<SqlitePrefsDatabase> SqlitePrefsDatabase::openOnce(const std::st
 
 bool SqlitePrefsDatabase::hasTable() {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1, &stmt,
-                           nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1,
+                           &stmt, nullptr) != SQLITE_OK)
         return false;
     const bool found = sqlite3_step(stmt) == SQLITE_ROW;
     sqlite3_finalize(stmt);
@@ -196,15 +201,16 @@ std::vector<PreferenceStore::Entry> SqlitePrefsDatabase::salvage(const std::stri
     std::map<std::string, PreferenceStore::Entry> found;
     sqlite3* db = nullptr;
     const std::string uri = "file:" + path + "?mode=ro";
-    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) ==
-        SQLITE_OK) {
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                        nullptr) == SQLITE_OK) {
         // A file shorter than its header says is refused outright unless the schema may be
         // "written"; on a read-only connection that only lets the pages that are there be read.
         sqlite3_exec(db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
         // Keys first (a key is kept in its page, a long value may not be), then each row on its
         // own, so a row whose value sits on a lost page costs only that row.
         std::set<std::string> keys;
-        for (const char* sql : {"SELECT key FROM prefs ORDER BY key", "SELECT key FROM prefs ORDER BY key DESC"}) {
+        for (const char* sql :
+             {"SELECT key FROM prefs ORDER BY key", "SELECT key FROM prefs ORDER BY key DESC"}) {
             sqlite3_stmt* stmt = nullptr;
             if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) break;
             while (sqlite3_step(stmt) == SQLITE_ROW)
@@ -216,8 +222,8 @@ std::vector<PreferenceStore::Entry> SqlitePrefsDatabase::salvage(const std::stri
             SQLITE_OK) {
             for (const std::string& key : keys) {
                 PreferenceStore::Entry e;
-                if (bindText(row, 1, key) == SQLITE_OK && sqlite3_step(row) == SQLITE_ROW && readRow(row, e) &&
-                    sqlite3_step(row) == SQLITE_DONE)
+                if (bindText(row, 1, key) == SQLITE_OK && sqlite3_step(row) == SQLITE_ROW &&
+                    readRow(row, e) && sqlite3_step(row) == SQLITE_DONE)
                     found.emplace(e.key, std::move(e));
                 sqlite3_reset(row);
                 sqlite3_clear_bindings(row);
@@ -244,15 +250,17 @@ bool SqlitePrefsDatabase::readRow(sqlite3_stmt* stmt, PreferenceStore::Entry& e)
         case KindInt: {
             e.kind = PreferenceStore::Entry::Kind::Int;
             const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
-            if (sqlite3_column_type(stmt, 2) != SQLITE_INTEGER || v < INT32_MIN || v > INT32_MAX) return false;
+            if (sqlite3_column_type(stmt, 2) != SQLITE_INTEGER || v < INT32_MIN || v > INT32_MAX)
+                return false;
             e.i = static_cast<int>(v);
             return true;
         }
         case KindFloat:
             e.kind = PreferenceStore::Entry::Kind::Float;
             // SQLite keeps a NaN as NULL.
-            e.f = sqlite3_column_type(stmt, 2) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
-                                                               : static_cast<float>(sqlite3_column_double(stmt, 2));
+            e.f = sqlite3_column_type(stmt, 2) == SQLITE_NULL
+                      ? std::numeric_limits<float>::quiet_NaN()
+                      : static_cast<float>(sqlite3_column_double(stmt, 2));
             return true;
         case KindString:
             e.kind = PreferenceStore::Entry::Kind::String;
@@ -271,7 +279,8 @@ bool SqlitePrefsDatabase::loadAll(std::vector<PreferenceStore::Entry>& out) {
         PreferenceStore::Entry e;
         if (readRow(loadAll_, e)) {
             out.push_back(std::move(e));
-        } else if (e.kind == PreferenceStore::Entry::Kind::Int && sqlite3_column_int(loadAll_, 1) == KindInt) {
+        } else if (e.kind == PreferenceStore::Entry::Kind::Int &&
+                   sqlite3_column_int(loadAll_, 1) == KindInt) {
             skipped_.push_back(e.key);
         }
         // Rows of a newer build's kinds are left alone.
@@ -372,7 +381,8 @@ bool SqlitePrefsDatabase::prepare(const char* sql, sqlite3_stmt** stmt) {
 // store shared with another process may stay locked past the busy timeout; the write is tried
 // again until kBusyPatience has gone, and only then reported as failed.
 bool SqlitePrefsDatabase::stepDone(sqlite3_stmt* stmt) {
-    const auto deadline = std::chrono::steady_clock::now() + (patient_ ? kBusyPatience : std::chrono::seconds(0));
+    const auto deadline =
+        std::chrono::steady_clock::now() + (patient_ ? kBusyPatience : std::chrono::seconds(0));
     int rc;
     for (int attempt = 0;; ++attempt) {
         rc = sqlite3_step(stmt);

@@ -59,8 +59,8 @@ public:
 
 private:
     SqlitePrefsDatabase() = default;
-    static std::unique_ptr<SqlitePrefsDatabase> openOnce(const std::string& path, std::string& error, bool& busy,
-                                                         bool& damaged);
+    static std::unique_ptr<SqlitePrefsDatabase> openOnce(const std::string& path, std::string& error,
+                                                         bool& busy, bool& damaged);
     static bool readRow(sqlite3_stmt* stmt, PreferenceStore::Entry& e);
     bool quickCheck();
     bool hasTable();

@@ -14,11 +14,11 @@
 #include "engine/render/PixelBuffer.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/RenderStats.h"
-#include "engine/ui/UiDrawList.h"
 #include "engine/render/backend/GlShader.h"
 #include "engine/render/backend/GlTarget.h"
 #include "engine/render/backend/GlUiRenderer.h"
 #include "engine/render/backend/GlyphAtlas.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 

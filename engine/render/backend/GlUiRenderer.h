@@ -3,9 +3,9 @@
 #include <functional>
 #include <vector>
 
-#include "engine/ui/UiDrawList.h"
 #include "engine/render/backend/GlShader.h"
 #include "engine/render/backend/GlyphAtlas.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 

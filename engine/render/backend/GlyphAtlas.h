@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/render/TextMetrics.h"
-#include "engine/ui/UiDrawList.h"
 #include "engine/render/backend/FreeTypeFont.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 

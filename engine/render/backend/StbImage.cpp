@@ -29,7 +29,8 @@ bool StbImage::writePng(const std::string& path, int width, int height, const st
     // Encoded in memory, then written whole: a full disk leaves the older picture, not half a new one.
     std::string png;
     auto append = [](void* context, void* data, int size) {
-        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
     };
     if (stbi_write_png_to_func(append, &png, width, height, 4, rgba, width * 4) == 0) return false;
     std::string error;  // the caller says the file could not be written

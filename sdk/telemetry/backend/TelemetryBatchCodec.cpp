@@ -1,7 +1,6 @@
 #include "sdk/telemetry/backend/TelemetryBatchCodec.h"
 
 #include <nlohmann/json.hpp>
-
 #include <utility>
 #include <vector>
 

@@ -232,8 +232,8 @@ TEST_P(AudioClipPieces, readInAnyOrderGiveTheSamplesOfAWholeDecode) {
 
     const std::int64_t frames = clip->frameCount();
     // Backwards from the end, then a jump into the middle: pieces read out of order.
-    for (std::int64_t f : {frames - 1, frames / 2, std::int64_t(0), frames - 20000, std::int64_t(16383),
-                           std::int64_t(16384)})
+    for (std::int64_t f :
+         {frames - 1, frames / 2, std::int64_t(0), frames - 20000, std::int64_t(16383), std::int64_t(16384)})
         for (int ch = 0; ch < 2; ++ch)
             ASSERT_EQ(clip->sample(f, ch), whole->samples[size_t(f) * 2 + size_t(ch)]) << f << "/" << ch;
 
@@ -256,8 +256,8 @@ INSTANTIATE_TEST_SUITE_P(EachFormat, AudioClipPieces,
 
 TEST(AudioClip, preparedForASoundDeviceItDecodesWhole) {
     AudioTestFiles files;
-    std::string path =
-        files.write("whole.ogg", AudioTestFiles::tones({440.0}, {0.5f}, 1.5, 22050), 1, 22050, AudioFileFormat::OggVorbis);
+    std::string path = files.write("whole.ogg", AudioTestFiles::tones({440.0}, {0.5f}, 1.5, 22050), 1, 22050,
+                                   AudioFileFormat::OggVorbis);
     for (bool device : {false, true}) {
         AudioClip::setDecodeWhole(device);
         auto clip = AudioClip::load(path);

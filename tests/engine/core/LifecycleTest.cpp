@@ -58,7 +58,7 @@ TEST_F(Lifecycle, LoadedObjectsWakeAllBeforeAnyStartAndStartBeforeUpdate) {
     w.finishConstruction(*a);
     w.finishConstruction(*b);
     frame();
-    std::vector<std::string> want = {"a.awake", "a.onEnable", "b.awake",  "b.onEnable",    "a.start",
+    std::vector<std::string> want = {"a.awake", "a.onEnable", "b.awake",  "b.onEnable",   "a.start",
                                      "b.start", "a.update",   "b.update", "a.lateUpdate", "b.lateUpdate"};
     EXPECT_EQ(g_calls, want);
 }
@@ -76,7 +76,8 @@ TEST_F(Lifecycle, ObjectMadeDuringUpdateStartsNextFrameBeforeItsFirstUpdate) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "b.awake", "b.onEnable", "a.lateUpdate"}));
     g_calls.clear();
     frame();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"b.start", "a.update", "b.update", "a.lateUpdate", "b.lateUpdate"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"b.start", "a.update", "b.update", "a.lateUpdate", "b.lateUpdate"}));
 }
 
 TEST_F(Lifecycle, InactiveObjectWakesAtFirstActivationAndStartWaits) {
@@ -109,8 +110,9 @@ TEST_F(Lifecycle, DeactivatingParentDisablesChildrenAndDestroyRunsHooksAtFrameEn
     EXPECT_TRUE(rc) << "destruction waits for the end of the frame";
     frame();
     EXPECT_FALSE(rc);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.update", "c.update", "p.lateUpdate", "c.lateUpdate", "p.onDisable",
-                                                 "c.onDisable", "p.onDestroy", "c.onDestroy"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"p.update", "c.update", "p.lateUpdate", "c.lateUpdate", "p.onDisable",
+                                        "c.onDisable", "p.onDestroy", "c.onDestroy"}));
 }
 
 TEST_F(Lifecycle, OnDestroyOnlyForComponentsThatWoke) {
@@ -132,7 +134,8 @@ TEST_F(Lifecycle, DisabledBehaviourSkipsUpdateButWakes) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a.awake"}));
     r->setEnabled(true);
     frame();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.awake", "a.onEnable", "a.start", "a.update", "a.lateUpdate"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"a.awake", "a.onEnable", "a.start", "a.update", "a.lateUpdate"}));
 }
 
 TEST_F(Lifecycle, FindSeesActiveObjectsUnlessAskedAndRefsGoEmpty) {
@@ -168,7 +171,8 @@ TEST_F(Lifecycle, ParentingKeepsWorldPlacement) {
     EXPECT_NEAR(c->transform().lossyScale().x, 1, 1e-4);
     Vector3 f = c->transform().forward();
     EXPECT_NEAR(f.z, 1, 1e-4);
-    EXPECT_NEAR(c->transform().localPosition().x, -2, 1e-4) << "4 along world Z is -2 along the turned, doubled parent's X";
+    EXPECT_NEAR(c->transform().localPosition().x, -2, 1e-4)
+        << "4 along world Z is -2 along the turned, doubled parent's X";
     EXPECT_EQ(World::current().findByPath("/P/C"), c);
 }
 
@@ -402,7 +406,8 @@ TEST_F(Lifecycle, TypesThatActInOnePhaseKeepTheirPlaceAmongTheOthers) {
     for (int i = 0; i < 3; ++i) {
         g_calls.clear();
         frame();
-        std::vector<std::string> want = {"a.update", "b.update", "a.lateUpdate", "l.lateUpdate", "b.lateUpdate"};
+        std::vector<std::string> want = {"a.update", "b.update", "a.lateUpdate", "l.lateUpdate",
+                                         "b.lateUpdate"};
         if (i == 0) want.insert(want.begin(), {"a.start", "l.start", "b.start"});
         EXPECT_EQ(g_calls, want) << "frame " << i;
     }
@@ -412,7 +417,8 @@ TEST_F(Lifecycle, TypesThatActInOnePhaseKeepTheirPlaceAmongTheOthers) {
     rb->setEnabled(true);
     g_calls.clear();
     frame();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "b.update", "a.lateUpdate", "l.lateUpdate", "b.lateUpdate"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "b.update", "a.lateUpdate", "l.lateUpdate",
+                                                 "b.lateUpdate"}));
 }
 
 TEST_F(Lifecycle, AComponentRemovedAtOnceDuringAPhaseIsNotCalledAgain) {
@@ -431,8 +437,8 @@ TEST_F(Lifecycle, AComponentRemovedAtOnceDuringAPhaseIsNotCalledAgain) {
     rc->onUpdate = [&w](Recorder& self) { w.destroyNow(self.sceneObject()); };
     g_calls.clear();
     frame();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "b.onDisable", "b.onDestroy", "c.update", "c.onDisable",
-                                                 "c.onDestroy", "a.lateUpdate"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "b.onDisable", "b.onDestroy", "c.update",
+                                                 "c.onDisable", "c.onDestroy", "a.lateUpdate"}));
     g_calls.clear();
     frame();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "a.lateUpdate"}));
@@ -473,8 +479,8 @@ TEST_F(Lifecycle, AWokenComponentUpdatesInItsPlaceAsIfWalkedAllAlong) {
     reenable(t);
     g_calls.clear();
     frame();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "s.update", "b.update", "t.update", "a.lateUpdate",
-                                                 "b.lateUpdate"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "s.update", "b.update", "t.update",
+                                                 "a.lateUpdate", "b.lateUpdate"}));
     // Woken by b during the walk: s is behind it and waits a frame, t is ahead and runs now.
     rb->onUpdate = [&](Recorder& self) {
         Sleeper *first = s, *second = t;  // the closure goes on the next line
@@ -484,10 +490,12 @@ TEST_F(Lifecycle, AWokenComponentUpdatesInItsPlaceAsIfWalkedAllAlong) {
     };
     g_calls.clear();
     frame();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "b.update", "t.update", "a.lateUpdate", "b.lateUpdate"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"a.update", "b.update", "t.update", "a.lateUpdate", "b.lateUpdate"}));
     g_calls.clear();
     frame();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "s.update", "b.update", "a.lateUpdate", "b.lateUpdate"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"a.update", "s.update", "b.update", "a.lateUpdate", "b.lateUpdate"}));
     // Woken by a whose own slot is gone: t still ahead of it.
     ra->onUpdate = [&](Recorder& self) {
         Sleeper* later = t;  // this closure goes with a
@@ -497,8 +505,8 @@ TEST_F(Lifecycle, AWokenComponentUpdatesInItsPlaceAsIfWalkedAllAlong) {
     };
     g_calls.clear();
     frame();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "a.onDisable", "a.onDestroy", "b.update", "t.update",
-                                                 "b.lateUpdate"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "a.onDisable", "a.onDestroy", "b.update",
+                                                 "t.update", "b.lateUpdate"}));
 }
 
 TEST_F(Lifecycle, EmptyingTheWorldDuringAPhaseEndsTheWalk) {
@@ -508,9 +516,11 @@ TEST_F(Lifecycle, EmptyingTheWorldDuringAPhaseEndsTheWalk) {
     ra->onUpdate = [](Recorder&) { World::current().destroyAll(); };
     g_calls.clear();
     frame();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "a.onDisable", "b.onDisable", "a.onDestroy", "b.onDestroy"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.update", "a.onDisable", "b.onDisable", "a.onDestroy",
+                                                 "b.onDestroy"}));
     g_calls.clear();
     addRecorder(SceneObject::create("C"), "c");
     frame();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.awake", "c.onEnable", "c.start", "c.update", "c.lateUpdate"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"c.awake", "c.onEnable", "c.start", "c.update", "c.lateUpdate"}));
 }

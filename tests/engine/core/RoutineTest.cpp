@@ -89,7 +89,8 @@ TEST_F(Routines, StartingOnAnInactiveObjectLogsAndDoesNothing) {
     obj->setActive(false);
     bool done = false;
     EXPECT_FALSE(start(waitSeconds(0, done)));
-    EXPECT_TRUE(log.contains(LogLevel::Error, "Coroutine couldn't be started because the game object 'Runner' is inactive!"));
+    EXPECT_TRUE(log.contains(LogLevel::Error,
+                             "Coroutine couldn't be started because the game object 'Runner' is inactive!"));
 }
 
 TEST_F(Routines, StopByHandleAndWaitOnAnother) {

@@ -96,7 +96,10 @@ TEST_F(TimeTest, AMusicLockedStallIsCaughtUpAndAWallStallIsCapped) {
         std::vector<double> out;
     } cases[] = {
         {"wall: a 400 ms hitch loses its excess", false, {0.4, 0.02}, {cap, 0.02}},
-        {"music: a 400 ms hitch is caught up next frame", true, {0.4, 0.02, 0.02}, {cap, 0.02 + 0.4 - cap, 0.02}},
+        {"music: a 400 ms hitch is caught up next frame",
+         true,
+         {0.4, 0.02, 0.02},
+         {cap, 0.02 + 0.4 - cap, 0.02}},
         {"music: a 1 s hitch over three frames", true, {1.0, 0.0, 0.0, 0.0}, {cap, cap, 1.0 - 2 * cap, 0.0}},
         {"music then wall: the owed time is still paid", true, {0.5, -1}, {cap, 0.5 - cap}},
         {"music time never runs backwards", true, {-0.1, 0.02}, {0.0, 0.02}},

@@ -151,30 +151,37 @@ namespace {
 
 TEST_F(AssetCacheTest, ManyThreadsLoadingNestedAndIndependentKindsLoadEachFileOnce) {
     std::atomic<int> leaves{0}, nests{0};
-    cache().registerKind("test-leaf", [&leaves](const std::filesystem::path&, const std::string& label, std::string&) {
-        ++leaves;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        auto a = std::make_shared<FileAsset>();
-        a->file = label;
-        return a;
-    });
+    cache().registerKind("test-leaf",
+                         [&leaves](const std::filesystem::path&, const std::string& label, std::string&) {
+                             ++leaves;
+                             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                             auto a = std::make_shared<FileAsset>();
+                             a->file = label;
+                             return a;
+                         });
     cache().setIndependent("test-leaf", true);
     // Loads two leaves through the cache while it loads.
-    cache().registerKind("test-nest", [&nests](const std::filesystem::path&, const std::string& label, std::string& error) {
-        ++nests;
-        auto a = std::make_shared<FileAsset>();
-        a->file = label;
-        for (const char* leaf : {"leaf/A", "leaf/B"})
-            if (!AssetCache::instance().load(leaf, "test-leaf", error)) return std::shared_ptr<FileAsset>();
-        return a;
-    });
-    for (const char* f : {"leaf/A.json", "leaf/B.json", "leaf/C.json", "nest/X.json", "nest/Y.json"}) content_->write(f, "{}");
+    cache().registerKind(
+        "test-nest", [&nests](const std::filesystem::path&, const std::string& label, std::string& error) {
+            ++nests;
+            auto a = std::make_shared<FileAsset>();
+            a->file = label;
+            for (const char* leaf : {"leaf/A", "leaf/B"})
+                if (!AssetCache::instance().load(leaf, "test-leaf", error))
+                    return std::shared_ptr<FileAsset>();
+            return a;
+        });
+    for (const char* f : {"leaf/A.json", "leaf/B.json", "leaf/C.json", "nest/X.json", "nest/Y.json"})
+        content_->write(f, "{}");
     struct Ask {
         const char* path;
         const char* kind;
     };
-    const std::vector<Ask> asks = {{"leaf/C", "test-leaf"}, {"nest/X", "test-nest"}, {"leaf/A", "test-leaf"},
-                                   {"nest/Y", "test-nest"}, {"leaf/B", "test-leaf"}};
+    const std::vector<Ask> asks = {{"leaf/C", "test-leaf"},
+                                   {"nest/X", "test-nest"},
+                                   {"leaf/A", "test-leaf"},
+                                   {"nest/Y", "test-nest"},
+                                   {"leaf/B", "test-leaf"}};
     std::vector<std::vector<std::shared_ptr<Asset>>> got(8);
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < got.size(); ++t)

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -64,7 +63,8 @@ TEST(AssetPathParts, StemAndExtensionLookAtTheLastSegmentOnly) {
 namespace {
 
 struct LinkedContent {
-    std::filesystem::path base = std::filesystem::path(testing::TempDir()) / ("links-" + std::to_string(::getpid()));
+    std::filesystem::path base =
+        std::filesystem::path(testing::TempDir()) / ("links-" + std::to_string(::getpid()));
     std::filesystem::path content = base / "content";
     LinkedContent() {
         std::filesystem::remove_all(base);
@@ -75,7 +75,8 @@ struct LinkedContent {
         std::ofstream(content / "templates" / "Fine.json") << R"({"objects": [{"id": "fine"}]})";
         std::filesystem::create_symlink(base / "outside" / "Evil.json", content / "templates" / "Evil.json");
         std::filesystem::create_symlink(base / "outside", content / "scenes" / "out");
-        std::filesystem::create_symlink(content / "templates" / "Fine.json", content / "templates" / "Alias.json");
+        std::filesystem::create_symlink(content / "templates" / "Fine.json",
+                                        content / "templates" / "Alias.json");
         // Relative targets, one that climbs out and one that stays in, and a loop.
         std::filesystem::create_symlink("../../outside/Evil.json", content / "templates" / "Up.json");
         std::filesystem::create_symlink("../templates/Fine.json", content / "scenes" / "Rel.json");
@@ -95,21 +96,18 @@ TEST(ContentPathResolve, LinksThatLandOutsideContentAreRefused) {
         const char* path;
         bool ok;
     } cases[] = {
-        {"templates/Fine.json", true},
-        {"templates/Alias.json", true},  // a link that stays inside is fine
+        {"templates/Fine.json", true},    {"templates/Alias.json", true},  // a link that stays inside is fine
         {"templates/Missing.json", true},  // left for the caller to call missing
-        {"templates/Evil.json", false},
-        {"scenes/out/Evil.json", false},
-        {"scenes/out/Missing.json", false},
-        {"templates/Up.json", false},
-        {"scenes/Rel.json", true},
+        {"templates/Evil.json", false},   {"scenes/out/Evil.json", false}, {"scenes/out/Missing.json", false},
+        {"templates/Up.json", false},     {"scenes/Rel.json", true},
     };
     for (const auto& root : {c.content, c.base / "content-link"}) {
         engine::ContentPath::forgetRoots();
         for (const auto& k : cases) {
             std::filesystem::path real;
             std::string error;
-            EXPECT_EQ(engine::ContentPath::resolve(root, k.path, real, error), k.ok) << root << " " << k.path << " " << error;
+            EXPECT_EQ(engine::ContentPath::resolve(root, k.path, real, error), k.ok)
+                << root << " " << k.path << " " << error;
             if (!k.ok) {
                 EXPECT_NE(error.find("leads outside content/"), std::string::npos) << error;
             } else {

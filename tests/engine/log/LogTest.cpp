@@ -10,7 +10,8 @@ TEST(Log, TerminalFoldsALineSaidAgainAndAgainButSinksHearEveryOne) {
     Log::warning("done");
     std::string out = testing::internal::GetCapturedStderr();
     // An earlier test's folded count may be flushed first; what this test said comes last.
-    const std::string said = "[info] Playing cam anim\n[info] (the line above 3 more times)\n[warning] done\n";
+    const std::string said =
+        "[info] Playing cam anim\n[info] (the line above 3 more times)\n[warning] done\n";
     ASSERT_GE(out.size(), said.size()) << out;
     EXPECT_EQ(out.substr(out.size() - said.size()), said);
 

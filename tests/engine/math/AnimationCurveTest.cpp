@@ -1,8 +1,8 @@
-#include "engine/math/AnimationCurve.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "engine/math/AnimationCurve.h"
 
 namespace engine {
 namespace {

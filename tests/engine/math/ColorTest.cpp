@@ -1,6 +1,6 @@
-#include "engine/math/Color.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/math/Color.h"
 
 namespace engine {
 namespace {

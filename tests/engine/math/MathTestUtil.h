@@ -20,8 +20,9 @@ inline ::testing::AssertionResult near3(Vector3 a, Vector3 b, float eps = 1e-5f)
 // Same rotation (q and -q are equal).
 inline ::testing::AssertionResult sameRotation(Quaternion a, Quaternion b, float eps = 1e-5f) {
     if (std::fabs(std::fabs(Quaternion::dot(a, b)) - 1.0f) <= eps) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") vs ("
-                                         << b.x << ", " << b.y << ", " << b.z << ", " << b.w << ")";
+    return ::testing::AssertionFailure()
+           << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") vs (" << b.x << ", " << b.y
+           << ", " << b.z << ", " << b.w << ")";
 }
 
 }  // namespace engine::test

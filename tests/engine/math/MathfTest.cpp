@@ -1,15 +1,17 @@
-#include "engine/math/Mathf.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "engine/math/Mathf.h"
 
 namespace engine {
 namespace {
 
 TEST(MathfTest, RoundHalvesToEven) {
-    struct Case { float in, out; };
-    const Case cases[] = {{42.5f, 42}, {43.5f, 44}, {0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {-1.5f, -2},
+    struct Case {
+        float in, out;
+    };
+    const Case cases[] = {{42.5f, 42}, {43.5f, 44},      {0.5f, 0}, {1.5f, 2},   {2.5f, 2}, {-1.5f, -2},
                           {-2.5f, -2}, {0.49999997f, 0}, {2.6f, 3}, {-2.6f, -3}, {7.0f, 7}, {-0.4f, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(Mathf::round(c.in), c.out) << c.in;

@@ -1,7 +1,6 @@
-#include "engine/math/Quaternion.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/math/Quaternion.h"
 #include "tests/engine/math/MathTestUtil.h"
 
 namespace engine {
@@ -16,17 +15,26 @@ TEST(QuaternionTest, EulerConventions) {
     EXPECT_TRUE(near3(Quaternion::euler(0, 0, 90) * Vector3::right(), Vector3::up()));
     // Order: roll, then pitch, then yaw.
     Quaternion q = Quaternion::euler(30, 40, 50);
-    Quaternion composed = Quaternion::euler(0, 40, 0) * Quaternion::euler(30, 0, 0) * Quaternion::euler(0, 0, 50);
+    Quaternion composed =
+        Quaternion::euler(0, 40, 0) * Quaternion::euler(30, 0, 0) * Quaternion::euler(0, 0, 50);
     EXPECT_TRUE(sameRotation(q, composed));
     EXPECT_TRUE(sameRotation(Quaternion::euler(0, 90, 0), Quaternion::angleAxis(90, Vector3::up())));
 }
 
 TEST(QuaternionTest, EulerAnglesReadBackIn0To360) {
-    struct Case { Vector3 in, out; };
+    struct Case {
+        Vector3 in, out;
+    };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},          {{0, -90, 0}, {0, 270, 0}},     {{0, 90, 0}, {0, 90, 0}},
-        {{-30, 0, 0}, {330, 0, 0}},      {{0, 0, -45}, {0, 0, 315}},     {{10, 20, 30}, {10, 20, 30}},
-        {{-80, 190, -170}, {280, 190, 190}}, {{45, 400, 0}, {45, 40, 0}}, {{89, 10, 20}, {89, 10, 20}},
+        {{0, 0, 0}, {0, 0, 0}},
+        {{0, -90, 0}, {0, 270, 0}},
+        {{0, 90, 0}, {0, 90, 0}},
+        {{-30, 0, 0}, {330, 0, 0}},
+        {{0, 0, -45}, {0, 0, 315}},
+        {{10, 20, 30}, {10, 20, 30}},
+        {{-80, 190, -170}, {280, 190, 190}},
+        {{45, 400, 0}, {45, 40, 0}},
+        {{89, 10, 20}, {89, 10, 20}},
         {{0, 180, 0}, {0, 180, 0}},
     };
     for (const Case& c : cases) {
@@ -44,7 +52,8 @@ TEST(QuaternionTest, EulerRoundTripIncludingGimbalLock) {
         for (float y : {-170.0f, 0.0f, 33.0f, 200.0f})
             for (float r : {-120.0f, 0.0f, 75.0f}) {
                 Quaternion q = Quaternion::euler(p, y, r);
-                EXPECT_TRUE(sameRotation(Quaternion::euler(q.eulerAngles()), q, 1e-5f)) << p << " " << y << " " << r;
+                EXPECT_TRUE(sameRotation(Quaternion::euler(q.eulerAngles()), q, 1e-5f))
+                    << p << " " << y << " " << r;
             }
 }
 

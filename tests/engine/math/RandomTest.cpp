@@ -1,8 +1,8 @@
-#include "engine/math/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "engine/math/Random.h"
 
 namespace engine {
 namespace {

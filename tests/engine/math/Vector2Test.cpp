@@ -1,6 +1,6 @@
-#include "engine/math/Vector2.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/math/Vector2.h"
 
 namespace engine {
 namespace {

@@ -1,7 +1,6 @@
-#include "engine/math/Vector3.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/math/Vector3.h"
 #include "tests/engine/math/MathTestUtil.h"
 
 namespace engine {

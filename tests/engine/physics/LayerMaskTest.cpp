@@ -1,6 +1,6 @@
-#include "engine/physics/LayerMask.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/physics/LayerMask.h"
 
 namespace engine {
 namespace {

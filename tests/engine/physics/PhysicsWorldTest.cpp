@@ -1,5 +1,3 @@
-#include "engine/physics/PhysicsWorld.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 namespace {
@@ -47,7 +46,9 @@ BodyDesc ground() {
 struct Recorder {
     std::vector<ContactEvent> all;
 
-    void take(const PhysicsWorld& world) { all.insert(all.end(), world.events().begin(), world.events().end()); }
+    void take(const PhysicsWorld& world) {
+        all.insert(all.end(), world.events().begin(), world.events().end());
+    }
     int count(Kind kind, BodyId x, BodyId y) const {
         return static_cast<int>(std::count_if(all.begin(), all.end(), [&](const ContactEvent& e) {
             return e.kind == kind && ((e.a == x && e.b == y) || (e.a == y && e.b == x));
@@ -206,9 +207,11 @@ TEST(PhysicsWorldBodies, BadValuesAreRefusedWithAWarning) {
         "physics: setPose got a position or rotation that is not a number; the body stays where it is",
     };
     for (const char* msg : expected) EXPECT_TRUE(log.contains(LogLevel::Warning, msg)) << msg;
-    EXPECT_EQ(log.count(LogLevel::Warning,
-                        "physics: setPose got a position or rotation that is not a number; the body stays where it is"),
-              2);
+    EXPECT_EQ(
+        log.count(
+            LogLevel::Warning,
+            "physics: setPose got a position or rotation that is not a number; the body stays where it is"),
+        2);
 }
 
 TEST(PhysicsWorldBodies, CentreAndScaleOffsetTheBoxFromThePose) {
@@ -339,7 +342,8 @@ TEST(PhysicsWorldTriggers, StayingInsideReportsNothingMoreAndComingBackEntersAga
         int i = 0;
         loop.run(frames, [&] {
             ++i;
-            world.setPose(body, {0, 0, from + (z - from) * static_cast<float>(i) / static_cast<float>(frames)},
+            world.setPose(body,
+                          {0, 0, from + (z - from) * static_cast<float>(i) / static_cast<float>(frames)},
                           Quaternion::identity(), false);
         });
     };
@@ -378,8 +382,15 @@ TEST(PhysicsWorldTriggers, TeleportJumpsOverTriggersButEntersTheOneItLandsIn) {
 }
 
 TEST(PhysicsWorldTriggers, WhichPairsReport) {
-    enum class K { StaticSolid, StaticTrigger, DynamicSolid, DynamicTrigger, KinematicSolid, KinematicTrigger,
-                   DisabledTrigger };
+    enum class K {
+        StaticSolid,
+        StaticTrigger,
+        DynamicSolid,
+        DynamicTrigger,
+        KinematicSolid,
+        KinematicTrigger,
+        DisabledTrigger
+    };
     auto make = [](K k, Vector3 at, Vector3 size) {
         BodyDesc d = solid(at, size);
         d.isTrigger = k == K::StaticTrigger || k == K::DynamicTrigger || k == K::KinematicTrigger ||
@@ -848,7 +859,8 @@ TEST(PhysicsWorldCollisions, ACubeDrivenAlongTheGroundByItsPoseStaysOnIt) {
             float y = world.position(cube).y;
             lowest = std::min(lowest, y);
             highest = std::max(highest, y);
-            if (!world.raycast(world.position(cube), Vector3::down(), 0.6f, LayerMask::layer(8))) ++airborneFrames;
+            if (!world.raycast(world.position(cube), Vector3::down(), 0.6f, LayerMask::layer(8)))
+                ++airborneFrames;
         });
         EXPECT_GT(world.position(cube).z, 95);
         EXPECT_GT(lowest, 0.49f);
@@ -956,7 +968,7 @@ TEST(PhysicsWorldCollisions, ASleepingBoxFallsWhenTheGroundUnderItGoes) {
 TEST(PhysicsWorldRays, MasksTriggersAndTheStartInsideRule) {
     PhysicsWorld world;
     BodyId floor = world.create(ground());  // layer 8, top at 0
-    BodyDesc t = trigger({0, 2, 0});       // layer 0, spans 1.5..2.5
+    BodyDesc t = trigger({0, 2, 0});        // layer 0, spans 1.5..2.5
     BodyId volume = world.create(t);
     BodyDesc s = solid({0, 5, 0});  // spans 4.5..5.5
     s.layer = 3;
@@ -974,7 +986,14 @@ TEST(PhysicsWorldRays, MasksTriggersAndTheStartInsideRule) {
     const Case cases[] = {
         {"everything from above", {0, 10, 0}, Vector3::down(), 20, LayerMask::all(), true, block, 4.5f},
         {"ground layer only", {0, 10, 0}, Vector3::down(), 20, LayerMask::layer(8), true, floor, 10},
-        {"trigger is hit by default", {0, 10, 0}, Vector3::down(), 20, LayerMask::layers({0, 8}), true, volume, 7.5f},
+        {"trigger is hit by default",
+         {0, 10, 0},
+         Vector3::down(),
+         20,
+         LayerMask::layers({0, 8}),
+         true,
+         volume,
+         7.5f},
         {"trigger left out", {0, 10, 0}, Vector3::down(), 20, LayerMask::layers({0, 8}), false, floor, 10},
         {"empty mask", {0, 10, 0}, Vector3::down(), 20, LayerMask::none(), true, {}, 0},
         {"start inside the trigger, down", {0, 2, 0}, Vector3::down(), 20, LayerMask::all(), true, floor, 2},
@@ -1338,7 +1357,6 @@ TEST(PhysicsWorldRigidBody, AColliderGivenARigidBodyFallsAndStopsWhenItIsTakenAw
     EXPECT_NEAR(world.position(box).y, y, 1e-5f);
     EXPECT_EQ(world.velocity(box), Vector3::zero());
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // A scene's wake makes its static boxes in one run; the broadphase takes such a run at once. It

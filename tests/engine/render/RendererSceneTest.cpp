@@ -1,4 +1,3 @@
-#include "support/TempPath.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include "PixelProbe.h"
 #include "engine/log/Log.h"
 #include "engine/render/QualitySettings.h"
+#include "support/TempPath.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,3 @@
-#include "support/TempPath.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +6,7 @@
 #include "GlHarness.h"
 #include "PixelProbe.h"
 #include "engine/log/Log.h"
+#include "support/TempPath.h"
 
 namespace engine {
 namespace {

@@ -1,5 +1,3 @@
-#include "game/frontend/SoundSettings.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Text.h"
+#include "game/frontend/SoundSettings.h"
 #include "game/progress/PlayerPrefKeys.h"
 #include "support/EngineFixture.h"
 

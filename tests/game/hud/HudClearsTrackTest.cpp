@@ -56,8 +56,10 @@ TEST_P(HudClearsTrackTest, NoHudRectangleCoversTheNextTwoSecondsOfTrack) {
     const std::string scene = GetParam();
     LevelName level = LevelName::Beginning;
     for (int i = 0; i <= 4; ++i)
-        if (Utilities::ParseLevelNameToSceneName(static_cast<LevelName>(i)) == scene) level = static_cast<LevelName>(i);
-    prefs->setString(PlayerPrefKeys::CUR_LEVEL_KEY, Utilities::GenerateKey(-1, level, LevelDifficulty::Normal));
+        if (Utilities::ParseLevelNameToSceneName(static_cast<LevelName>(i)) == scene)
+            level = static_cast<LevelName>(i);
+    prefs->setString(PlayerPrefKeys::CUR_LEVEL_KEY,
+                     Utilities::GenerateKey(-1, level, LevelDifficulty::Normal));
     std::string error;
     ASSERT_TRUE(scenes.loadScene(scene, &error)) << error;
 
@@ -81,9 +83,10 @@ TEST_P(HudClearsTrackTest, NoHudRectangleCoversTheNextTwoSecondsOfTrack) {
         const engine::Transform& t = cam->transform();
         for (int s = 0; s < 2; ++s) {
             const float aspect = float(kScreens[s].w) / float(kScreens[s].h);
-            look.viewProj[s] = engine::Matrix4x4::perspective(cam->fieldOfView, aspect, cam->nearClipPlane,
-                                                              cam->farClipPlane) *
-                               engine::Matrix4x4::lookTo(t.position(), t.forward(), t.rotation() * engine::Vector3::up());
+            look.viewProj[s] =
+                engine::Matrix4x4::perspective(cam->fieldOfView, aspect, cam->nearClipPlane,
+                                               cam->farClipPlane) *
+                engine::Matrix4x4::lookTo(t.position(), t.forward(), t.rotation() * engine::Vector3::up());
             engine::UiLayout layout;
             layout.compute(kScreens[s].w, kScreens[s].h);
             for (const engine::UiElement& e : layout.elements())
@@ -118,10 +121,11 @@ TEST_P(HudClearsTrackTest, NoHudRectangleCoversTheNextTwoSecondsOfTrack) {
                 const float x = (p.x * 0.5f + 0.5f) * float(kScreens[s].w);
                 const float y = (0.5f - p.y * 0.5f) * float(kScreens[s].h);
                 for (const engine::UiRect& rc : look.rects[s]) {
-                    const bool inside = x >= rc.x && x <= rc.x + rc.width && y >= rc.y && y <= rc.y + rc.height;
-                    ASSERT_FALSE(inside) << scene << " on " << kScreens[s].w << "x" << kScreens[s].h << ": the track "
-                                         << double(k - i) * kDt << " s ahead, at (" << x << ", " << y
-                                         << ") px, lies under a HUD part at frame " << i;
+                    const bool inside =
+                        x >= rc.x && x <= rc.x + rc.width && y >= rc.y && y <= rc.y + rc.height;
+                    ASSERT_FALSE(inside) << scene << " on " << kScreens[s].w << "x" << kScreens[s].h
+                                         << ": the track " << double(k - i) * kDt << " s ahead, at (" << x
+                                         << ", " << y << ") px, lies under a HUD part at frame " << i;
                 }
                 ++checked;
             }

@@ -32,6 +32,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiGroup.h"
 #include "game/camera/camPos.h"
+#include "game/frontend/SceneLoader.h"
 #include "game/hud/UIController.h"
 #include "game/level/CubeController.h"
 #include "game/level/GameManager.h"
@@ -40,7 +41,6 @@
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsController.h"
 #include "game/services/ReviewController.h"
-#include "game/frontend/SceneLoader.h"
 #include "support/EngineFixture.h"
 
 // A level built in code: the controller and HUD on one object, the cube, the main camera with

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/clock/ManualClock.h"
 #include "engine/core/Time.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Vector2.h"
-#include "engine/clock/ManualClock.h"
 #include "game/hud/LevelSceneFixture.h"
 #include "game/progress/CubeRefillTimer.h"
 

@@ -4,8 +4,8 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Text.h"
 #include "game/hud/UIController.h"
-#include "game/progress/ItemData.h"
 #include "game/hud/buyItems.h"
+#include "game/progress/ItemData.h"
 #include "tests/game/progress/EconomyFixture.h"
 
 namespace buyItemsTest {

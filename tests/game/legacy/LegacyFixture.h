@@ -17,13 +17,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiGroup.h"
 #include "game/camera/camPos.h"
+#include "game/frontend/SceneLoader.h"
 #include "game/frontend/changeGraphics.h"
 #include "game/legacy/UIManager.h"
 #include "game/legacy/cube.h"
 #include "game/legacy/showPercentage.h"
 #include "game/level/LineFixture.h"
 #include "game/services/AdsManager.h"
-#include "game/frontend/SceneLoader.h"
 
 // An older level built in code: a wide floor, three skins' cubes at the start (Normal, Zeus,
 // Headphone), a high and a low camera, a music clip of 100 s and the legacy HUD on "GameManager".

@@ -224,7 +224,8 @@ TEST_F(PlayerLine, CrashDebrisLiesAroundTheCubeTwoFallingThrough) {
         Vector3 offset;
         bool trigger;
     };
-    const Piece expected[] = {{{0, 0, 0}, true}, {{-0.3f, 0, -0.2f}, false}, {{0, 0, 0}, true}, {{0.3f, 0, 1}, false}};
+    const Piece expected[] = {
+        {{0, 0, 0}, true}, {{-0.3f, 0, -0.2f}, false}, {{0, 0, 0}, true}, {{0.3f, 0, 1}, false}};
     std::vector<SceneObject*> pieces;
     for (auto& o : engine::World::current().objects())
         if (o.get() != cubeObj && o->getComponent<engine::RigidBody>()) pieces.push_back(o.get());

@@ -6,8 +6,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/LoadContext.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/World.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/PostProcessLayer.h"
@@ -123,9 +123,11 @@ TEST_F(LevelSettings, AnUnknownDifficultyHidesEverySetAndKeepsTheSpeed) {
 TEST_F(LevelSettings, DifficultySetsReadFromFilesRefuseStrayKeys) {
     engine::PlainContext ctx;
     DifficultyObjects d;
-    EXPECT_TRUE(engine::FieldCodec<DifficultyObjects>::fromJson(d, {{"diffObjs", nlohmann::json::array()}}, ctx));
+    EXPECT_TRUE(
+        engine::FieldCodec<DifficultyObjects>::fromJson(d, {{"diffObjs", nlohmann::json::array()}}, ctx));
     EXPECT_TRUE(engine::FieldCodec<DifficultyObjects>::fromJson(d, nlohmann::json::object(), ctx));
-    EXPECT_FALSE(engine::FieldCodec<DifficultyObjects>::fromJson(d, {{"objs", nlohmann::json::array()}}, ctx));
+    EXPECT_FALSE(
+        engine::FieldCodec<DifficultyObjects>::fromJson(d, {{"objs", nlohmann::json::array()}}, ctx));
     EXPECT_NE(ctx.error().find("objs"), std::string::npos);
 }
 

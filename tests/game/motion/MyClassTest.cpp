@@ -24,7 +24,9 @@ namespace {
 
 class MyClassTween : public TweenFixture {
 protected:
-    SceneObject* makeRect(const char* name) { return engine::World::current().createObject(name, nullptr, true); }
+    SceneObject* makeRect(const char* name) {
+        return engine::World::current().createObject(name, nullptr, true);
+    }
     MyClass tweens;
 };
 
@@ -193,9 +195,7 @@ TEST_F(MyClassTween, ObjectsCloseInOneAfterAnother) {
     EXPECT_EQ(b->transform().position(), destination);
 }
 
-TEST_F(MyClassTween, NoObjectsEndsAtOnce) {
-    EXPECT_FALSE(start(tweens.LerpObjects({}, {0, 0, 10}, 0.5f)));
-}
+TEST_F(MyClassTween, NoObjectsEndsAtOnce) { EXPECT_FALSE(start(tweens.LerpObjects({}, {0, 0, 10}, 0.5f))); }
 
 TEST_F(MyClassTween, FloatCountsTheFogDownOneStepPastTheTarget) {
     RenderSettings::setFogEndDistance(47);
@@ -231,10 +231,10 @@ TEST_F(MyClassTween, FloatTable) {
         bool endsAtOnce;
     };
     const Case cases[] = {
-        {0, 0, 300, true},    // equal: nothing written
-        {3, 0, -1, false},    // down, one step past
+        {0, 0, 300, true},  // equal: nothing written
+        {3, 0, -1, false},  // down, one step past
         {2.5f, 0, -0.5f, false},
-        {0, 2, 3, false},     // up, mirrored
+        {0, 2, 3, false},  // up, mirrored
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + " -> " + std::to_string(c.second));

@@ -72,20 +72,24 @@ public:
 inline ::testing::AssertionResult near3(engine::Vector3 a, engine::Vector3 b, float eps = 1e-4f) {
     if (std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
+                                         << ", " << b.y << ", " << b.z << ")";
 }
 
-inline ::testing::AssertionResult sameRotation(engine::Quaternion a, engine::Quaternion b, float eps = 1e-4f) {
-    if (std::fabs(std::fabs(engine::Quaternion::dot(a, b)) - 1.0f) <= eps) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") vs ("
-                                         << b.x << ", " << b.y << ", " << b.z << ", " << b.w << ")";
+inline ::testing::AssertionResult sameRotation(engine::Quaternion a, engine::Quaternion b,
+                                               float eps = 1e-4f) {
+    if (std::fabs(std::fabs(engine::Quaternion::dot(a, b)) - 1.0f) <= eps)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") vs (" << b.x << ", " << b.y
+           << ", " << b.z << ", " << b.w << ")";
 }
 
 inline ::testing::AssertionResult nearColor(engine::Color a, engine::Color b, float eps = 1e-4f) {
     if (std::fabs(a.r - b.r) <= eps && std::fabs(a.g - b.g) <= eps && std::fabs(a.b - b.b) <= eps &&
         std::fabs(a.a - b.a) <= eps)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.r << ", " << a.g << ", " << a.b << ", " << a.a << ") vs ("
-                                         << b.r << ", " << b.g << ", " << b.b << ", " << b.a << ")";
+    return ::testing::AssertionFailure()
+           << "(" << a.r << ", " << a.g << ", " << a.b << ", " << a.a << ") vs (" << b.r << ", " << b.g
+           << ", " << b.b << ", " << b.a << ")";
 }

@@ -206,7 +206,8 @@ TEST_F(UtilitiesTween, ZeroDurationTweensWriteTheDestinationOnceInsideTheCall) {
          [&] { RenderSettings::setFogStartDistance(-1); },
          [&] { return RenderSettings::fogStartDistance() == -1; }},
         {"fog end", [&] { Utilities::LerpFog(runner, 10, 20, 0, true); },
-         [&] { return RenderSettings::fogEndDistance() == 20; }, [&] { RenderSettings::setFogEndDistance(-1); },
+         [&] { return RenderSettings::fogEndDistance() == 20; },
+         [&] { RenderSettings::setFogEndDistance(-1); },
          [&] { return RenderSettings::fogEndDistance() == -1; }},
     };
     for (const Case& c : cases) {
@@ -229,7 +230,8 @@ TEST_F(UtilitiesTween, ZeroDurationInAPausedFrameStillLandsOnTheDestination) {
     Utilities::LerpPos3DCurve(runner, &t, From, To, 0, false, nullptr, false);
     EXPECT_EQ(t.position(), To);
     const AnimationCurve rise = AnimationCurve::linear(0, 0, 1, 1);
-    Utilities::LerpRot3DCurve(runner, &t, Quaternion::identity(), Quaternion::euler(0, 90, 0), 0, &rise, false);
+    Utilities::LerpRot3DCurve(runner, &t, Quaternion::identity(), Quaternion::euler(0, 90, 0), 0, &rise,
+                              false);
     EXPECT_TRUE(sameRotation(t.rotation(), Quaternion::euler(0, 90, 0)));
 }
 
@@ -360,8 +362,12 @@ TEST_F(UtilitiesTween, FogDistanceTweensTouchOnlyTheOneNamed) {
         SCOPED_TRACE(isFogEnd ? "end" : "start");
         RenderSettings::setFogStartDistance(5);
         RenderSettings::setFogEndDistance(50);
-        auto tweened = [&] { return isFogEnd ? RenderSettings::fogEndDistance() : RenderSettings::fogStartDistance(); };
-        auto other = [&] { return isFogEnd ? RenderSettings::fogStartDistance() : RenderSettings::fogEndDistance(); };
+        auto tweened = [&] {
+            return isFogEnd ? RenderSettings::fogEndDistance() : RenderSettings::fogStartDistance();
+        };
+        auto other = [&] {
+            return isFogEnd ? RenderSettings::fogStartDistance() : RenderSettings::fogEndDistance();
+        };
         const float untouched = other();
         Utilities::LerpFog(runner, 100, 20, 1.0f, isFogEnd);
         frames(29);

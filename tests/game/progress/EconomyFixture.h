@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/prefs/PreferenceStore.h"
 #include "engine/clock/Clock.h"
 #include "engine/clock/ManualClock.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "game/progress/PlayerPrefKeys.h"
 #include "support/EngineFixture.h"
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -133,7 +133,9 @@ TEST(GameLevels, EachHasABackgroundHueOfItsOwn) {
         const auto c = level(name).fog.color;
         const double hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]}), d = hi - lo;
         ASSERT_GT(d, 0.02) << name << ": a grey sky has no hue of its own";
-        double h = hi == c[0] ? std::fmod((c[1] - c[2]) / d, 6.0) : hi == c[1] ? (c[2] - c[0]) / d + 2 : (c[0] - c[1]) / d + 4;
+        double h = hi == c[0]   ? std::fmod((c[1] - c[2]) / d, 6.0)
+                   : hi == c[1] ? (c[2] - c[0]) / d + 2
+                                : (c[0] - c[1]) / d + 4;
         h = std::fmod(h * 60 + 360, 360);
         for (const auto& [other, g] : hues) {
             const double apart = std::min(std::fabs(h - g), 360 - std::fabs(h - g));
@@ -158,8 +160,8 @@ TEST(GameLevels, TogetherUseEveryMarker) {
         EXPECT_TRUE(all.count(code)) << code;
     bool oneHasAll = false;
     for (auto& [name, codes] : perLevel)
-        oneHasAll = oneHasAll ||
-                    (codes.count("JMP00") && codes.count("TLP00") && codes.count("LNH00") && codes.count("ANM00"));
+        oneHasAll = oneHasAll || (codes.count("JMP00") && codes.count("TLP00") && codes.count("LNH00") &&
+                                  codes.count("ANM00"));
     EXPECT_TRUE(oneHasAll) << "one level jumps, teleports, hides its trail and animates an object";
 }
 
@@ -170,9 +172,10 @@ TEST(GameLevels, TogetherPlaceEveryAnimatedObjectAndTool) {
         for (const auto& o : s["objects"])
             for (const auto& c : o.value("components", json::array())) types.insert(c.value("type", ""));
     }
-    for (const char* type : {"ObjectAnimator", "JumpEffect", "AddPP", "AudioCalculator", "MusicStopper", "skinEffect",
-                             "GameUpdate", "MeshCombiner", "AssetLoaderCam", "CubeControllerTest", "tempscrtip",
-                             "PathCreator", "MusicTapGenerator", "DifficultyController", "GraphicController"})
+    for (const char* type :
+         {"ObjectAnimator", "JumpEffect", "AddPP", "AudioCalculator", "MusicStopper", "skinEffect",
+          "GameUpdate", "MeshCombiner", "AssetLoaderCam", "CubeControllerTest", "tempscrtip", "PathCreator",
+          "MusicTapGenerator", "DifficultyController", "GraphicController"})
         EXPECT_TRUE(types.count(type)) << type;
 }
 
@@ -215,7 +218,8 @@ TEST(GameLevels, DifficultySetsAreCheckedLikeTheRest) {
         const char* patch;
         const char* mentions;
     } cases[] = {
-        {R"({"difficulties": {"easy": {"percent": 80, "markerTurnBeats": [9]}}})", "difficulties.easy: its turn"},
+        {R"({"difficulties": {"easy": {"percent": 80, "markerTurnBeats": [9]}}})",
+         "difficulties.easy: its turn"},
         {R"({"difficulties": {"easy": {"percent": 5}}})", "difficulties.easy: field 'percent'"},
         {R"({"difficulties": {"normal": null}})", "difficulties.normal"},
         {R"({"difficulties": {"hard": {"percent": 120, "obstacles": [{"beat": 5, "side": "middle"}]}}})",
@@ -233,7 +237,8 @@ TEST(GameLevels, DifficultySetsAreCheckedLikeTheRest) {
     }
     // A hard obstacle straight on past a tap whose next leg runs back through it.
     json j = base;
-    j.merge_patch(json::parse(R"({"difficulties": {"hard": {"percent": 120, "obstacles": [{"turn": 2, "gap": -0.5}]}}})"));
+    j.merge_patch(json::parse(
+        R"({"difficulties": {"hard": {"percent": 120, "obstacles": [{"turn": 2, "gap": -0.5}]}}})"));
     auto b = BeatList::fromJson(j, error);
     ASSERT_TRUE(b) << error;
     EXPECT_FALSE(LevelBuilder::build(*b, error));
@@ -257,7 +262,8 @@ TEST(GameLevels, BrokenSourcesWriteNothing) {
     } runs[] = {
         {std::string(TONVIA_SYNTH_BIN) + " " + scoreFile.string() + " -o " + (dir / "bad.ogg").string(),
          dir / "bad.ogg", "pattern 'p', track 'k': 4 steps, expected 16"},
-        {std::string(TONVIA_LEVEL_BUILDER_BIN) + " " + beatsFile.string() + " -o " + (dir / "bad.json").string(),
+        {std::string(TONVIA_LEVEL_BUILDER_BIN) + " " + beatsFile.string() + " -o " +
+             (dir / "bad.json").string(),
          dir / "bad.json", "crowns[0]: needs the \"checkpoint\""},
     };
     for (const Run& r : runs) {
@@ -284,7 +290,8 @@ TEST(GameLevels, SceneryBetweenTheCameraAndTheTrackAheadIsRefused) {
     ASSERT_TRUE(b) << error;
     EXPECT_FALSE(LevelBuilder::build(*b, error));
     EXPECT_NE(error.find("prop 'dropLights' copy 0"), std::string::npos) << error;
-    EXPECT_NE(error.find("stands between the camera and the next 2.000 s of track"), std::string::npos) << error;
+    EXPECT_NE(error.find("stands between the camera and the next 2.000 s of track"), std::string::npos)
+        << error;
     // The shipped level keeps every piece of its scenery out of that sight: it builds.
     const BeatList shipped = level("Game2");
     EXPECT_TRUE(LevelBuilder::build(shipped, error)) << error;

@@ -1,9 +1,9 @@
-#include "tools/musiccheck/MusicMeasures.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "tools/musiccheck/MusicMeasures.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ TEST(MusicMeasures, OnsetStrengthAgainstThePassage) {
     // A quiet bed with a burst 10x louder (20 dB) at 1.5 s: a turn there stands out, one at 0.5 s
     // does not.
     auto s = tone(3, 0.01, 0.01);
-    for (std::size_t i = std::size_t(1.5 * kRate); i < std::size_t(1.52 * kRate); ++i) s[2 * i] *= 10, s[2 * i + 1] *= 10;
+    for (std::size_t i = std::size_t(1.5 * kRate); i < std::size_t(1.52 * kRate); ++i)
+        s[2 * i] *= 10, s[2 * i + 1] *= 10;
     EXPECT_NEAR(MusicMeasures::onsetStrengthDb(s, kRate, 1.5), 20, 0.5);
     EXPECT_NEAR(MusicMeasures::onsetStrengthDb(s, kRate, 0.5), 0, 0.5);
 }

@@ -78,8 +78,10 @@ TEST(StereoScore, SectionsTransposeAndScaleAndStepsCarryVelocity) {
     ASSERT_TRUE(s) << error;
     std::vector<double> hits, leadHz, leadVel, leadLen;
     for (const auto& n : s->notes) {
-        if (n.instrument == "hit") hits.push_back(n.velocity);
-        else leadHz.push_back(n.frequency), leadVel.push_back(n.velocity), leadLen.push_back(n.beats);
+        if (n.instrument == "hit")
+            hits.push_back(n.velocity);
+        else
+            leadHz.push_back(n.frequency), leadVel.push_back(n.velocity), leadLen.push_back(n.beats);
     }
     ASSERT_EQ(hits.size(), 8u);
     EXPECT_DOUBLE_EQ(hits[0], 1);
@@ -98,13 +100,14 @@ TEST(StereoScore, SectionsTransposeAndScaleAndStepsCarryVelocity) {
 TEST(StereoScore, DynamicsWidthCeilingAndAccentsShapeTheMix) {
     // A pad held for 8 beats, 12 dB down at its end; accents on beats 1 and 6 above the dynamics.
     std::string error;
-    auto s = parse(R"({"tempo": 120, "channels": 2, "sampleRate": 22050, "tail": 0.5, "gain": 1, "ceiling": -6,
+    auto s =
+        parse(R"({"tempo": 120, "channels": 2, "sampleRate": 22050, "tail": 0.5, "gain": 1, "ceiling": -6,
         "width": 2, "dynamics": [[0, 0], [8, -12]],
         "accents": {"instrument": "hit", "beatsFrom": "level.beats.json"},
         "instruments": {"pad": {"type": "tone", "wave": "sine", "gain": 0.05, "attack": 0.01, "sustain": 1, "pan": -0.5},
                         "hit": {"type": "clap", "gain": 0.8}},
         "notes": [{"instrument": "pad", "beat": 0, "beats": 8, "note": "A3"}]})",
-                   error);
+              error);
     ASSERT_TRUE(s) << error;
     EXPECT_NEAR(s->dynamicsGain(4), std::pow(10.0, -6 / 20.0), 1e-9);
     EXPECT_NEAR(s->dynamicsGain(20), std::pow(10.0, -12 / 20.0), 1e-9);
@@ -129,7 +132,8 @@ TEST(StereoScore, DynamicsWidthCeilingAndAccentsShapeTheMix) {
 }
 
 TEST(StereoScore, BrokenScoresAreRefusedNamingThePlace) {
-    const std::string head = R"({"tempo": 120, "stepsPerBeat": 1, "instruments": {"hit": {"type": "snare"}, "lead": {"type": "tone"}}, )";
+    const std::string head =
+        R"({"tempo": 120, "stepsPerBeat": 1, "instruments": {"hit": {"type": "snare"}, "lead": {"type": "tone"}}, )";
     const struct {
         const char* rest;
         const char* mentions;
@@ -140,7 +144,8 @@ TEST(StereoScore, BrokenScoresAreRefusedNamingThePlace) {
          "track 'hit': step 2 'y'"},
         {R"("arrangement": [{"bars": 1, "play": [], "transpose": 0.5}]})", "section 0: field 'transpose'"},
         {R"("arrangement": [{"bars": 1, "play": [], "tempo": 90}]})", "section 0: unknown field 'tempo'"},
-        {R"("delay": {"beats": 1, "feedback": 1.2}, "arrangement": [{"bars": 1}]})", "delay: field 'feedback'"},
+        {R"("delay": {"beats": 1, "feedback": 1.2}, "arrangement": [{"bars": 1}]})",
+         "delay: field 'feedback'"},
         {R"("reverb": {"room": 1}, "arrangement": [{"bars": 1}]})", "reverb: unknown field 'room'"},
         {R"("channels": 3, "arrangement": [{"bars": 1}]})", "'channels'"},
         {R"("dynamics": [[4, 0], [2, -6]], "arrangement": [{"bars": 1}]})", "'dynamics'"},
@@ -154,7 +159,8 @@ TEST(StereoScore, BrokenScoresAreRefusedNamingThePlace) {
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
     }
     std::string error;
-    EXPECT_FALSE(parse(R"({"instruments": {"x": {"type": "tone", "pan": 2}}, "arrangement": [{"bars": 1}]})", error));
+    EXPECT_FALSE(
+        parse(R"({"instruments": {"x": {"type": "tone", "pan": 2}}, "arrangement": [{"bars": 1}]})", error));
     EXPECT_NE(error.find("instrument 'x': field 'pan'"), std::string::npos) << error;
 }
 

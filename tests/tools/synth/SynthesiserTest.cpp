@@ -6,9 +6,9 @@
 #include <iterator>
 
 #include "engine/audio/backend/SndfileCodec.h"
-#include "tools/synth/backend/OggVorbisWriter.h"
 #include "tools/synth/Score.h"
 #include "tools/synth/Synthesiser.h"
+#include "tools/synth/backend/OggVorbisWriter.h"
 
 namespace {
 
@@ -91,7 +91,8 @@ TEST_F(Synthesiser_, OggStreamsCarryTheChosenSerial) {
     // Ogg pages begin "OggS", version, flags, granule (8 bytes), then the serial, little-endian.
     const std::vector<float> tone(4410, 0.25f);
     std::string error;
-    ASSERT_TRUE(OggVorbisWriter::write((dir_ / "t.ogg").string(), tone, 1, 44100, error, 0x01020304u)) << error;
+    ASSERT_TRUE(OggVorbisWriter::write((dir_ / "t.ogg").string(), tone, 1, 44100, error, 0x01020304u))
+        << error;
     const auto data = bytes(dir_ / "t.ogg");
     ASSERT_GT(data.size(), 18u);
     EXPECT_EQ(std::string(data.begin(), data.begin() + 4), "OggS");

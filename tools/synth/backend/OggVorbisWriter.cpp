@@ -92,7 +92,8 @@ bool OggVorbisWriter::write(const std::string& path, const std::vector<float>& s
         const std::size_t n = std::min(kChunk, frames - at);
         float** buffer = vorbis_analysis_buffer(&e.dsp, int(n));
         for (std::size_t i = 0; i < n; ++i)
-            for (int c = 0; c < channels; ++c) buffer[c][i] = samples[(at + i) * std::size_t(channels) + std::size_t(c)];
+            for (int c = 0; c < channels; ++c)
+                buffer[c][i] = samples[(at + i) * std::size_t(channels) + std::size_t(c)];
         vorbis_analysis_wrote(&e.dsp, int(n));
         ok = drain(e, out);
     }

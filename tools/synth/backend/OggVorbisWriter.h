@@ -12,6 +12,6 @@ public:
     static constexpr float kQuality = 0.4f;  // about 128 kbit/s for 44.1 kHz stereo
 
     // Interleaved samples in -1..1; the file is written aside and renamed into place.
-    static bool write(const std::string& path, const std::vector<float>& samples, int channels, int sampleRate,
-                      std::string& error, std::uint32_t serial = kSerial);
+    static bool write(const std::string& path, const std::vector<float>& samples, int channels,
+                      int sampleRate, std::string& error, std::uint32_t serial = kSerial);
 };
