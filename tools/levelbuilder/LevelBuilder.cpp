@@ -1096,8 +1096,17 @@ private:
     // The HUD's objects come from a template file, copied in one by one so that the game
     // manager and the HUD reach each other by id. A string "$levelName" in it becomes the
     // level's name; any other "$..." is refused, so a misspelt value cannot ship.
-    // Its layout is a 1080 x 1920 portrait reference matched mostly by height: a landscape
-    // window of any shape keeps at least 1340 units of height for the result card and bars.
+    // Why its numbers are what they are:
+    //  - a 1080 x 1920 portrait reference matched mostly by height: a landscape window of any
+    //    shape keeps at least 1340 units of height for the result card and the bars;
+    //  - the counter row ("score") hangs from the top edge: the run's slide to 315 puts it 12
+    //    units inside, the result's 418 takes it out above, the start's 1150 is far above;
+    //  - every text and icon sits on a dark pill or edge so it reads over every level's colours
+    //    (a cyan gem on the Cube level's cyan finish pad is otherwise gone);
+    //  - the item bar sits 100 units above its sliding group, so at the result, with the group
+    //    40 units below the screen's edge, the bar is 60 units inside it;
+    //  - the result card covers where the counters go at the end and holds the buttons where
+    //    they land (-293 +- 75).
     bool fillIn(json& v, const std::string& file) {
         if (v.is_string() && v.get_ref<const std::string&>().rfind('$', 0) == 0) {
             if (v != "$levelName") return fail(file + ": unknown value " + v.get<std::string>());
