@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
         beats->onsets = score->onsetTimes();
         beats->checkOnsets = true;
     }
+    engine::AssetCache::instance().setContentRoot(content);  // the HUD template is read from it
     auto scene = LevelBuilder::build(*beats, error);
     if (!scene) {
         std::fprintf(stderr, "%s: %s\n", input.c_str(), error.c_str());
@@ -166,7 +167,6 @@ int main(int argc, char** argv) {
     const std::string label = "scenes/levels/" + beats->scene + ".json";
     if (check) {
         // What the game would refuse, the builder refuses too, before anything is written.
-        engine::AssetCache::instance().setContentRoot(content);
         nlohmann::json built;
         if (!engine::JsonFile::parse(engine::JsonFile::dump(*scene), label, built, error) ||
             !engine::SceneFile::parseJson(std::move(built), label, engine::SceneFile::Kind::Scene, error)) {

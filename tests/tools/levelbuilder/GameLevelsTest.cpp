@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "engine/data/AssetCache.h"
 #include "tools/levelbuilder/LevelBuilder.h"
 #include "tools/levelbuilder/SceneWriter.h"
 #include "tools/synth/Score.h"
@@ -21,6 +22,8 @@ using json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
 const std::string kContent = TONVIA_CONTENT_DIR;
+// The builder reads the HUD template from the content root.
+[[maybe_unused]] const bool kRooted = (engine::AssetCache::instance().setContentRoot(kContent), true);
 // In the order a player meets them.
 const char* const kLevels[] = {"Game4", "Game2", "Dream", "FairyTale", "Cube"};
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -16,6 +18,8 @@ using json = nlohmann::ordered_json;
 using Rect = TrackPath::Rect;
 
 const std::string kContent = TONVIA_CONTENT_DIR;
+// The builder reads the HUD template from the content root.
+[[maybe_unused]] const bool kRooted = (engine::AssetCache::instance().setContentRoot(kContent), true);
 const char* const kLevels[] = {"TestShort", "TestLong"};
 
 std::string readFile(const std::string& path) {
@@ -220,6 +224,37 @@ TEST(LevelBuilder, RefusesLevelsThatCannotBePlayedThrough) {
         EXPECT_FALSE(LevelBuilder::build(*b, error)) << c.what;
         EXPECT_NE(error.find(c.mentions), std::string::npos) << c.what << ": " << error;
     }
+}
+
+TEST(LevelBuilder, TheHudTemplateGivesTheLevelsNameAndRefusesWhatItCannotFill) {
+    const auto level = beatList("TestShort");
+    const json built = build(level).scene;
+    const auto title = std::find_if(built["objects"].begin(), built["objects"].end(),
+                                    [](const json& o) { return o["id"] == "levelTitle"; });
+    ASSERT_NE(title, built["objects"].end());
+    EXPECT_EQ((*title)["components"][0]["text"], level.levelName);
+
+    const auto dir = std::filesystem::temp_directory_path() / "tonvia-hud-template-test";
+    std::filesystem::create_directories(dir / "templates/level");
+    const struct {
+        const char* file;  // templates/level/Hud.json, or null for none
+        const char* mentions;
+    } cases[] = {
+        {nullptr, "Hud.json"},
+        {R"({"objects": [{"id": "t", "components": [{"type": "Text", "text": "$levelNmae"}]}]})",
+         "unknown value $levelNmae"},
+        {R"({"objects": [{"name": "t"}]})", "\"id\""},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(dir / "templates/level/Hud.json");
+        if (c.file) std::ofstream(dir / "templates/level/Hud.json") << c.file;
+        engine::AssetCache::instance().setContentRoot(dir);
+        std::string error;
+        EXPECT_FALSE(LevelBuilder::build(level, error)) << c.mentions;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+    engine::AssetCache::instance().setContentRoot(kContent);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(LevelBuilder, AJumpLastsAsLongAsItsPushAllows) {
