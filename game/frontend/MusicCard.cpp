@@ -20,6 +20,12 @@
 TONVIA_COMPONENT(MusicCard);
 
 namespace {
+// The track shown last, so HOME from its level comes back to it.
+std::string& lastShown() {
+    static std::string id;
+    return id;
+}
+
 // Tracks imported from the command line while the game runs show up within this many frames.
 constexpr int kRescanFrames = 120;
 
@@ -86,7 +92,7 @@ void MusicCard::update() {
 
 void MusicCard::Refresh() {
     sinceScan_ = 0;
-    const std::string shown = shownId();
+    const std::string shown = ids_.empty() ? lastShown() : shownId();
     std::vector<std::string> ids = TrackLibrary::ids(TrackLibrary::dataDir());
     if (ids == ids_) return show();
     ids_ = std::move(ids);
@@ -124,6 +130,7 @@ void MusicCard::show() {
         return;
     }
     const std::string id = ids_[std::size_t(track)];
+    lastShown() = id;
     const auto info = TrackLibrary::info(TrackLibrary::dataDir(), id);
     std::string title = info ? info->value("title", std::string()) : std::string();
     const std::string file = info ? info->value("file", std::string()) : std::string();

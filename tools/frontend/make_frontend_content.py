@@ -336,22 +336,23 @@ def music_card_template():
     o.append(ui("detail", "Detail", "trackView", rect((0.5, 0.5), (0, 70), (660, 60)), [text("0:00   0 BPM", 44, GOLD)]))
     o.append(ui("records", "Records", "trackView", rect((0.5, 0.5), (0, -45), (660, 150)),
                 [text("EASY   0%   0/3 stars", 34, WHITE)]))
-    pill_button(o, "remove", "RemoveButton", "trackView", (0, -160), (260, 60), "Remove",
-                [call(card, "MusicCard", "onClick_Remove")], color=[1, 1, 1, 0.16], label_size=30)
+    # PLAY first: the card's focus lands on its first button, never on Remove.
     pill_button(o, "play", "PlayButton", "trackView", (0, 95), (360, 130), "PLAY",
                 [call(card, "MusicCard", "onClick_Play")], color=GREEN, label_size=60, anchor=(0.5, 0))
-    o.append(ui("missing", "Missing", "trackView", rect((0.5, 0), (0, 95), (640, 110)),
-                [text("File missing: import it again\nto play (records kept)", 34, RED)], active=False))
+    pill_button(o, "remove", "RemoveButton", "trackView", (0, -160), (260, 60), "Remove",
+                [call(card, "MusicCard", "onClick_Remove")], color=[1, 1, 1, 0.16], label_size=30)
+    o.append(ui("missing", "Missing", "trackView", rect((0.5, 0), (0, 95), (420, 110)),
+                [text("File missing: import it\nagain to play (records kept)", 28, RED)], active=False))
     pill_button(o, "prevTrack", "PreviousTrack", "trackView", (-270, 95), (100, 100), "<",
                 [call(card, "MusicCard", "PreviousTrack")], color=[1, 1, 1, 0.16], label_size=56, anchor=(0.5, 0))
     pill_button(o, "nextTrack", "NextTrack", "trackView", (270, 95), (100, 100), ">",
                 [call(card, "MusicCard", "NextTrack")], color=[1, 1, 1, 0.16], label_size=56, anchor=(0.5, 0))
     # While a track is analysed, over the header: how far it is, and a way out.
-    o.append(ui("progress", "Progress", "body", rect((0.5, 1), (0, -95), (w - 60, 130)),
-                [image([0.05, 0.06, 0.1, 0.95], "rounded", 40)], active=False))
-    o.append(ui("progressText", "Text", "progress", rect((0.5, 0.5), (-70, 28), (520, 50)),
+    o.append(ui("progress", "Progress", "body", rect((0.5, 1), (0, -78), (w - 60, 104)),
+                [image([0.05, 0.06, 0.1, 1], "rounded", 40)], active=False))
+    o.append(ui("progressText", "Text", "progress", rect((0.5, 0.5), (-70, 22), (520, 50)),
                 [text("Analysing", 30, WHITE)]))
-    o.append(ui("progressBack", "Bar", "progress", rect((0.5, 0.5), (-70, -28), (500, 26)),
+    o.append(ui("progressBack", "Bar", "progress", rect((0.5, 0.5), (-70, -24), (500, 26)),
                 [image([1, 1, 1, 0.18], "rounded", 13, raycast=False)]))
     o.append(ui("progressFill", "Fill", "progressBack", rect(stretch=True),
                 [{"type": "Image", "color": CYAN, "imageType": 1, "fillAmount": 0, "raycastTarget": False}]))
