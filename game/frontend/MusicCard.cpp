@@ -16,6 +16,7 @@
 #include "game/import/ImportQueue.h"
 #include "game/music/TrackLibrary.h"
 #include "game/progress/PlayerPrefKeys.h"
+#include "korvex/ScaleOpeningTransition.h"
 
 TONVIA_COMPONENT(MusicCard);
 
@@ -168,7 +169,11 @@ void MusicCard::onClick_Play() {
     const std::string id = shownId();
     DifficultyPopup* popup = difficultySelectPopup.get();
     if (id.empty() || !popup) return;
-    popup->sceneObject().setActive(true);
+    // Opens as it does for a level: growing open where the popup has that transition.
+    if (auto* grow = popup->sceneObject().getComponent<KorvexUtils::ScaleOpeningTransition>())
+        grow->onClick_SetActive(true);
+    else
+        popup->sceneObject().setActive(true);
     popup->SetupImported(id);
 }
 
