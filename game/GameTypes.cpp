@@ -26,6 +26,7 @@ void tonviaRegister_MenuManager();
 void tonviaRegister_MenuPage();
 void tonviaRegister_MessageBox();
 void tonviaRegister_MessagePopup();
+void tonviaRegister_MusicCard();
 void tonviaRegister_SceneLoader();
 void tonviaStatics_SceneLoader();
 void tonviaRegister_ShopController();
@@ -123,6 +124,7 @@ void registerGameTypes() {
     ::tonviaRegister_MenuPage();
     ::tonviaRegister_MessageBox();
     ::tonviaRegister_MessagePopup();
+    ::tonviaRegister_MusicCard();
     ::tonviaRegister_SceneLoader();
     ::tonviaStatics_SceneLoader();
     ::tonviaRegister_ShopController();

@@ -22,6 +22,7 @@ bool setUpGame(const AppOptions& opts, engine::SimSession& session, std::string&
     if (!GameWiring::install(opts, session.prefs(), error)) return false;
     TrackLibrary::setDataDir(session.dataDir());
     addAutoplayCommand(session);
+    addImportCommand(session);
     PracticeRun::setDataFolder(session.dataDir());
     ReplayStore::setDataFolder(session.dataDir());
     engine::SceneManager::instance().setWaitForParses(true);

@@ -25,6 +25,9 @@ nlohmann::ordered_json autoplayLine(const std::string& scene, int difficulty, co
 int runReplay(const AppOptions& opts, engine::SimSession& session);
 // Lets scripts run {"autoplay": SCENE, "difficulty": N}.
 void addAutoplayCommand(engine::SimSession& session);
+// {"import": FILE} in a script: the file (relative to the content folder) becomes a track in the
+// session's data folder, as --import makes it.
+void addImportCommand(engine::SimSession& session);
 // Imports a music file into the data folder and prints one JSON line; the exit code.
 int runImport(const AppOptions& opts);
 // An imported track's level of `difficulty`, loaded with its level key in force.

@@ -79,3 +79,21 @@ bool loadImportedLevel(engine::SimSession& session, const std::string& id, int d
                        std::string& error) {
     return loadImportedLevel(session.dataDir(), session.prefs(), id, difficulty, error);
 }
+
+void addImportCommand(engine::SimSession& session) {
+    session.extraCommands["import"] = [&session](const nlohmann::json& c) {
+        if (!c["import"].is_string()) {
+            session.print({{"error", "\"import\" needs a file name"}});
+            return false;
+        }
+        std::filesystem::path file = c["import"].get<std::string>();
+        if (file.is_relative()) file = engine::SceneManager::instance().contentRoot() / file;
+        TrackImporter::Result r = TrackImporter::import(session.dataDir(), file);
+        if (!r.ok) {
+            session.print({{"error", r.error}});
+            return false;
+        }
+        session.print({{"imported", r.id}, {"title", r.title}, {"seconds", r.seconds}, {"bpm", r.bpm}});
+        return true;
+    };
+}

@@ -67,6 +67,12 @@ void DifficultyButton::UpdateButtonInfo(LevelName level) {
             code = PlayerPrefKeys::BEGINNING;
             break;
     }
+    UpdateButtonInfoCode(code);
+}
+
+void DifficultyButton::UpdateButtonInfoCode(const std::string& code) {
+    for (auto& s : stars)
+        if (s) s->setActive(false);
     auto& prefs = engine::PreferenceStore::current();
     int s = prefs.getInt(PlayerPrefKeys::STARS_KEY + code + _difficultyKey, 0);
     int p = prefs.getInt(PlayerPrefKeys::PERCENT_KEY + code + _difficultyKey, 0);

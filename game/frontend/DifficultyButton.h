@@ -36,4 +36,6 @@ public:
     void onClick_Select();
     void Deselect();
     void UpdateButtonInfo(LevelName level);
+    // The same for a level code of its own (an imported track's).
+    void UpdateButtonInfoCode(const std::string& code);
 };

@@ -10,7 +10,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "game/frontend/DifficultyButton.h"
+#include "game/frontend/SceneLoader.h"
 #include "game/frontend/loadLevel.h"
+#include "game/music/TrackLibrary.h"
 #include "game/level/PracticeRun.h"
 #include "game/motion/Utilities.h"
 #include "game/progress/PlayerPrefKeys.h"
@@ -26,6 +28,8 @@ void DifficultyPopup::describe(engine::TypeBuilder<DifficultyPopup>& t) {
         .field("levelManager", &DifficultyPopup::levelManager)
         .field("selectedLevel", &DifficultyPopup::selectedLevel)
         .field("selectedDifficulty", &DifficultyPopup::selectedDifficulty)
+        .field("importedTrack", &DifficultyPopup::importedTrack)
+        .op("SetupImported", &DifficultyPopup::SetupImported)
         .op("SetupDifficultyData", &DifficultyPopup::SetupDifficultyData)
         .op("UpdatePlayButtonAction", &DifficultyPopup::UpdatePlayButtonAction)
         .field("practiceChooser", &DifficultyPopup::practiceChooser)
@@ -41,22 +45,47 @@ void DifficultyPopup::describe(engine::TypeBuilder<DifficultyPopup>& t) {
 void DifficultyPopup::awake() { levelManager = engine::World::current().findObjectOfType<loadLevel>(true); }
 
 void DifficultyPopup::SetupDifficultyData(const std::string& sceneToLoadName) {
+    importedTrack.clear();
     selectedLevel = Utilities::ParseSceneNameToLevelName(sceneToLoadName);
     for (auto& b : difficultyBtns)
         if (b) b->UpdateButtonInfo(selectedLevel);
     UpdatePlayButtonAction();
 }
 
+void DifficultyPopup::SetupImported(const std::string& id) {
+    importedTrack = id;
+    for (auto& b : difficultyBtns)
+        if (b) b->UpdateButtonInfoCode(TrackLibrary::levelCode(id));
+    UpdatePlayButtonAction();
+}
+
+std::string DifficultyPopup::currentKey() const {
+    if (importedTrack.empty()) return Utilities::GenerateKey(-1, selectedLevel, selectedDifficulty);
+    const std::string& diff = selectedDifficulty == LevelDifficulty::Hard     ? PlayerPrefKeys::DIFF_HARD
+                              : selectedDifficulty == LevelDifficulty::Normal ? PlayerPrefKeys::DIFF_NORMAL
+                                                                              : PlayerPrefKeys::DIFF_EASY;
+    return TrackLibrary::levelCode(importedTrack) + diff;
+}
+
 void DifficultyPopup::UpdatePlayButtonAction() {
-    engine::PreferenceStore::current().setString(
-        PlayerPrefKeys::CUR_LEVEL_KEY, Utilities::GenerateKey(-1, selectedLevel, selectedDifficulty));
+    engine::PreferenceStore::current().setString(PlayerPrefKeys::CUR_LEVEL_KEY, currentKey());
     if (watchBtn) {
         Replay best;
-        watchBtn->setActive(
-            ReplayStore::best(Utilities::GenerateKey(-1, selectedLevel, selectedDifficulty), best));
+        watchBtn->setActive(importedTrack.empty() && ReplayStore::best(currentKey(), best));
     }
     if (!playBtn) return;
     playBtn->onClick.removeAllListeners();
+    if (!importedTrack.empty()) {
+        const std::string id = importedTrack;
+        const int difficulty = int(selectedDifficulty);
+        playBtn->onClick.addListener([id, difficulty] {
+            PracticeRun::stop();
+            ReplayFeed::stop();
+            if (SceneLoader::instance && !SceneLoader::instance->changing())
+                SceneLoader::instance->LoadImported(id, difficulty);
+        });
+        return;
+    }
     engine::Ref<loadLevel> manager = levelManager;
     std::string scene = Utilities::ParseLevelNameToSceneName(selectedLevel);
     playBtn->onClick.addListener([manager, scene] {
@@ -91,8 +120,7 @@ void DifficultyPopup::UpdateButtonScale(DifficultyButton* selectedBtn) {
 }
 
 void DifficultyPopup::onClick_Practice() {
-    const std::vector<int> reached =
-        PracticeRun::reached(Utilities::GenerateKey(-1, selectedLevel, selectedDifficulty));
+    const std::vector<int> reached = PracticeRun::reached(currentKey());
     for (std::size_t i = 0; i < practiceChoices.size(); ++i) {
         engine::SceneObject* choice = practiceChoices[i].get();
         if (!choice) continue;
@@ -105,15 +133,19 @@ void DifficultyPopup::onClick_Practice() {
 void DifficultyPopup::onClick_PracticeFrom(int crown) {
     if (crown > 0) {
         const std::vector<int> reached =
-            PracticeRun::reached(Utilities::GenerateKey(-1, selectedLevel, selectedDifficulty));
+            PracticeRun::reached(currentKey());
         if (std::find(reached.begin(), reached.end(), crown) == reached.end()) return;
     }
     UpdatePlayButtonAction();
     ReplayFeed::stop();
     PracticeRun::begin(crown);
     if (practiceChooser) practiceChooser->setActive(false);
-    if (loadLevel* m = levelManager.get())
-        m->onClick_LoadLevel(Utilities::ParseLevelNameToSceneName(selectedLevel));
+    if (!importedTrack.empty()) {
+        if (SceneLoader::instance && !SceneLoader::instance->changing())
+            SceneLoader::instance->LoadImported(importedTrack, int(selectedDifficulty));
+        return;
+    }
+    if (loadLevel* m = levelManager.get()) m->onClick_LoadLevel(Utilities::ParseLevelNameToSceneName(selectedLevel));
 }
 
 void DifficultyPopup::onClick_ClosePractice() {

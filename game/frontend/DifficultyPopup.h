@@ -34,6 +34,12 @@ public:
     void awake() override;
 
     void SetupDifficultyData(const std::string& sceneToLoadName);
+    // The same popup for a track imported into the data folder: its own records, and PLAY
+    // loads its level from there. Empty while a level's popup is up.
+    std::string importedTrack;
+    void SetupImported(const std::string& id);
+    // The stored key of the chosen level or track and difficulty.
+    std::string currentKey() const;
     void ChangeSelectedDifficulty(DifficultyButton* selectedBtn);
     void UpdatePlayButtonAction();
     void UpdateButtonScale(DifficultyButton* selectedBtn);

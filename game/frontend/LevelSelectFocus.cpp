@@ -29,6 +29,7 @@ TONVIA_STATICS(LevelSelectFocus, registerStatics);
 
 void LevelSelectFocus::describe(engine::TypeBuilder<LevelSelectFocus>& t) {
     t.field("cards", &LevelSelectFocus::cards)
+        .field("otherCards", &LevelSelectFocus::otherCards)
         .field("snapper", &LevelSelectFocus::snapper)
         .field("page", &LevelSelectFocus::page)
         .op("NextPage", &LevelSelectFocus::NextPage)
@@ -44,13 +45,13 @@ std::int32_t clampPage(std::int32_t i, std::size_t n) {
 
 void LevelSelectFocus::start() {
     // The snapper opens on the page shown last (home from a level shows the card just played).
-    page = clampPage(snapper ? snapper->currentPage() : page, cards.size());
+    page = clampPage(snapper ? snapper->currentPage() : page, pages());
     select(page);
 }
 
 void LevelSelectFocus::update() {
     if (!snapper) return;
-    std::int32_t p = clampPage(snapper->currentPage(), cards.size());
+    std::int32_t p = clampPage(snapper->currentPage(), pages());
     if (p != page) {
         page = p;
         select(page);
@@ -61,8 +62,8 @@ void LevelSelectFocus::NextPage() { SelectPage(page + 1); }
 void LevelSelectFocus::PreviousPage() { SelectPage(page - 1); }
 
 void LevelSelectFocus::SelectPage(std::int32_t index) {
-    if (cards.empty()) return;
-    page = clampPage(index, cards.size());
+    if (pages() == 0) return;
+    page = clampPage(index, pages());
     if (snapper) snapper->LerpToPage(page);
     select(page);
 }
@@ -76,10 +77,9 @@ void LevelSelectFocus::select(std::int32_t index) {
     levelCrowns* card = index >= 0 && index < std::int32_t(cards.size()) ? cards[index].get() : nullptr;
     if (card) card->SetSelectStatus(true);
     // Only the card in view takes presses, so keys never move focus onto a card out of sight.
-    for (std::size_t i = 0; i < cards.size(); ++i)
-        if (levelCrowns* c = cards[i].get())
-            if (auto* g = c->sceneObject().getComponent<engine::UiGroup>())
-                g->setInteractable(std::int32_t(i) == index);
+    for (std::size_t i = 0; i < pages(); ++i)
+        if (engine::SceneObject* c = pageObject(std::int32_t(i)))
+            if (auto* g = c->getComponent<engine::UiGroup>()) g->setInteractable(std::int32_t(i) == index);
     // Focus that was on the old card, or on an arrow the snapper just hid at the end of the row,
     // goes to the new card's first live button.
     engine::EventSystem& ui = engine::EventSystem::current();
@@ -87,6 +87,15 @@ void LevelSelectFocus::select(std::int32_t index) {
     engine::Button* focused = scope ? scope->remembered.get() : nullptr;
     bool move = !old || !focused || !focused->canClick() ||
                 focused->sceneObject().transform().isChildOf(old->transform());
+    engine::SceneObject* other = card ? nullptr : pageObject(index);
+    if (other) {
+        for (engine::Button* b : other->getComponentsInChildren<engine::Button>()) {
+            if (b->interactable && b->isActiveAndEnabled()) {
+                ui.setFocusedButton(b);
+                break;
+            }
+        }
+    }
     if (card && move) {
         // On a locked card, the lock's own buttons: the play button lies hidden under it.
         engine::SceneObject* lock = card->levelLock.get();
@@ -98,4 +107,11 @@ void LevelSelectFocus::select(std::int32_t index) {
             }
         }
     }
+}
+
+engine::SceneObject* LevelSelectFocus::pageObject(std::int32_t index) const {
+    if (index < 0) return nullptr;
+    if (std::size_t(index) < cards.size()) return cards[std::size_t(index)] ? &cards[std::size_t(index)]->sceneObject() : nullptr;
+    const std::size_t other = std::size_t(index) - cards.size();
+    return other < otherCards.size() ? otherCards[other].get() : nullptr;
 }

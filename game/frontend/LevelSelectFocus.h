@@ -9,6 +9,7 @@
 namespace engine {
 template <class T>
 class TypeBuilder;
+class SceneObject;
 }  // namespace engine
 namespace KorvexUtils {
 class ScrollSnapper;
@@ -23,6 +24,8 @@ public:
     static void describe(engine::TypeBuilder<LevelSelectFocus>& t);
 
     std::vector<engine::Ref<levelCrowns>> cards;
+    // Pages after the level cards that are not levels (the player's own music).
+    std::vector<engine::Ref<engine::SceneObject>> otherCards;
     engine::Ref<KorvexUtils::ScrollSnapper> snapper;
     // The page whose card is selected.
     std::int32_t page = 0;
@@ -37,5 +40,7 @@ public:
 
 private:
     void select(std::int32_t index);
+    std::size_t pages() const { return cards.size() + otherCards.size(); }
+    engine::SceneObject* pageObject(std::int32_t index) const;
     std::int32_t selected_ = -1;
 };

@@ -1,16 +1,20 @@
 #include "game/frontend/SceneLoader.h"
 
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/StaticRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
 #include "engine/data/AsyncLoad.h"
+#include "engine/data/SceneFile.h"
 #include "engine/data/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "game/frontend/MessageBox.h"
 #include "game/frontend/TelemetryBridge.h"
+#include "game/music/TrackLibrary.h"
 #include "game/services/ServicesBootstrap.h"
 
 TONVIA_COMPONENT(SceneLoader);
@@ -45,8 +49,10 @@ void SceneLoader::describe(engine::TypeBuilder<SceneLoader>& t) {
         .field("skipFrames", &SceneLoader::skipFrames)
         .property("changing", &SceneLoader::changing, nullptr)
         .property("changeCount", &SceneLoader::changeCount, nullptr)
+        .property("importedTrack", &SceneLoader::importedTrackId, nullptr)
         .op("loadScene", &SceneLoader::loadScene)
-        .op("LoadLevel", &SceneLoader::LoadLevel);
+        .op("LoadLevel", &SceneLoader::LoadLevel)
+        .op("LoadImported", &SceneLoader::LoadImported);
 }
 
 void SceneLoader::awake() {
@@ -94,7 +100,64 @@ void SceneLoader::setOverlayAlpha(float a) {
 void SceneLoader::loadScene(const std::string& name) {
     levelName = name;
     calls.push_back({"loadScene", {name}});
+    // An imported level has no build index: its restart reads it again from the data folder.
+    auto& scenes = engine::SceneManager::instance();
+    if (!importedId_.empty() && scenes.activeScene().buildIndex() < 0 && name == scenes.activeScene().name()) {
+        startRoutine(changeImported(importedId_, importedDifficulty_));
+        return;
+    }
+    importedId_.clear();
     startRoutine(change(name, false));
+}
+
+void SceneLoader::LoadImported(const std::string& id, int difficulty) {
+    levelName = id;
+    calls.push_back({"LoadImported", {id, std::to_string(difficulty)}});
+    if (mainScreen) mainScreen->setActive(false);
+    if (loadingContent) loadingContent->setActive(true);
+    startRoutine(changeImported(id, difficulty));
+}
+
+engine::Routine SceneLoader::changeImported(std::string id, int difficulty) {
+    ++running_;
+    TelemetryBridge::StartLoadingTracker(-1);
+    while (colorValue <= maxValue) {
+        colorValue += 0.1f;
+        if (colorValue > 1 && colorValue <= maxValue) {
+            colorValue = 1;
+            setOverlayAlpha(colorValue);
+            break;
+        }
+        setOverlayAlpha(colorValue);
+        co_await engine::nextFrame();
+    }
+    // Read behind the faded-in overlay; the level is one file of the player's folder.
+    struct Parsed {
+        std::shared_ptr<const engine::SceneData> data;
+        std::string error;
+    } parsed;
+    std::filesystem::path file;
+    if (TrackLibrary::scenePath(TrackLibrary::dataDir(), id, difficulty, file, parsed.error))
+        parsed.data = engine::SceneFile::parseFile(file, "imported/" + id + "/" + TrackLibrary::difficultyFile(difficulty),
+                                                   engine::SceneFile::Kind::Scene, parsed.error);
+    std::string error = parsed.error;
+    const bool menu = engine::SceneManager::instance().activeScene().buildIndex() == kMenuBuildIndex;
+    bool ok = parsed.data && engine::SceneManager::instance().loadParsed(parsed.data, &error);
+    if (ok) {
+        importedId_ = id;
+        importedDifficulty_ = difficulty;
+    }
+    co_await engine::seconds(kHoldAfterLevel);
+    colorValue = 0;
+    setOverlayAlpha(0);
+    if (loadingContent) loadingContent->setActive(false);
+    if (!ok) {
+        engine::Log::warning(kLoadFailedMessage + error);
+        if (menu && mainScreen) mainScreen->setActive(true);
+        if (MessageBox::instance) MessageBox::instance->ShowMessage(kLoadFailedMessage + error, kLoadFailedSeconds);
+    }
+    TelemetryBridge::StopLoadingTracker();
+    --running_;
 }
 
 void SceneLoader::LoadLevel(const std::string& name) {

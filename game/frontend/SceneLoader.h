@@ -59,6 +59,11 @@ public:
     void loadScene(const std::string& name);
     // Change from the level select, with the loading content shown.
     void LoadLevel(const std::string& name);
+    // The same for a track imported into the data folder, by its id and difficulty (0 to 2). A
+    // restart of it (loadScene with its scene's name) loads it again from there.
+    void LoadImported(const std::string& id, int difficulty);
+    // The imported track being played or loaded; empty in the shipped levels and the menu.
+    std::string importedTrackId() const { return importedId_; }
 
     // The latest load asked of the scene manager; null before the first.
     const std::shared_ptr<engine::AsyncLoad>& currentLoad() const { return load_; }
@@ -68,8 +73,11 @@ public:
 
 private:
     engine::Routine change(std::string name, bool level);
+    engine::Routine changeImported(std::string id, int difficulty);
     void setOverlayAlpha(float a);
 
     std::shared_ptr<engine::AsyncLoad> load_;
     int running_ = 0;
+    std::string importedId_;
+    int importedDifficulty_ = 0;
 };

@@ -6,7 +6,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/ui/Text.h"
 #include "game/music/TrackLibrary.h"
 
 TONVIA_COMPONENT(ImportedMusic);
@@ -20,6 +22,11 @@ void ImportedMusic::describe(engine::TypeBuilder<ImportedMusic>& t) {
 void ImportedMusic::awake() {
     engine::AudioSource* source = sceneObject().getComponent<engine::AudioSource>();
     auto info = TrackLibrary::info(TrackLibrary::dataDir(), track);
+    // The start screen names the player's track, not the level the draft was built on.
+    if (info)
+        if (engine::SceneObject* title = engine::World::current().find("LevelTitle", true))
+            if (auto* text = title->getComponent<engine::Text>())
+                if (std::string name = info->value("title", std::string()); !name.empty()) text->setText(name);
     if (!source || !info || !(*info)["source"].is_string()) {
         missing = true;
         engine::Log::error("Imported track " + track + " is not in the library");

@@ -306,6 +306,61 @@ def level_card_template():
     return {"objects": o}
 
 
+def music_card_template():
+    """The player's own music after the levels: one imported track at a time."""
+    o = []
+    w, h = 720, 760
+    card = "root"
+    o.append(ui("root", "MusicCard", None, rect((0, 0.5), (0, 0), (w, h), (0.5, 0.5)),
+                [{"type": "UiGroup"},
+                 {"type": "MusicCard", "titleText": {"ref": "title"}, "artistText": {"ref": "artist"},
+                  "detailText": {"ref": "detail"}, "recordsText": {"ref": "records"},
+                  "pageText": {"ref": "page"}, "emptyView": {"ref": "empty"}, "emptyText": {"ref": "emptyText"},
+                  "trackView": {"ref": "trackView"}, "playBtn": {"ref": "play"},
+                  "missingNote": {"ref": "missing"}, "progressView": {"ref": "progress"},
+                  "progressFill": {"ref": "progressFill"}, "progressText": {"ref": "progressText"}}]))
+    o.append(ui("body", "Body", card, rect(stretch=True), [image([1, 1, 1, 0.22], "rounded", 64)]))
+    o.append(ui("face", "Face", "body", inset(RIM),
+                [image([0.15, 0.17, 0.25, 1], "rounded", 64 - RIM, raycast=False)]))
+    o.append(ui("band", "Band", "body", rect((0.5, 1), (0, -150), (w - 60, 240), (0.5, 0.5)),
+                [image([0, 0, 0, 0.18], "rounded", 48, raycast=False)]))
+    o.append(ui("header", "Header", "body", rect((0.5, 1), (0, -90), (600, 70)),
+                [text("YOUR MUSIC", 40, [1, 1, 1, 0.75])]))
+    o.append(ui("empty", "Empty", "body", rect((0.5, 0.5), (0, -60), (660, 480)), [], active=False))
+    o.append(ui("emptyText", "Text", "empty", rect(stretch=True), [text("No music yet.", 32, [1, 1, 1, 0.9])]))
+    o.append(ui("trackView", "Track", "body", rect(stretch=True), []))
+    o.append(ui("page", "Page", "trackView", rect((1, 1), (-90, -90), (140, 60)), [text("1 / 1", 30, [1, 1, 1, 0.6])]))
+    o.append(ui("title", "Title", "trackView", rect((0.5, 1), (0, -175), (660, 100)), [text("Track", 60, WHITE)]))
+    o.append(ui("artist", "Artist", "trackView", rect((0.5, 1), (0, -240), (660, 50)),
+                [text("", 36, [1, 1, 1, 0.8])]))
+    o.append(ui("detail", "Detail", "trackView", rect((0.5, 0.5), (0, 70), (660, 60)), [text("0:00   0 BPM", 44, GOLD)]))
+    o.append(ui("records", "Records", "trackView", rect((0.5, 0.5), (0, -45), (660, 150)),
+                [text("EASY   0%   0/3 stars", 34, WHITE)]))
+    # PLAY first: the card's focus lands on its first button, never on Remove.
+    pill_button(o, "play", "PlayButton", "trackView", (0, 95), (360, 130), "PLAY",
+                [call(card, "MusicCard", "onClick_Play")], color=GREEN, label_size=60, anchor=(0.5, 0))
+    pill_button(o, "remove", "RemoveButton", "trackView", (0, -160), (260, 60), "Remove",
+                [call(card, "MusicCard", "onClick_Remove")], color=[1, 1, 1, 0.16], label_size=30)
+    o.append(ui("missing", "Missing", "trackView", rect((0.5, 0), (0, 95), (420, 110)),
+                [text("File missing: import it\nagain to play (records kept)", 28, RED)], active=False))
+    pill_button(o, "prevTrack", "PreviousTrack", "trackView", (-270, 95), (100, 100), "<",
+                [call(card, "MusicCard", "PreviousTrack")], color=[1, 1, 1, 0.16], label_size=56, anchor=(0.5, 0))
+    pill_button(o, "nextTrack", "NextTrack", "trackView", (270, 95), (100, 100), ">",
+                [call(card, "MusicCard", "NextTrack")], color=[1, 1, 1, 0.16], label_size=56, anchor=(0.5, 0))
+    # While a track is analysed, over the header: how far it is, and a way out.
+    o.append(ui("progress", "Progress", "body", rect((0.5, 1), (0, -78), (w - 60, 104)),
+                [image([0.05, 0.06, 0.1, 1], "rounded", 40)], active=False))
+    o.append(ui("progressText", "Text", "progress", rect((0.5, 0.5), (-70, 22), (520, 50)),
+                [text("Analysing", 30, WHITE)]))
+    o.append(ui("progressBack", "Bar", "progress", rect((0.5, 0.5), (-70, -24), (500, 26)),
+                [image([1, 1, 1, 0.18], "rounded", 13, raycast=False)]))
+    o.append(ui("progressFill", "Fill", "progressBack", rect(stretch=True),
+                [{"type": "Image", "color": CYAN, "imageType": 1, "fillAmount": 0, "raycastTarget": False}]))
+    pill_button(o, "cancel", "CancelButton", "progress", (255, 0), (150, 70), "Cancel",
+                [call(card, "MusicCard", "onClick_CancelImport")], color=RED, label_size=30)
+    return {"objects": o}
+
+
 def difficulty_template():
     o = []
     o.append(ui("root", "DifficultyPopup", None, rect(stretch=True),
@@ -710,7 +765,7 @@ def menu_scene():
                   "unlockMessage": {"ref": "unlockPopupMsg"},
                   "levelIcons": [{"ref": "card%d" % i} for i in range(len(LEVELS))]},
                  {"type": "LevelSelectFocus", "cards": [{"ref": "card%d" % i} for i in range(len(LEVELS))],
-                  "snapper": {"ref": "viewport"}}]))
+                  "otherCards": [{"ref": "musicCard"}], "snapper": {"ref": "viewport"}}]))
     # As wide as the screen: a narrower mask cut the cards off mid-screen while they were dragged.
     o.append(ui("viewport", "Viewport", "levelSelect", rect((0.5, 0.5), (0, -30), (0, 800), amin=(0, 0.5),
                                                              amax=(1, 0.5)),
@@ -721,12 +776,14 @@ def menu_scene():
                   "selectedPage": "circle", "unselectedPage": "sprites/ring.png",
                   "pageSelectionIcons": {"ref": "dots"}}]))
     # Centred content and pages: the snapper lays them out one viewport apart from the middle.
-    o.append(ui("cards", "Cards", "viewport", rect((0.5, 0.5), (0, 0), (900 * len(LEVELS), 800)), []))
+    # The level cards, then the player's own music.
+    pages = len(LEVELS) + 1
+    o.append(ui("cards", "Cards", "viewport", rect((0.5, 0.5), (0, 0), (900 * pages, 800)), []))
     for i, (scene, value, display, number) in enumerate(LEVELS):
         back, tab, ic = read_colours(scene)
         previous = LEVELS[i - 1][2] if i > 0 else ""
         o.append({"id": "card%d" % i, "name": "Card" + scene, "template": "frontend/LevelCard", "parent": "cards",
-                  "rect": rect((0.5, 0.5), (900 * i - 450 * (len(LEVELS) - 1), 0), (720, 760)),
+                  "rect": rect((0.5, 0.5), (900 * i - 450 * (pages - 1), 0), (720, 760)),
                   "set": {"#levelCrowns.level": value, "#levelCrowns.levelNo": number,
                           "#levelCrowns.levelColors": {"asset": "levelinfo/" + scene},
                           "face#Image.color": tab, "title#Text.text": display,
@@ -738,14 +795,17 @@ def menu_scene():
                           "music#AudioSource.clip": {"asset": "audio/levels/" + scene},
                           "music#MusicStopper.startDelay": EXCERPTS[scene][0],
                           "music#MusicStopper.playTime": EXCERPTS[scene][1]}})
+    o.append({"id": "musicCard", "name": "CardYourMusic", "template": "frontend/MusicCard", "parent": "cards",
+              "rect": rect((0.5, 0.5), (900 * len(LEVELS) - 450 * (pages - 1), 0), (720, 760)),
+              "set": {"#MusicCard.difficultySelectPopup": {"ref": "difficulty"}}})
     # The snapper binds the arrows itself.
     pill_button(o, "prev", "PreviousButton", "levelSelect", (-560, -30), (110, 110), "<", [],
                 color=[1, 1, 1, 0.16], label_size=64)
     pill_button(o, "next", "NextButton", "levelSelect", (560, -30), (110, 110), ">", [],
                 color=[1, 1, 1, 0.16], label_size=64)
-    o.append(ui("dots", "PageDots", "levelSelect", rect((0.5, 0.5), (0, -470), (50 * len(LEVELS), 40)), []))
-    for i in range(len(LEVELS)):
-        icon(o, "dot%d" % i, "Dot%d" % (i + 1), "dots", "sprites/ring.png", (-100 + 50 * i, 0), 28,
+    o.append(ui("dots", "PageDots", "levelSelect", rect((0.5, 0.5), (0, -470), (50 * pages, 40)), []))
+    for i in range(pages):
+        icon(o, "dot%d" % i, "Dot%d" % (i + 1), "dots", "sprites/ring.png", (-25 * (pages - 1) + 50 * i, 0), 28,
              [1, 1, 1, 0.85])
 
     for k, (id, label, sprite, calls) in enumerate([
@@ -806,6 +866,7 @@ def main():
     write("templates/frontend/LoadScene.json", loader_template())
     write("templates/frontend/MessageBox.json", message_box_template())
     write("templates/frontend/LevelCard.json", level_card_template())
+    write("templates/frontend/MusicCard.json", music_card_template())
     write("templates/frontend/DifficultyPopup.json", difficulty_template())
     write("templates/frontend/MessagePopup.json", popup_template())
     write("templates/frontend/Shop.json", shop_template())
