@@ -12,9 +12,9 @@
 #include "game/frontend/DifficultyButton.h"
 #include "game/frontend/SceneLoader.h"
 #include "game/frontend/loadLevel.h"
-#include "game/music/TrackLibrary.h"
 #include "game/level/PracticeRun.h"
 #include "game/motion/Utilities.h"
+#include "game/music/TrackLibrary.h"
 #include "game/progress/PlayerPrefKeys.h"
 #include "game/replay/ReplayFeed.h"
 #include "game/replay/ReplayStore.h"
@@ -132,8 +132,7 @@ void DifficultyPopup::onClick_Practice() {
 
 void DifficultyPopup::onClick_PracticeFrom(int crown) {
     if (crown > 0) {
-        const std::vector<int> reached =
-            PracticeRun::reached(currentKey());
+        const std::vector<int> reached = PracticeRun::reached(currentKey());
         if (std::find(reached.begin(), reached.end(), crown) == reached.end()) return;
     }
     UpdatePlayButtonAction();
@@ -145,7 +144,8 @@ void DifficultyPopup::onClick_PracticeFrom(int crown) {
             SceneLoader::instance->LoadImported(importedTrack, int(selectedDifficulty));
         return;
     }
-    if (loadLevel* m = levelManager.get()) m->onClick_LoadLevel(Utilities::ParseLevelNameToSceneName(selectedLevel));
+    if (loadLevel* m = levelManager.get())
+        m->onClick_LoadLevel(Utilities::ParseLevelNameToSceneName(selectedLevel));
 }
 
 void DifficultyPopup::onClick_ClosePractice() {

@@ -111,7 +111,8 @@ void LevelSelectFocus::select(std::int32_t index) {
 
 engine::SceneObject* LevelSelectFocus::pageObject(std::int32_t index) const {
     if (index < 0) return nullptr;
-    if (std::size_t(index) < cards.size()) return cards[std::size_t(index)] ? &cards[std::size_t(index)]->sceneObject() : nullptr;
+    if (std::size_t(index) < cards.size())
+        return cards[std::size_t(index)] ? &cards[std::size_t(index)]->sceneObject() : nullptr;
     const std::size_t other = std::size_t(index) - cards.size();
     return other < otherCards.size() ? otherCards[other].get() : nullptr;
 }

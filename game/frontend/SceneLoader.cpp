@@ -1,15 +1,14 @@
 #include "game/frontend/SceneLoader.h"
 
-
 #include "engine/core/SceneObject.h"
 #include "engine/core/StaticRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
-#include "engine/log/Log.h"
 #include "engine/data/AsyncLoad.h"
 #include "engine/data/SceneFile.h"
 #include "engine/data/SceneManager.h"
+#include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "game/frontend/MessageBox.h"
@@ -102,7 +101,8 @@ void SceneLoader::loadScene(const std::string& name) {
     calls.push_back({"loadScene", {name}});
     // An imported level has no build index: its restart reads it again from the data folder.
     auto& scenes = engine::SceneManager::instance();
-    if (!importedId_.empty() && scenes.activeScene().buildIndex() < 0 && name == scenes.activeScene().name()) {
+    if (!importedId_.empty() && scenes.activeScene().buildIndex() < 0 &&
+        name == scenes.activeScene().name()) {
         startRoutine(changeImported(importedId_, importedDifficulty_));
         return;
     }
@@ -138,8 +138,9 @@ engine::Routine SceneLoader::changeImported(std::string id, int difficulty) {
     } parsed;
     std::filesystem::path file;
     if (TrackLibrary::scenePath(TrackLibrary::dataDir(), id, difficulty, file, parsed.error))
-        parsed.data = engine::SceneFile::parseFile(file, "imported/" + id + "/" + TrackLibrary::difficultyFile(difficulty),
-                                                   engine::SceneFile::Kind::Scene, parsed.error);
+        parsed.data = engine::SceneFile::parseFile(
+            file, "imported/" + id + "/" + TrackLibrary::difficultyFile(difficulty),
+            engine::SceneFile::Kind::Scene, parsed.error);
     std::string error = parsed.error;
     const bool menu = engine::SceneManager::instance().activeScene().buildIndex() == kMenuBuildIndex;
     bool ok = parsed.data && engine::SceneManager::instance().loadParsed(parsed.data, &error);
@@ -154,7 +155,8 @@ engine::Routine SceneLoader::changeImported(std::string id, int difficulty) {
     if (!ok) {
         engine::Log::warning(kLoadFailedMessage + error);
         if (menu && mainScreen) mainScreen->setActive(true);
-        if (MessageBox::instance) MessageBox::instance->ShowMessage(kLoadFailedMessage + error, kLoadFailedSeconds);
+        if (MessageBox::instance)
+            MessageBox::instance->ShowMessage(kLoadFailedMessage + error, kLoadFailedSeconds);
     }
     TelemetryBridge::StopLoadingTracker();
     --running_;

@@ -26,7 +26,8 @@ void ImportedMusic::awake() {
     if (info)
         if (engine::SceneObject* title = engine::World::current().find("LevelTitle", true))
             if (auto* text = title->getComponent<engine::Text>())
-                if (std::string name = info->value("title", std::string()); !name.empty()) text->setText(name);
+                if (std::string name = info->value("title", std::string()); !name.empty())
+                    text->setText(name);
     if (!source || !info || !(*info)["source"].is_string()) {
         missing = true;
         engine::Log::error("Imported track " + track + " is not in the library");
