@@ -68,6 +68,11 @@ json templ(const std::string& path) { return {{"template", path}}; }
 json call(const std::string& target, const std::string& component, const std::string& op) {
     return {{"target", target}, {"component", component}, {"op", op}};
 }
+json call(const std::string& target, const std::string& component, const std::string& op, int arg) {
+    json c = call(target, component, op);
+    c["arg"] = arg;
+    return c;
+}
 json show(const std::string& target, bool on) {
     return {{"target", target}, {"component", "SceneObject"}, {"op", "setActive"}, {"arg", on}};
 }
@@ -1147,10 +1152,10 @@ private:
     }
 
     void labelledButton(const std::string& id, const std::string& name, const std::string& parent, json r,
-                        const std::string& label, json onClick, std::array<double, 4> c) {
+                        const std::string& label, json onClick, std::array<double, 4> c, int labelSize = 52) {
         add("hud", ui(id, name, parent, std::move(r),
                       json::array({image(c, "rounded", 36), button(std::move(onClick))})));
-        add("hud", ui(id + "Label", "Label", id, stretch(), json::array({text(label, 52)})));
+        add("hud", ui(id + "Label", "Label", id, stretch(), json::array({text(label, labelSize)})));
     }
 
     // The HUD is laid out in a 1080 x 1920 portrait reference and matched mostly by height, so
@@ -1160,6 +1165,7 @@ private:
         const std::array<double, 4> gold = {1, 0.84, 0.25, 1}, cyan = {0.35, 0.9, 1, 1},
                                     dim = {0, 0, 0, 0.55}, heartRed = {1, 0.35, 0.45, 1};
         const std::array<double, 4> green = {0.3, 0.85, 0.45, 1}, panel = {0.08, 0.1, 0.16, 1};
+        const std::array<double, 4> practiceBlue = {0.35, 0.45, 0.95, 1};
         const std::array<double, 4> edge = {0, 0, 0, 0.8};
         add("hud", ui("hudCanvas", "Canvas", "", stretch(),
                       json::array({{{"type", "Canvas"},
@@ -1307,10 +1313,36 @@ private:
         // Slides up from below the screen to (0, -293) of the panel.
         add("hud", ui("resultButtons", "Buttons", "resultPanel", rect({0.5, 0.5}, {0, -1300}, {860, 160})));
         labelledButton("restartBtn", "RestartButton", "resultButtons",
-                       rect({0.5, 0.5}, {-220, 0}, {400, 150}), "RESTART",
+                       rect({0.5, 0.5}, {-310, 0}, {300, 150}), "RESTART",
                        json::array({call("gameManager", "GameManager", "onClick_RestartLevel")}), green);
-        labelledButton("homeBtn", "HomeButton", "resultButtons", rect({0.5, 0.5}, {220, 0}, {400, 150}),
+        // After a normal run: the same level again for nothing, from the start or a crown reached.
+        labelledButton("practiceBtn", "PracticeButton", "resultButtons", rect({0.5, 0.5}, {0, 0}, {300, 150}),
+                       "PRACTICE", json::array({call("gameManager", "UIController", "onClick_Practice")}),
+                       practiceBlue);
+        labelledButton("homeBtn", "HomeButton", "resultButtons", rect({0.5, 0.5}, {310, 0}, {300, 150}),
                        "HOME", json::array({call("gameManager", "GameManager", "onClick_returnHome")}),
+                       {0.22, 0.25, 0.33, 1});
+
+        // Where that practice starts; only the start and the crowns reached on this difficulty show.
+        json chooser = ui("practiceChooser", "PracticeChooser", "resultPanel", stretch(),
+                          json::array({image({0, 0, 0, 0.6}),
+                                       focusScope("practiceFrom0", json::array({call(
+                                                                        "gameManager", "UIController",
+                                                                        "onClick_ClosePractice")}))}));
+        chooser["active"] = false;
+        add("hud", chooser);
+        add("hud", ui("practiceCard", "PracticeCard", "practiceChooser", rect({0.5, 0.5}, {0, 0}, {1100, 520}),
+                      json::array({image(panel, "rounded", 48)})));
+        add("hud", ui("practiceTitle", "Title", "practiceCard", rect({0.5, 0.5}, {0, 170}, {900, 110}),
+                      json::array({text("PRACTICE FROM", 72)})));
+        for (int k = 0; k < 4; ++k)
+            labelledButton("practiceFrom" + std::to_string(k), "From" + std::to_string(k), "practiceCard",
+                           rect({0.5, 0.5}, {-390 + 260.0 * k, 0}, {240, 130}),
+                           k == 0 ? std::string("START") : "CROWN " + std::to_string(k),
+                           json::array({call("gameManager", "UIController", "onClick_PracticeFrom", k)}),
+                           practiceBlue, 40);
+        labelledButton("practiceClose", "CloseButton", "practiceCard", rect({0.5, 0.5}, {0, -170}, {340, 110}),
+                       "BACK", json::array({call("gameManager", "UIController", "onClick_ClosePractice")}),
                        {0.22, 0.25, 0.33, 1});
 
         // The continue offer after a death past a crown: a popup that takes the keys while open,
@@ -1468,6 +1500,10 @@ private:
              {"percentText", objRef("resultPercent")},
              {"percentFill", objRef("percentFill")},
              {"Buttons", objRef("resultButtons")},
+             {"practiceBtn", objRef("practiceBtn")},
+             {"practiceChooser", objRef("practiceChooser")},
+             {"practiceChoices", json::array({objRef("practiceFrom0"), objRef("practiceFrom1"),
+                                              objRef("practiceFrom2"), objRef("practiceFrom3")})},
              {"completeHeading", objRef("completeHeading")},
              {"deathHeading", objRef("deathHeading")},
              {"starImgs", json::array({objRef("star0"), objRef("star1"), objRef("star2")})},
