@@ -1468,6 +1468,7 @@ private:
              {"diff", b_.difficulty},
              {"player", objRef("cube")},
              {"musicSource", objRef("music")},
+             {"countInSound", objRef("countInBeep")},
              {"deathPanel", objRef("resultPanel")},
              {"refillPanel", objRef("refillPanel")},
              {"percentageText", objRef("percentText")},
@@ -1520,6 +1521,11 @@ private:
                                                {"pitch", r3(1 + 0.12 * k)}}});
             add("controller", beep);
         }
+        // The beat of a practice's count-in.
+        json countIn = obj("countInBeep", "CountInBeep", "gameManager");
+        countIn["components"] = json::array(
+            {{{"type", "AudioSource"}, {"clip", asset("audio/sfx/CountIn")}, {"playOnAwake", false}}});
+        add("controller", countIn);
         // A sound and a flash for each event of the run, from the synthesised effects.
         json cues = obj("cues", "Cues", "gameManager");
         json cueFields = {{"type", "EventCues"}, {"flash", objRef("cueFlash")}};
