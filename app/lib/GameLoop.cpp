@@ -77,6 +77,7 @@ void GameLoop::handleWindowEvents(const engine::PlatformEvents& events) {
     // Lost and regained in one poll ends regained, with its count-in.
     if (events.focusLost) countIn_.focusLost();
     if (events.focusGained) countIn_.focusGained();
+    countInBeep_.follow(countIn_);
     engine::AudioEngine::instance().setSuspended(countIn_.suspendsAudio());
     // A level's item bar is up while the game stands still.
     if (events.focusLost || events.focusGained) UIController::setPaused(!countIn_.runsGame());
@@ -120,6 +121,7 @@ void GameLoop::updateNotice(double wallSeconds) {
 
 void GameLoop::drawPaused(double wallSeconds) {
     countIn_.advance(wallSeconds);
+    countInBeep_.follow(countIn_);
     engine::UiDrawList overlay;
     countIn_.draw(overlay, window_.width(), window_.height());
     for (const engine::UiDrawItem& item : noticeDraw_.items()) overlay.add(item);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/lib/CountInBeep.h"
 #include "engine/platform/PlatformEvents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/QuitConfirm.h"
@@ -62,6 +63,7 @@ private:
     engine::Renderer& renderer_;
     engine::RenderSystem render_;
     engine::ResumeCountIn countIn_;
+    CountInBeep countInBeep_;
     engine::PlatformEvents pending_;
     bool quit_ = false;
     std::string notice_;

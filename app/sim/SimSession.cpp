@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <istream>
-#include <limits>
+#include <iterator>
 #include <optional>
 #include <ostream>
 
@@ -174,7 +174,7 @@ bool SimSession::fail(const std::string& message) {
 
 void SimSession::frames(int n) {
     for (int i = 0; i < n; ++i) {
-        if (pendingPointer_.empty() && pendingKeys_.empty() && pendingKeyUps_.empty()) {
+        if (pendingPointer_.empty() && pendingKeys_.empty() && pendingKeyUps_.empty() && pendingPads_.empty()) {
             Engine::instance().frame(options_.dt);
             continue;
         }
@@ -201,6 +201,15 @@ void SimSession::frames(int n) {
             events.pointerPosition = e.position;
         }
         pendingPointer_.clear();
+        for (int b : pendingPads_) {
+            ControllerButtonEvent e;
+            e.button = static_cast<ControllerButton>(b);
+            e.timestamp = events.polledAt;
+            events.controllerButtons.push_back(e);
+            e.down = false;
+            events.controllerButtons.push_back(e);
+        }
+        pendingPads_.clear();
         auto& hook = Engine::instance().hooks().platformEvents;
         auto saved = hook;
         hook = [&events, saved] {
@@ -502,6 +511,19 @@ bool SimSession::cmdButton(const json& c) {
     return true;
 }
 
+bool SimSession::cmdPad(const json& c) {
+    // In the order of ControllerButton.
+    static const char* const names[] = {"South", "East",         "West",          "North",  "Start",    "Back",
+                                        "LeftShoulder", "RightShoulder", "DPadUp", "DPadDown", "DPadLeft", "DPadRight"};
+    const std::string b = c["pad"].is_string() ? c["pad"].get<std::string>() : "";
+    for (int i = 0; i < int(std::size(names)); ++i) {
+        if (b != names[i]) continue;
+        pendingPads_.push_back(i);
+        return true;
+    }
+    return fail("unknown pad button " + JsonFile::dump(c["pad"]));
+}
+
 bool SimSession::cmdClick(const json& c) {
     if (!c["click"].is_string()) return fail("\"click\" needs an object path");
     SceneObject* o = World::current().findByPath(c["click"].get<std::string>());
@@ -629,6 +651,8 @@ const std::vector<SimSession::Command>& SimSession::commands() {
         {"key", "{\"key\": NAME, \"ago\": S}  press and release a key through the window's path",
          &SimSession::cmdKey},
         {"button", "{\"button\": \"Fire1\"|\"Fire2\"}  press a virtual button", &SimSession::cmdButton},
+        {"pad", "{\"pad\": \"South\"|\"West\"|\"LeftShoulder\"|...}  press and release a pad button through the window's path",
+         &SimSession::cmdPad},
         {"click", "{\"click\": OBJECT}  click a UI element at its centre", &SimSession::cmdClick},
         {"pointer", "{\"pointer\": OBJECT}  press and release the pointer over an element next frame",
          &SimSession::cmdPointer},

@@ -85,6 +85,7 @@ private:
     bool cmdTap(const nlohmann::json& c);
     bool cmdKey(const nlohmann::json& c);
     bool cmdButton(const nlohmann::json& c);
+    bool cmdPad(const nlohmann::json& c);
     bool cmdClick(const nlohmann::json& c);
     bool cmdPointer(const nlohmann::json& c);
     bool cmdCall(const nlohmann::json& c);
@@ -108,6 +109,7 @@ private:
     int logSink_ = 0;
     // {"pointer"} presses for the next frame, as window events: x, y in screen pixels.
     std::vector<std::pair<float, float>> pendingPointer_;
+    std::vector<int> pendingPads_;  // pad buttons pressed and released in the next frame's poll
     // {"key"} presses for the next frame and their releases for the one after (KeyCode values).
     std::vector<int> pendingKeys_, pendingKeyUps_;
     std::vector<double> pendingKeyAgo_;  // per pending key

@@ -50,7 +50,7 @@ void AudioEngine::useDevice(std::unique_ptr<AudioDevice> device) {
         if (!v.alive) continue;
         v.early = false;
         bindToDevice(v);
-        if (v.playing && !suspended_) startOnDevice(v);
+        if (v.playing && !held(v)) startOnDevice(v);
     }
 }
 
@@ -116,10 +116,10 @@ void AudioEngine::endReached(Voice& v) {
 
 void AudioEngine::update(double unscaledDt) {
     for (auto& v : voices_) v.advanced = -1.0;
-    if (!suspended_ && unscaledDt > 0.0) {
+    if (unscaledDt > 0.0) {
         bool follow = device_->reportsPosition();
         for (auto& v : voices_) {
-            if (!v.alive || !v.playing) continue;
+            if (!v.alive || !v.playing || held(v)) continue;
             if (follow)
                 followDevice(v, unscaledDt);
             else
@@ -266,6 +266,7 @@ void AudioEngine::setSuspended(bool suspended) {
     if (suspended == suspended_) return;
     suspended_ = suspended;
     for (auto& v : voices_) {
+        if (v.overSuspend) continue;
         if (suspended && v.alive) takeBackEarly(v);
         if (!v.alive || !v.playing) continue;
         if (suspended)
@@ -273,6 +274,18 @@ void AudioEngine::setSuspended(bool suspended) {
         else
             startOnDevice(v);
     }
+}
+
+void AudioEngine::setPlaysWhileSuspended(AudioVoiceId id, bool on) {
+    Voice* v = find(id);
+    if (!v || v->overSuspend == on) return;
+    const bool wasHeld = held(*v);
+    v->overSuspend = on;
+    if (!v->playing || wasHeld == held(*v)) return;
+    if (held(*v))
+        device_->pause(v->deviceVoice);
+    else
+        startOnDevice(*v);
 }
 
 AudioEngine::Voice* AudioEngine::find(AudioVoiceId id) {
@@ -349,7 +362,7 @@ void AudioEngine::play(AudioVoiceId id) {
         v->clock.reset(v->time);
         return;
     }
-    if (!suspended_) startOnDevice(*v);
+    if (!held(*v)) startOnDevice(*v);
 }
 
 void AudioEngine::pause(AudioVoiceId id) {
@@ -392,7 +405,7 @@ void AudioEngine::setTime(AudioVoiceId id, double seconds) {
     // An early start was timed for the old start point; it starts over from the new one.
     takeBackEarly(*v);
     v->clock.reset(v->time);
-    if (v->playing && !suspended_) device_->seek(v->deviceVoice, devicePoint(*v));
+    if (v->playing && !held(*v)) device_->seek(v->deviceVoice, devicePoint(*v));
 }
 
 float AudioEngine::pitch(AudioVoiceId id) const {

@@ -85,6 +85,9 @@ public:
     // playing and carry on from where they were when it comes back.
     void setSuspended(bool suspended);
     bool suspended() const { return suspended_; }
+    // A voice that sounds on while suspended (the count-in back into the game): its own clock
+    // runs, every other voice and the music clock stand still. Off by default.
+    void setPlaysWhileSuspended(AudioVoiceId voice, bool on);
 
     AudioVoiceId createVoice();
     void destroyVoice(AudioVoiceId voice);
@@ -148,6 +151,7 @@ private:
         double advanced = -1.0;    // clip seconds the clock moved in the last update; -1 none
         double expectedAt = -1.0;  // game time play() is due (expectPlay); -1 none
         bool early = false;        // sounding on the device ahead of that play()
+        bool overSuspend = false;  // plays while suspended
         PlaybackClock clock;
     };
 
@@ -177,6 +181,8 @@ private:
     void startEarly(Voice& v);
     void takeBackEarly(Voice& v);
     float heard(const Voice& v) const;
+    // Kept quiet and still by the suspension.
+    bool held(const Voice& v) const { return suspended_ && !v.overSuspend; }
 
     std::unique_ptr<AudioDevice> device_;
     std::vector<Voice> voices_;

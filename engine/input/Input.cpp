@@ -11,6 +11,12 @@ namespace engine {
 namespace {
 constexpr int kButtons = 3;
 constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Count);
+constexpr std::size_t kPadButtons = static_cast<std::size_t>(ControllerButton::Other) + 1;
+constexpr std::array<double, kPadButtons> noPadButton() {
+    std::array<double, kPadButtons> a{};
+    a.fill(-1);
+    return a;
+}
 
 struct State {
     std::array<bool, kButtons> held{}, down{}, up{}, takenByUi{};
@@ -21,6 +27,7 @@ struct State {
     float scroll = 0;
     bool controllerTap = false;
     double controllerTime = 0;
+    std::array<double, kPadButtons> padTime = noPadButton();  // -1: not down this frame
     std::vector<Input::Touch> touches;
 };
 
@@ -88,13 +95,22 @@ bool Input::pointerTakenByUi() { return state().down[0] && state().takenByUi[0];
 
 double Input::tapTime() {
     const State& s = state();
+    double first = pointerTapTime();
+    if (s.controllerTap) {
+        const double t = std::max(0.0, s.controllerTime);
+        if (first < 0 || t < first) first = t;
+    }
+    return first;
+}
+
+double Input::pointerTapTime() {
+    const State& s = state();
     double first = -1;
     auto take = [&first](double t) {
         t = std::max(0.0, t);
         if (first < 0 || t < first) first = t;
     };
     if (s.down[0] && !s.takenByUi[0]) take(s.downTime[0]);
-    if (s.controllerTap) take(s.controllerTime);
     for (auto& t : s.touches)
         if (t.phase == Touch::Phase::Began && !t.takenByUi) take(t.timestamp);
     return first;
@@ -193,8 +209,20 @@ void Input::scroll(float amount) {
     feed().next.push_back([amount](State& s) { s.scroll += amount; });
 }
 
-void Input::pressControllerButton(double when) {
-    feed().next.push_back([when](State& s) {
+bool Input::getPadButtonDown(ControllerButton b) { return padButtonDownTime(b) >= 0; }
+
+double Input::padButtonDownTime(ControllerButton b) {
+    const auto i = static_cast<std::size_t>(b);
+    return i < kPadButtons ? state().padTime[i] : -1;
+}
+
+void Input::pressControllerButton(double when, ControllerButton b) {
+    feed().next.push_back([when, b](State& s) {
+        const auto i = static_cast<std::size_t>(b);
+        if (i < kPadButtons && s.padTime[i] < 0) s.padTime[i] = std::max(0.0, when);
+        const bool face = b == ControllerButton::South || b == ControllerButton::East ||
+                          b == ControllerButton::West || b == ControllerButton::North;
+        if (!face) return;
         if (!s.controllerTap) s.controllerTime = when;
         s.controllerTap = true;
     });
@@ -219,6 +247,7 @@ void Input::beginFrame() {
     s.keyUp = {};
     s.scroll = 0;
     s.controllerTap = false;
+    s.padTime = noPadButton();
     // Touches that ended last frame go; the rest are stationary until told otherwise.
     std::erase_if(s.touches, [](auto& t) {
         return t.phase == Touch::Phase::Ended || t.phase == Touch::Phase::Canceled;

@@ -5,6 +5,7 @@
 
 #include "engine/math/Vector2.h"
 #include "engine/platform/KeyCode.h"
+#include "engine/platform/PlatformEvents.h"
 
 namespace engine {
 
@@ -46,6 +47,11 @@ public:
     static double tapTime();
     // Platform event time of a key that went down this frame, -1 when it did not.
     static double keyDownTime(KeyCode key);
+    // The taps of the mouse and of touches alone, without the pads' face buttons.
+    static double pointerTapTime();
+    // A pad button (of any pad) that went down this frame and its event time, -1 when it did not.
+    static bool getPadButtonDown(ControllerButton button);
+    static double padButtonDownTime(ControllerButton button);
 
     // The latest press the platform reported this frame (key, pointer, touch or pad, taken by
     // the UI or not) on the event clock, -1 with none; and the event clock when the latest events were
@@ -64,7 +70,8 @@ public:
     static void releaseKey(KeyCode key);
     static void addTouch(Touch t);
     static void scroll(float amount);
-    static void pressControllerButton(double timestamp = 0);
+    // A face button also taps; every button is kept for getPadButtonDown.
+    static void pressControllerButton(double timestamp = 0, ControllerButton button = ControllerButton::South);
     // A press now and its release one frame later.
     static void tap(Vector2 position = {});
     static void tapKey(KeyCode key);

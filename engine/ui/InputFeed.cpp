@@ -159,7 +159,7 @@ InputFeed::Result InputFeed::apply(const PlatformEvents& ev) {
         Input::notePress(c.timestamp);
         if (auto nav = navCommandOf(c.button); nav && ui.navigate(*nav)) continue;
         if (ui.modalScope()) continue;
-        if (c.isFace()) Input::pressControllerButton(c.timestamp);
+        Input::pressControllerButton(c.timestamp, c.button);
     }
     return r;
 }

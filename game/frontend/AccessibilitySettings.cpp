@@ -53,6 +53,36 @@ engine::KeyCode AccessibilitySettings::tapKey() {
     return key;
 }
 
+namespace {
+const char* padButtonName(engine::ControllerButton b) {
+    switch (b) {
+        case engine::ControllerButton::South: return "South";
+        case engine::ControllerButton::East: return "East";
+        case engine::ControllerButton::West: return "West";
+        case engine::ControllerButton::North: return "North";
+        case engine::ControllerButton::Start: return "Start";
+        case engine::ControllerButton::Back: return "Back";
+        case engine::ControllerButton::LeftShoulder: return "Left shoulder";
+        case engine::ControllerButton::RightShoulder: return "Right shoulder";
+        default: return "d-pad";
+    }
+}
+}  // namespace
+
+bool AccessibilitySettings::padButtonAllowed(engine::ControllerButton b) {
+    using B = engine::ControllerButton;
+    return b == B::South || b == B::West || b == B::North || b == B::LeftShoulder || b == B::RightShoulder;
+}
+
+bool AccessibilitySettings::tapButton(engine::ControllerButton& out) {
+    const int v = engine::PreferenceStore::current().getInt(kTapPadKey, 0);
+    if (v <= 0 || v > int(engine::ControllerButton::Other)) return false;
+    const auto b = static_cast<engine::ControllerButton>(v - 1);
+    if (!padButtonAllowed(b)) return false;
+    out = b;
+    return true;
+}
+
 void AccessibilitySettings::onClick_RemapKey() {
     // The press that chose this button is not the new key.
     listenFrom_ = engine::Time::frameCount() + 1;
@@ -73,13 +103,27 @@ void AccessibilitySettings::update() {
         Refresh();
         return;
     }
+    for (int b = 0; b < int(engine::ControllerButton::Other); ++b) {
+        const auto button = static_cast<engine::ControllerButton>(b);
+        if (!engine::Input::getPadButtonDown(button)) continue;
+        listenFrom_ = -1;
+        if (!padButtonAllowed(button)) {
+            if (keyText) keyText->setText(std::string(padButtonName(button)) + " is kept");
+            return;
+        }
+        engine::PreferenceStore::current().setInt(kTapPadKey, b + 1);
+        Refresh();
+        return;
+    }
 }
 
 void AccessibilitySettings::Refresh() {
     if (keyText) {
         const engine::KeyCode k = tapKey();
-        keyText->setText(k == engine::KeyCode::None ? std::string("Tap key: Space")
-                                                    : "Tap key: " + std::string(engine::keyCodeName(k)));
+        std::string label = k == engine::KeyCode::None ? std::string("Tap key: Space")
+                                                       : "Tap key: " + std::string(engine::keyCodeName(k));
+        if (engine::ControllerButton b; tapButton(b)) label += ", pad " + std::string(padButtonName(b));
+        keyText->setText(label);
     }
     const auto& prefs = engine::PreferenceStore::current();
     if (colourText)

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/platform/KeyCode.h"
+#include "engine/platform/PlatformEvents.h"
 
 namespace engine {
 template <class T>
@@ -21,6 +22,13 @@ public:
     static constexpr const char* kTapKeyKey = "TAP_KEY";
     // The stored tap key, or None when Up and Space are in force.
     static engine::KeyCode tapKey();
+    // The pad button that taps (a ControllerButton + 1); without one, every face button taps.
+    static constexpr const char* kTapPadKey = "TAP_PAD";
+    // The stored pad button, or false when every face button taps.
+    static bool tapButton(engine::ControllerButton& out);
+    // Whether a pad button may tap: East, Start and Back are kept for leaving and pausing, the
+    // d-pad for moving focus.
+    static bool padButtonAllowed(engine::ControllerButton b);
 
     engine::Ref<engine::Text> colourText;
     engine::Ref<engine::Text> ghostText;
@@ -32,7 +40,8 @@ public:
     void onClick_ColourVision();
     void onClick_Ghost();
     void onClick_ReducedMotion();
-    // The next key pressed becomes the tap key; Escape and F11 are kept for the game and refused.
+    // The next key or pad button pressed becomes the tap key or tap button; Escape and F11 (and
+    // the pad's reserved buttons) are kept for the game and refused.
     void onClick_RemapKey();
     void Refresh();
     void update() override;

@@ -8,7 +8,6 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/EventSystem.h"
 #include "game/frontend/DifficultyButton.h"
 #include "game/frontend/SceneLoader.h"
 #include "game/frontend/loadLevel.h"
@@ -38,8 +37,7 @@ void DifficultyPopup::describe(engine::TypeBuilder<DifficultyPopup>& t) {
         .op("onClick_PracticeFrom", &DifficultyPopup::onClick_PracticeFrom)
         .op("onClick_ClosePractice", &DifficultyPopup::onClick_ClosePractice)
         .field("watchBtn", &DifficultyPopup::watchBtn)
-        .op("onClick_WatchBest", &DifficultyPopup::onClick_WatchBest)
-        .op("FocusBeside", &DifficultyPopup::FocusBeside);
+        .op("onClick_WatchBest", &DifficultyPopup::onClick_WatchBest);
 }
 
 void DifficultyPopup::awake() { levelManager = engine::World::current().findObjectOfType<loadLevel>(true); }
@@ -168,13 +166,4 @@ void DifficultyPopup::onClick_WatchBest() {
     ReplayFeed::begin(best);
     if (loadLevel* m = levelManager.get())
         m->onClick_LoadLevel(Utilities::ParseLevelNameToSceneName(selectedLevel));
-}
-
-void DifficultyPopup::FocusBeside(std::int32_t step) {
-    if (difficultyBtns.empty()) return;
-    const int last = static_cast<int>(difficultyBtns.size()) - 1;
-    const int at = std::clamp(static_cast<int>(selectedDifficulty) + (step < 0 ? -1 : 1), 0, last);
-    DifficultyButton* b = difficultyBtns[static_cast<std::size_t>(at)].get();
-    if (auto* button = b ? b->sceneObject().getComponent<engine::Button>() : nullptr)
-        engine::EventSystem::current().setFocusedButton(button);
 }

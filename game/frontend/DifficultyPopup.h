@@ -54,7 +54,4 @@ public:
     // Watch best run: shown when the chosen difficulty has a stored best run.
     engine::Ref<engine::SceneObject> watchBtn;
     void onClick_WatchBest();
-    // Left or Right from the play button (-1 or +1): focus goes to the difficulty beside the one
-    // chosen, not to whichever button is geometrically nearest that way.
-    void FocusBeside(std::int32_t step);
 };

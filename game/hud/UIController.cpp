@@ -1,6 +1,7 @@
 #include "game/hud/UIController.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "engine/audio/AudioSource.h"
@@ -17,9 +18,11 @@
 #include "game/hud/HudItems.h"
 #include "game/level/CubeController.h"
 #include "game/level/GameManager.h"
+#include "game/level/PracticeRun.h"
 #include "game/progress/CubeRefillTimer.h"
 #include "game/progress/ItemData.h"
 #include "game/progress/PlayerPrefKeys.h"
+#include "game/replay/ReplayFeed.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AnalyticsController.h"
 
@@ -54,6 +57,12 @@ void UIController::describe(engine::TypeBuilder<UIController>& t) {
         .field("completeHeading", &UIController::completeHeading)
         .field("deathHeading", &UIController::deathHeading)
         .field("itemsBar", &UIController::itemsBar)
+        .field("practiceBtn", &UIController::practiceBtn)
+        .field("practiceChooser", &UIController::practiceChooser)
+        .field("practiceChoices", &UIController::practiceChoices)
+        .op("onClick_Practice", &UIController::onClick_Practice)
+        .op("onClick_PracticeFrom", &UIController::onClick_PracticeFrom)
+        .op("onClick_ClosePractice", &UIController::onClick_ClosePractice)
         .op("RefreshItems", &UIController::RefreshItems)
         .op("startLevel", &UIController::startLevel)
         .op("onClick_WatchCubeAd", &UIController::onClick_WatchCubeAd)
@@ -173,6 +182,8 @@ void UIController::endLevel() {
     // A finish always counts 100 %; anything less ended in a fall or a crash.
     if (completeHeading) completeHeading->setActive(pct >= 100);
     if (deathHeading) deathHeading->setActive(pct < 100);
+    // A practice run offers its own start again on RESTART; a replay offers nothing to practise.
+    if (practiceBtn) practiceBtn->setActive(!PracticeRun::active() && !ReplayFeed::active());
     hud().showResult(gm ? gm->levelCoinTxt.get() : nullptr, gm ? gm->levelStartTxt.get() : nullptr);
     engine::RoutineScheduler::current().start(*this, levelResult(high));
 }
@@ -181,4 +192,35 @@ engine::Routine UIController::levelResult(bool _isHighScore) {
     return HudItems::levelResult(hud(), _isHighScore, [] {
         return GameManager::instance ? GameManager::instance->levelStarsEarned : 0;
     });
+}
+
+namespace {
+std::vector<int> crownsReached() {
+    return PracticeRun::reached(engine::PreferenceStore::current().getString(PlayerPrefKeys::CUR_LEVEL_KEY, ""));
+}
+}  // namespace
+
+void UIController::onClick_Practice() {
+    const std::vector<int> reached = crownsReached();
+    for (std::size_t i = 0; i < practiceChoices.size(); ++i) {
+        if (engine::SceneObject* choice = practiceChoices[i].get())
+            choice->setActive(i == 0 || std::find(reached.begin(), reached.end(), int(i)) != reached.end());
+    }
+    if (practiceChooser) practiceChooser->setActive(true);
+}
+
+void UIController::onClick_PracticeFrom(int crown) {
+    if (crown < 0) return;
+    if (crown > 0) {
+        const std::vector<int> reached = crownsReached();
+        if (std::find(reached.begin(), reached.end(), crown) == reached.end()) return;
+    }
+    if (practiceChooser) practiceChooser->setActive(false);
+    ReplayFeed::stop();
+    PracticeRun::begin(crown);
+    if (GameManager* gm = GameManager::instance.get()) gm->onClick_RestartLevel();
+}
+
+void UIController::onClick_ClosePractice() {
+    if (practiceChooser) practiceChooser->setActive(false);
 }

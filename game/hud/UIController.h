@@ -64,6 +64,11 @@ public:
     // hidden while the cube runs so the near track stays clear. May be left out.
     engine::Ref<engine::SceneObject> itemsBar;
 
+    // On the result panel of a normal run: PRACTICE and its chooser (the start, crowns 1..3).
+    engine::Ref<engine::SceneObject> practiceBtn;
+    engine::Ref<engine::SceneObject> practiceChooser;
+    std::vector<engine::Ref<engine::SceneObject>> practiceChoices;
+
     // Up to 1 at half time and back to 0: the star pop.
     engine::AnimationCurve bumpCurve;
     // Slow at both ends: the result buttons sliding in.
@@ -90,6 +95,11 @@ public:
     [[nodiscard]] engine::Routine coinComplete();
     [[nodiscard]] engine::Routine starComplete();
     void endLevel();
+    // Practice from the result panel: the chooser shows the start and each crown reached on this
+    // level and difficulty; a choice reloads the level as a practice run, for nothing.
+    void onClick_Practice();
+    void onClick_PracticeFrom(int crown);
+    void onClick_ClosePractice();
     [[nodiscard]] engine::Routine levelResult(bool _isHighScore);
 
     // Seconds after an end-of-run screen (result, continue, out of cubes) becomes usable in which

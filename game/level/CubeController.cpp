@@ -125,21 +125,32 @@ std::shared_ptr<engine::Material> CubeController::cubeMaterial() const {
 
 // ---- Motion and trail ---------------------------------------------------------------------
 
+namespace {
+// Pointer and pad taps: a remapped pad button replaces the face buttons.
+double padOrPointerTapTime() {
+    engine::ControllerButton pad;
+    if (!AccessibilitySettings::tapButton(pad)) return engine::Input::tapTime();
+    const double pointer = engine::Input::pointerTapTime(), button = engine::Input::padButtonDownTime(pad);
+    if (pointer < 0) return button;
+    return button < 0 ? pointer : std::min(pointer, button);
+}
+}  // namespace
+
 bool CubeController::tapped() const {
+    const bool tap = padOrPointerTapTime() >= 0;
     // A remapped tap key replaces Up and Space.
     if (const engine::KeyCode k = AccessibilitySettings::tapKey(); k != engine::KeyCode::None)
-        return engine::Input::tapped() || engine::Input::getKeyDown(k);
-    return engine::Input::tapped() || engine::Input::getKeyDown(engine::KeyCode::UpArrow) ||
+        return tap || engine::Input::getKeyDown(k);
+    return tap || engine::Input::getKeyDown(engine::KeyCode::UpArrow) ||
            engine::Input::getKeyDown(engine::KeyCode::Space);
 }
 
 float CubeController::tapAge(float dt) const {
     double at = -1;
     const engine::KeyCode remapped = AccessibilitySettings::tapKey();
-    for (double t :
-         {engine::Input::tapTime(),
-          engine::Input::keyDownTime(remapped != engine::KeyCode::None ? remapped : engine::KeyCode::UpArrow),
-          remapped != engine::KeyCode::None ? -1.0 : engine::Input::keyDownTime(engine::KeyCode::Space)})
+    for (double t : {padOrPointerTapTime(),
+                     engine::Input::keyDownTime(remapped != engine::KeyCode::None ? remapped : engine::KeyCode::UpArrow),
+                     remapped != engine::KeyCode::None ? -1.0 : engine::Input::keyDownTime(engine::KeyCode::Space)})
         if (t > 0 && (at < 0 || t < at)) at = t;
     const double now = engine::Input::eventClock();
     if (at <= 0 || now <= 0 || now <= at) return 0;

@@ -104,6 +104,8 @@ void GameManager::describe(engine::TypeBuilder<GameManager>& t) {
         .field("diff", &GameManager::diff)
         .field("player", &GameManager::player)
         .field("musicSource", &GameManager::musicSource)
+        .field("countInSound", &GameManager::countInSound)
+        .field("countInBeeps", &GameManager::countInBeeps)
         .field("mainCam", &GameManager::mainCam)
         .field("camController", &GameManager::camController)
         .field("deathPanel", &GameManager::deathPanel)
@@ -536,6 +538,11 @@ engine::Routine GameManager::countIn() {
     const float beat = bar / 4 / pitch * engine::Time::timeScale();
     for (countInBeats_ = 4; countInBeats_ > 0; --countInBeats_) {
         UpdatePercentage();
+        if (countInSound) {
+            countInSound->stop();
+            countInSound->play();
+            ++countInBeeps;
+        }
         co_await engine::seconds(beat);
     }
     UpdatePercentage();

@@ -369,10 +369,9 @@ def difficulty_template():
                   "practiceChooser": {"ref": "practice"},
                   "practiceChoices": [{"ref": "practiceFrom%d" % k} for k in range(4)],
                   "watchBtn": {"ref": "watchBtn"}},
-                 # From PLAY, Left and Right go to the difficulty beside the chosen one.
-                 dict(focus("play", [call("root", "ScaleOpeningTransition", "onClick_SetActive", False)]),
-                      pageArea={"ref": "play"}, onLeft=[call("root", "DifficultyPopup", "FocusBeside", -1)],
-                      onRight=[call("root", "DifficultyPopup", "FocusBeside", 1)]),
+                 # From PLAY, Left and Right go to PRACTICE and WATCH BEST RUN beside it, Up to the
+                 # difficulties.
+                 focus("play", [call("root", "ScaleOpeningTransition", "onClick_SetActive", False)]),
                  {"type": "ScaleOpeningTransition"}], active=False))
     o.append(ui("dim", "Dim", "root", rect(stretch=True),
                 [image(DIM), backdrop(call("root", "ScaleOpeningTransition", "onClick_SetActive", False))]))

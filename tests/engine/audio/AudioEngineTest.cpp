@@ -510,6 +510,27 @@ TEST_F(DeviceAudio, suspendingPausesTheDeviceAndResumesWhereItWas) {
     EXPECT_EQ(device->only().playedFrom.back(), at);
 }
 
+TEST_F(DeviceAudio, aVoiceThatPlaysWhileSuspendedLeavesTheMusicClockStill) {
+    audio.setClip(voice, silentClip(10.0));
+    audio.setMainMusic(voice, true);
+    audio.play(voice);
+    frames(30);
+    const double at = audio.time(voice);
+    auto beep = audio.createVoice();
+    audio.setClip(beep, silentClip(1.0));
+    audio.setPlaysWhileSuspended(beep, true);
+    audio.setSuspended(true);
+    audio.play(beep);
+    ASSERT_EQ(device->liveVoices(), 2);
+    EXPECT_FALSE(device->voices[0].playing);
+    EXPECT_TRUE(device->voices[1].playing);
+    frames(30);
+    EXPECT_EQ(audio.time(voice), at);
+    EXPECT_FALSE(audio.musicAdvance());
+    audio.setSuspended(false);
+    EXPECT_EQ(device->voices[0].playedFrom.back(), at);
+}
+
 TEST_F(DeviceAudio, aNewDeviceTakesOverEveryVoiceAsItWas) {
     auto clip = silentClip(10.0);
     audio.setClip(voice, clip);
