@@ -174,7 +174,8 @@ bool SimSession::fail(const std::string& message) {
 
 void SimSession::frames(int n) {
     for (int i = 0; i < n; ++i) {
-        if (pendingPointer_.empty() && pendingKeys_.empty() && pendingKeyUps_.empty() && pendingPads_.empty()) {
+        if (pendingPointer_.empty() && pendingKeys_.empty() && pendingKeyUps_.empty() &&
+            pendingPads_.empty()) {
             Engine::instance().frame(options_.dt);
             continue;
         }
@@ -513,8 +514,9 @@ bool SimSession::cmdButton(const json& c) {
 
 bool SimSession::cmdPad(const json& c) {
     // In the order of ControllerButton.
-    static const char* const names[] = {"South", "East",         "West",          "North",  "Start",    "Back",
-                                        "LeftShoulder", "RightShoulder", "DPadUp", "DPadDown", "DPadLeft", "DPadRight"};
+    static const char* const names[] = {"South",  "East",     "West",         "North",
+                                        "Start",  "Back",     "LeftShoulder", "RightShoulder",
+                                        "DPadUp", "DPadDown", "DPadLeft",     "DPadRight"};
     const std::string b = c["pad"].is_string() ? c["pad"].get<std::string>() : "";
     for (int i = 0; i < int(std::size(names)); ++i) {
         if (b != names[i]) continue;
@@ -651,7 +653,9 @@ const std::vector<SimSession::Command>& SimSession::commands() {
         {"key", "{\"key\": NAME, \"ago\": S}  press and release a key through the window's path",
          &SimSession::cmdKey},
         {"button", "{\"button\": \"Fire1\"|\"Fire2\"}  press a virtual button", &SimSession::cmdButton},
-        {"pad", "{\"pad\": \"South\"|\"West\"|\"LeftShoulder\"|...}  press and release a pad button through the window's path",
+        {"pad",
+         "{\"pad\": \"South\"|\"West\"|\"LeftShoulder\"|...}  press and release a pad button through the "
+         "window's path",
          &SimSession::cmdPad},
         {"click", "{\"click\": OBJECT}  click a UI element at its centre", &SimSession::cmdClick},
         {"pointer", "{\"pointer\": OBJECT}  press and release the pointer over an element next frame",

@@ -71,7 +71,8 @@ public:
     static void addTouch(Touch t);
     static void scroll(float amount);
     // A face button also taps; every button is kept for getPadButtonDown.
-    static void pressControllerButton(double timestamp = 0, ControllerButton button = ControllerButton::South);
+    static void pressControllerButton(double timestamp = 0,
+                                      ControllerButton button = ControllerButton::South);
     // A press now and its release one frame later.
     static void tap(Vector2 position = {});
     static void tapKey(KeyCode key);

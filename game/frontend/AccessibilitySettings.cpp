@@ -56,15 +56,24 @@ engine::KeyCode AccessibilitySettings::tapKey() {
 namespace {
 const char* padButtonName(engine::ControllerButton b) {
     switch (b) {
-        case engine::ControllerButton::South: return "South";
-        case engine::ControllerButton::East: return "East";
-        case engine::ControllerButton::West: return "West";
-        case engine::ControllerButton::North: return "North";
-        case engine::ControllerButton::Start: return "Start";
-        case engine::ControllerButton::Back: return "Back";
-        case engine::ControllerButton::LeftShoulder: return "Left shoulder";
-        case engine::ControllerButton::RightShoulder: return "Right shoulder";
-        default: return "d-pad";
+        case engine::ControllerButton::South:
+            return "South";
+        case engine::ControllerButton::East:
+            return "East";
+        case engine::ControllerButton::West:
+            return "West";
+        case engine::ControllerButton::North:
+            return "North";
+        case engine::ControllerButton::Start:
+            return "Start";
+        case engine::ControllerButton::Back:
+            return "Back";
+        case engine::ControllerButton::LeftShoulder:
+            return "Left shoulder";
+        case engine::ControllerButton::RightShoulder:
+            return "Right shoulder";
+        default:
+            return "d-pad";
     }
 }
 }  // namespace

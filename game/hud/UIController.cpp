@@ -196,7 +196,8 @@ engine::Routine UIController::levelResult(bool _isHighScore) {
 
 namespace {
 std::vector<int> crownsReached() {
-    return PracticeRun::reached(engine::PreferenceStore::current().getString(PlayerPrefKeys::CUR_LEVEL_KEY, ""));
+    return PracticeRun::reached(
+        engine::PreferenceStore::current().getString(PlayerPrefKeys::CUR_LEVEL_KEY, ""));
 }
 }  // namespace
 

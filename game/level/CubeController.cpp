@@ -148,9 +148,10 @@ bool CubeController::tapped() const {
 float CubeController::tapAge(float dt) const {
     double at = -1;
     const engine::KeyCode remapped = AccessibilitySettings::tapKey();
-    for (double t : {padOrPointerTapTime(),
-                     engine::Input::keyDownTime(remapped != engine::KeyCode::None ? remapped : engine::KeyCode::UpArrow),
-                     remapped != engine::KeyCode::None ? -1.0 : engine::Input::keyDownTime(engine::KeyCode::Space)})
+    for (double t :
+         {padOrPointerTapTime(),
+          engine::Input::keyDownTime(remapped != engine::KeyCode::None ? remapped : engine::KeyCode::UpArrow),
+          remapped != engine::KeyCode::None ? -1.0 : engine::Input::keyDownTime(engine::KeyCode::Space)})
         if (t > 0 && (at < 0 || t < at)) at = t;
     const double now = engine::Input::eventClock();
     if (at <= 0 || now <= 0 || now <= at) return 0;

@@ -45,9 +45,9 @@ public:
     int levelNumber = 0;    // forms the gem record key "gem<n>"
     LevelDifficulty diff = LevelDifficulty::Easy;
     engine::Ref<CubeController> player;
-    engine::Ref<engine::AudioSource> musicSource;  // its clip is the whole level's music
+    engine::Ref<engine::AudioSource> musicSource;   // its clip is the whole level's music
     engine::Ref<engine::AudioSource> countInSound;  // one beep per beat of a practice's count-in
-    int countInBeeps = 0;                            // how many it has played in this scene
+    int countInBeeps = 0;                           // how many it has played in this scene
     engine::Ref<engine::Camera> mainCam;
     engine::Ref<camPos> camController;
     engine::Ref<engine::UiGroup> deathPanel;

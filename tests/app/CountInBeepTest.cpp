@@ -1,9 +1,8 @@
-#include "app/lib/CountInBeep.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "app/lib/CountInBeep.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/ui/ResumeCountIn.h"

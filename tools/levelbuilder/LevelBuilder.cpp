@@ -59,17 +59,6 @@ json color(const std::array<double, 4>& c) { return json::array({r3(c[0]), r3(c[
 json objRef(const std::string& id) { return {{"ref", id}}; }
 json asset(const std::string& path) { return {{"asset", path}}; }
 json templ(const std::string& path) { return {{"template", path}}; }
-json call(const std::string& target, const std::string& component, const std::string& op) {
-    return {{"target", target}, {"component", component}, {"op", op}};
-}
-json call(const std::string& target, const std::string& component, const std::string& op, int arg) {
-    json c = call(target, component, op);
-    c["arg"] = arg;
-    return c;
-}
-json show(const std::string& target, bool on) {
-    return {{"target", target}, {"component", "SceneObject"}, {"op", "setActive"}, {"arg", on}};
-}
 
 double yawOf(XZ heading) {
     if (heading.x > 0.9) return 90;
@@ -1117,129 +1106,24 @@ private:
 
     // ---- HUD ---------------------------------------------------------------------------
 
-    static json rect(std::array<double, 2> anchor, std::array<double, 2> pos, std::array<double, 2> size,
-                     std::array<double, 2> pivot = {0.5, 0.5}) {
-        return {{"anchorMin", vec2(anchor[0], anchor[1])},
-                {"anchorMax", vec2(anchor[0], anchor[1])},
-                {"pivot", vec2(pivot[0], pivot[1])},
-                {"anchoredPosition", vec2(pos[0], pos[1])},
-                {"sizeDelta", vec2(size[0], size[1])}};
-    }
-    static json stretch() {
-        return {{"anchorMin", vec2(0, 0)}, {"anchorMax", vec2(1, 1)}, {"sizeDelta", vec2(0, 0)}};
-    }
-    json ui(const std::string& id, const std::string& name, const std::string& parent, json r,
-            json components = json::array()) {
-        json o = obj(id, name, parent);
-        o["rect"] = std::move(r);
-        if (!components.empty()) o["components"] = std::move(components);
-        return o;
-    }
-    static json text(const std::string& s, int size, std::array<double, 4> c = {1, 1, 1, 1}) {
-        return {{"type", "Text"}, {"text", s}, {"fontSize", size}, {"color", color(c)}};
-    }
-    static json image(std::array<double, 4> c, const std::string& sprite = "", double corner = 0) {
-        json i = {{"type", "Image"}, {"color", color(c)}};
-        if (!sprite.empty()) i["sprite"] = sprite;
-        if (corner > 0) i["cornerRadius"] = corner;
-        return i;
-    }
-    static json button(json onClick) { return {{"type", "Button"}, {"onClick", std::move(onClick)}}; }
-    // White text over the bright track and finish pad needs a dark edge to stay readable.
-    static json outlined(json t, double width = 4) {
-        t["outlineWidth"] = width;
-        t["outlineColor"] = color({0, 0, 0, 0.85});
-        return t;
-    }
-    // Keys and pads drive a screen: Enter / Space / South press `first` until the player moves,
-    // Escape / East run `back` when given.
-    static json focusScope(const std::string& first, json back = json::array()) {
-        json f = {{"type", "FocusScope"}, {"defaultButton", objRef(first)}};
-        if (!back.empty()) f["onBack"] = std::move(back);
-        return f;
-    }
-
-    void labelledButton(const std::string& id, const std::string& name, const std::string& parent, json r,
-                        const std::string& label, json onClick, std::array<double, 4> c, int labelSize = 52) {
-        add("hud", ui(id, name, parent, std::move(r),
-                      json::array({image(c, "rounded", 36), button(std::move(onClick))})));
-        add("hud", ui(id + "Label", "Label", id, stretch(), json::array({text(label, labelSize)})));
-    }
-
-    // The HUD is laid out in a 1080 x 1920 portrait reference and matched mostly by height, so
-    // a landscape window of any shape (16:9, 4:3, 21:9) keeps at least 1340 units of height:
-    // the result card, the item bar under it and the counters hidden behind it always fit.
-    void hud() {
-        const std::array<double, 4> gold = {1, 0.84, 0.25, 1}, cyan = {0.35, 0.9, 1, 1},
-                                    dim = {0, 0, 0, 0.55}, heartRed = {1, 0.35, 0.45, 1};
-        const std::array<double, 4> green = {0.3, 0.85, 0.45, 1}, panel = {0.08, 0.1, 0.16, 1};
-        const std::array<double, 4> practiceBlue = {0.35, 0.45, 0.95, 1};
-        const std::array<double, 4> edge = {0, 0, 0, 0.8};
-        add("hud", ui("hudCanvas", "Canvas", "", stretch(),
-                      json::array({{{"type", "Canvas"},
-                                    {"referenceResolution", vec2(1080, 1920)},
-                                    {"matchWidthOrHeight", 0.75}}})));
-
-        // The event flash: over the world, under every HUD part, never in a pointer's way.
-        json flash = image({1, 1, 1, 0});
-        flash["raycastTarget"] = false;
-        add("hud", ui("cueFlash", "CueFlash", "hudCanvas", stretch(), json::array({flash})));
-
-        // Before the start: the level's name and the start control, which hides itself.
-        add("hud", ui("startPrompt", "StartPrompt", "hudCanvas", stretch(),
-                      json::array({focusScope("startButton")})));
-        add("hud", ui("levelTitle", "LevelTitle", "startPrompt", rect({0.5, 0.5}, {0, 470}, {960, 150}),
-                      json::array({outlined(text(b_.levelName, 96), 5)})));
-        labelledButton(
-            "startButton", "StartButton", "startPrompt", rect({0.5, 0.5}, {0, 280}, {640, 150}),
-            "TAP TO START",
-            json::array({call("gameManager", "GameManager", "startLevel"), show("startPrompt", false)}),
-            green);
-
-        // Playing HUD: one compact row at the screen's top edge, out of the track's way, each
-        // part on a dark pill so it reads over every level's colours. The group hangs from the
-        // top edge: the run's slide to 315 puts the row just inside it (12 units down), the
-        // result's slide to 418 takes it out above the screen, and the start's 1150 is far above.
-        constexpr double kRowY = -(315 + 12 + 45);
-        json scoreRect = rect({0.5, 1}, {0, 1150}, {0, 0}, {0.5, 1});
-        scoreRect["anchorMin"] = vec2(0, 1);
-        scoreRect["anchorMax"] = vec2(1, 1);
-        add("hud", ui("score", "Score", "hudCanvas", scoreRect));
-        add("hud", ui("percentBack", "PercentBack", "score", rect({1, 0.5}, {-175, kRowY}, {290, 90}),
-                      json::array({image(dim, "rounded", 45)})));
-        add("hud", ui("percentText", "Percentage", "score", rect({1, 0.5}, {-175, kRowY}, {290, 90}),
-                      json::array({outlined(text("0%", 62), 4)})));
-        const struct {
-            const char* id;
-            const char* name;
-            double x;
-            std::array<double, 4> c;
-            const char* sprite;
-        } counters[] = {{"gem", "GemCounter", 160, cyan, kGemIcon},
-                        {"crown", "CrownCounter", 440, gold, kCrownIcon}};
-        for (const auto& k : counters) {
-            const std::string id = k.id;
-            add("hud", ui(id + "Counter", k.name, "score", rect({0, 0.5}, {k.x, kRowY}, {260, 90}),
-                          json::array({image(dim, "rounded", 45)})));
-            // A dark edge under each icon, as the texts have: a cyan gem on the Cube level's cyan
-            // finish pad is otherwise gone.
-            add("hud", ui(id + "IconEdge", "IconEdge", id + "Counter", rect({0.5, 0.5}, {-80, 0}, {70, 70}),
-                          json::array({image(edge, k.sprite)})));
-            add("hud", ui(id + "Icon", "Icon", id + "Counter", rect({0.5, 0.5}, {-80, 0}, {60, 60}),
-                          json::array({image(k.c, k.sprite)})));
-            // Left-aligned from just past the icon: a centred "16/27" ran into it.
-            json count = outlined(text("0/0", 46));
-            count["alignment"] = 0;
-            add("hud", ui(id + "Text", "Count", id + "Counter", rect({0.5, 0.5}, {50, 0}, {160, 80}),
-                          json::array({count})));
-            // Grows in place of the count once all are taken: a green disc with the check cut
-            // out, on a dark edge, as big as the row allows.
-            json tick = ui(id + "Tick", "Tick", id + "Counter", rect({0.5, 0.5}, {40, 0}, {84, 84}),
-                           json::array({image(edge, "circle")}));
-            tick["scale"] = vec3(0, 0, 0);
-            add("hud", tick);
-            add("hud", ui(id + "TickCheck", "Check", id + "Tick", rect({0.5, 0.5}, {0, 0}, {74, 74}),
-                          json::array({image(green, kTickIcon)})));
+    // The HUD's objects come from a template file, copied in one by one so that the game
+    // manager and the HUD reach each other by id. A string "$levelName" in it becomes the
+    // level's name; any other "$..." is refused, so a misspelt value cannot ship.
+    // Why its numbers are what they are:
+    //  - a 1080 x 1920 portrait reference matched mostly by height: a landscape window of any
+    //    shape keeps at least 1340 units of height for the result card and the bars;
+    //  - the counter row ("score") hangs from the top edge: the run's slide to 315 puts it 12
+    //    units inside, the result's 418 takes it out above, the start's 1150 is far above;
+    //  - every text and icon sits on a dark pill or edge so it reads over every level's colours
+    //    (a cyan gem on the Cube level's cyan finish pad is otherwise gone);
+    //  - the item bar sits 100 units above its sliding group, so at the result, with the group
+    //    40 units below the screen's edge, the bar is 60 units inside it;
+    //  - the result card covers where the counters go at the end and holds the buttons where
+    //    they land (-293 +- 75).
+    bool fillIn(json& v, const std::string& file) {
+        if (v.is_string() && v.get_ref<const std::string&>().rfind('$', 0) == 0) {
+            if (v != "$levelName") return fail(file + ": unknown value " + v.get<std::string>());
+            v = b_.levelName;
         }
         if (v.is_structured())
             for (auto& e : v)
@@ -1260,126 +1144,8 @@ private:
             if (!fillIn(o, file.string())) return false;
             add("hud", std::move(o));
         }
-        const double starX[3] = {-230, 0, 230}, starY[3] = {235, 265, 235};
-        for (int k = 0; k < 3; ++k) {
-            add("hud", ui("starBack" + std::to_string(k), "StarSlot", "resultCard",
-                          rect({0.5, 0.5}, {starX[k], starY[k]}, {160, 160}),
-                          json::array({image({1, 1, 1, 0.15}, kStarIcon)})));
-            json star =
-                ui("star" + std::to_string(k), "Star", "resultCard",
-                   rect({0.5, 0.5}, {starX[k], starY[k]}, {160, 160}), json::array({image(gold, kStarIcon)}));
-            star["active"] = false;
-            add("hud", star);
-        }
-        add("hud", ui("resultCrownIcon", "CrownIcon", "resultCard", rect({0.5, 0.5}, {-290, 95}, {72, 72}),
-                      json::array({image(gold, kCrownIcon)})));
-        add("hud", ui("resultCrowns", "ResultCrowns", "resultCard", rect({0.5, 0.5}, {-150, 95}, {220, 90}),
-                      json::array({text("0/0", 60, gold)})));
-        add("hud", ui("resultGemIcon", "GemIcon", "resultCard", rect({0.5, 0.5}, {110, 95}, {72, 72}),
-                      json::array({image(cyan, kGemIcon)})));
-        add("hud", ui("resultGems", "ResultGems", "resultCard", rect({0.5, 0.5}, {250, 95}, {220, 90}),
-                      json::array({text("0/0", 60, cyan)})));
-        add("hud", ui("percentBarBack", "PercentBar", "resultCard", rect({0.5, 0.5}, {0, -10}, {760, 56}),
-                      json::array({image({1, 1, 1, 0.15}, "rounded", 28)})));
-        // An image's own "type" field shares its name with the component's, so only a template
-        // copy's "set" can make the bar a filled one.
-        json fill;
-        fill["id"] = "percentFill";
-        fill["template"] = kFillBarTemplate;
-        fill["parent"] = "percentBarBack";
-        fill["rect"] = stretch();
-        fill["set"] = {{"#Image.imageType", 1}, {"#Image.color", color(gold)}};
-        add("hud", fill);
-        add("hud", ui("resultPercent", "ResultPercent", "resultCard", rect({0.5, 0.5}, {0, -125}, {400, 100}),
-                      json::array({text("0%", 80)})));
-        // Slides up from below the screen to (0, -293) of the panel.
-        add("hud", ui("resultButtons", "Buttons", "resultPanel", rect({0.5, 0.5}, {0, -1300}, {860, 160})));
-        labelledButton("restartBtn", "RestartButton", "resultButtons",
-                       rect({0.5, 0.5}, {-310, 0}, {300, 150}), "RESTART",
-                       json::array({call("gameManager", "GameManager", "onClick_RestartLevel")}), green);
-        // After a normal run: the same level again for nothing, from the start or a crown reached.
-        labelledButton("practiceBtn", "PracticeButton", "resultButtons", rect({0.5, 0.5}, {0, 0}, {300, 150}),
-                       "PRACTICE", json::array({call("gameManager", "UIController", "onClick_Practice")}),
-                       practiceBlue);
-        labelledButton("homeBtn", "HomeButton", "resultButtons", rect({0.5, 0.5}, {310, 0}, {300, 150}),
-                       "HOME", json::array({call("gameManager", "GameManager", "onClick_returnHome")}),
-                       {0.22, 0.25, 0.33, 1});
-
-        // Where that practice starts; only the start and the crowns reached on this difficulty show.
-        json chooser = ui("practiceChooser", "PracticeChooser", "resultPanel", stretch(),
-                          json::array({image({0, 0, 0, 0.6}),
-                                       focusScope("practiceFrom0", json::array({call(
-                                                                        "gameManager", "UIController",
-                                                                        "onClick_ClosePractice")}))}));
-        chooser["active"] = false;
-        add("hud", chooser);
-        add("hud", ui("practiceCard", "PracticeCard", "practiceChooser", rect({0.5, 0.5}, {0, 0}, {1100, 520}),
-                      json::array({image(panel, "rounded", 48)})));
-        add("hud", ui("practiceTitle", "Title", "practiceCard", rect({0.5, 0.5}, {0, 170}, {900, 110}),
-                      json::array({text("PRACTICE FROM", 72)})));
-        for (int k = 0; k < 4; ++k)
-            labelledButton("practiceFrom" + std::to_string(k), "From" + std::to_string(k), "practiceCard",
-                           rect({0.5, 0.5}, {-390 + 260.0 * k, 0}, {240, 130}),
-                           k == 0 ? std::string("START") : "CROWN " + std::to_string(k),
-                           json::array({call("gameManager", "UIController", "onClick_PracticeFrom", k)}),
-                           practiceBlue, 40);
-        labelledButton("practiceClose", "CloseButton", "practiceCard", rect({0.5, 0.5}, {0, -170}, {340, 110}),
-                       "BACK", json::array({call("gameManager", "UIController", "onClick_ClosePractice")}),
-                       {0.22, 0.25, 0.33, 1});
-
-        // The continue offer after a death past a crown: a popup that takes the keys while open,
-        // its card below the playing counters (at 315, up to 360).
-        json cont = ui("continuePanel", "ContinuePanel", "hudCanvas", stretch(),
-                       json::array({image({0, 0, 0, 0.6}),
-                                    focusScope("continueBtn",
-                                               json::array({show("continuePanel", false),
-                                                            call("gameManager", "UIController", "endLevel")}))}));
-        cont["active"] = false;
-        add("hud", cont);
-        add("hud", ui("continueCard", "ContinueCard", "continuePanel", rect({0.5, 0.5}, {0, -90}, {860, 600}),
-                      json::array({image(panel, "rounded", 48)})));
-        add("hud", ui("continueTitle", "Title", "continueCard", rect({0.5, 0.5}, {0, 200}, {800, 110}),
-                      json::array({text("CONTINUE?", 80)})));
-        add("hud", ui("continueHeartIcon", "HeartIcon", "continueCard", rect({0.5, 0.5}, {-55, 80}, {96, 96}),
-                      json::array({image(heartRed, kHeartSprite)})));
-        add("hud", ui("continueHearts", "Hearts", "continueCard", rect({0.5, 0.5}, {55, 80}, {120, 100}),
-                      json::array({{{"type", "Text"},
-                                    {"text", "2"},
-                                    {"fontSize", 72},
-                                    {"alignment", 0},
-                                    {"color", color({1, 1, 1, 1})}}})));
-        labelledButton("continueBtn", "ContinueButton", "continueCard",
-                       rect({0.5, 0.5}, {0, -60}, {560, 130}), "USE A HEART",
-                       json::array({call("gameManager", "UIController", "HeartUsed")}), green);
-        labelledButton(
-            "declineBtn", "DeclineButton", "continueCard", rect({0.5, 0.5}, {0, -205}, {560, 110}),
-            "NO THANKS",
-            json::array({show("continuePanel", false), call("gameManager", "UIController", "endLevel")}),
-            {0.22, 0.25, 0.33, 1});
-
-        // No cube left to start with.
-        json refill =
-            ui("refillPanel", "RefillPanel", "hudCanvas", stretch(),
-               json::array({image({0, 0, 0, 0.6}),
-                            focusScope("refillAdBtn", json::array({call("gameManager", "GameManager",
-                                                                        "onClick_returnHome")}))}));
-        refill["active"] = false;
-        add("hud", refill);
-        add("hud", ui("refillCard", "RefillCard", "refillPanel", rect({0.5, 0.5}, {0, 0}, {860, 520}),
-                      json::array({image(panel, "rounded", 48)})));
-        add("hud", ui("refillTitle", "Title", "refillCard", rect({0.5, 0.5}, {0, 170}, {800, 110}),
-                      json::array({text("OUT OF CUBES", 72)})));
-        add("hud", ui("refillCubes", "Cubes", "refillCard", rect({0.5, 0.5}, {0, 70}, {300, 90}),
-                      json::array({text("0", 64)})));
-        // Not a dead end: when the next cube comes, and five more for an advert right here.
-        add("hud", ui("refillNext", "NextCube", "refillCard", rect({0.5, 0.5}, {0, -10}, {800, 60}),
-                      json::array({text("", 40, {1, 1, 1, 0.8})})));
-        labelledButton("refillAdBtn", "AdButton", "refillCard", rect({0.5, 0.5}, {-190, -150}, {380, 130}),
-                       "+5 CUBES", json::array({call("gameManager", "UIController", "onClick_WatchCubeAd")}),
-                       green);
-        labelledButton("refillHomeBtn", "HomeButton", "refillCard", rect({0.5, 0.5}, {210, -150}, {340, 130}),
-                       "HOME", json::array({call("gameManager", "GameManager", "onClick_returnHome")}),
-                       {0.22, 0.25, 0.33, 1});
+        return error_.empty();
+    }
 
     void controllers() {
         // The scene loader normally comes from the boot scene and removes this copy; with it
