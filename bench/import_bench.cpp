@@ -144,8 +144,8 @@ int main() {
                 if (std::fabs(d) > 0.010) {
                     std::string what;
                     for (const Score::Note& n : score->notes)
-                        if (std::fabs(n.beat * score->secondsPerBeat() - t) <= 0.010)
-                            what += " " + n.instrument + "@" + std::to_string(n.velocity).substr(0, 4);
+                        if (std::fabs(n.beat * score->secondsPerBeat() - t) <= 0.040)
+                            what += " " + n.instrument + "@" + std::to_string(n.velocity).substr(0, 4) + "@" + std::to_string(int(std::lround((n.beat * score->secondsPerBeat() - t) * 1000)));
                     std::printf("  off %.3f: nearest note start %+.1f ms, attack %.0f ms, strength %.1f;%s\n", t,
                                 d * 1000, a.attacks[i], a.strengths[i], what.c_str());
                 }
