@@ -1,6 +1,7 @@
 // Music import: analysis and level-build speed on one core, the menu's longest frame while a
 // track is analysed on a worker, and how well the analysis hears the five shipped tracks against
-// their scores (onsets of the drum hits at +-10 ms, tempo, turns on a true onset). Prints a table.
+// their scores (recall of the drum hits at +-10 ms, precision against every note that starts audibly,
+// tempo, turns on a true onset). Prints a table.
 //
 //   build/bench/import_bench   (IMPORT_BENCH_DEBUG=1 lists every miss)
 
@@ -115,24 +116,48 @@ int main() {
         std::sort(drums.begin(), drums.end());
         drums.erase(std::unique(drums.begin(), drums.end()), drums.end());
         all.erase(std::unique(all.begin(), all.end()), all.end());
+        // A detection is right when it hears any note that starts audibly, hats and bass notes
+        // too: the score's onset flag says where a turn may sit, not what can be heard. Swells
+        // (pads, risers) and near-silent voices have no start to hear.
+        std::vector<double> heard;
+        for (const Score::Note& n : score->notes) {
+            auto in = score->instruments.find(n.instrument);
+            if (in != score->instruments.end() && in->second.attack <= 0.02 &&
+                in->second.type != Instrument::Type::Riser && n.velocity * in->second.gain >= 0.01 &&
+                n.velocity >= 0.3)
+                heard.push_back(n.beat * score->secondsPerBeat());
+        }
+        std::sort(heard.begin(), heard.end());
+        heard.erase(std::unique(heard.begin(), heard.end()), heard.end());
         const double recall =
             double(matched(drums, a.onsets, 0.010)) / double(std::max<std::size_t>(1, drums.size()));
         const double precision =
-            double(matched(a.onsets, all, 0.010)) / double(std::max<std::size_t>(1, a.onsets.size()));
+            double(matched(a.onsets, heard, 0.010)) / double(std::max<std::size_t>(1, a.onsets.size()));
         const double f = 2 * precision * recall / std::max(1e-9, precision + recall);
         if (std::getenv("IMPORT_BENCH_DEBUG")) {
             for (std::size_t i = 0; i < a.onsets.size(); ++i) {
                 const double t = a.onsets[i];
-                auto it = std::lower_bound(all.begin(), all.end(), t);
+                auto it = std::lower_bound(heard.begin(), heard.end(), t);
                 double d = 1e9;
-                if (it != all.end()) d = *it - t;
-                if (it != all.begin() && std::fabs(*(it - 1) - t) < std::fabs(d)) d = *(it - 1) - t;
-                if (std::fabs(d) > 0.010)
-                    std::printf("  off %.3f: nearest true onset %+.1f ms, attack %.0f ms\n", t, d * 1000,
-                                a.attacks[i]);
+                if (it != heard.end()) d = *it - t;
+                if (it != heard.begin() && std::fabs(*(it - 1) - t) < std::fabs(d)) d = *(it - 1) - t;
+                if (std::fabs(d) > 0.010) {
+                    std::string what;
+                    for (const Score::Note& n : score->notes)
+                        if (std::fabs(n.beat * score->secondsPerBeat() - t) <= 0.040)
+                            what += " " + n.instrument + "@" + std::to_string(n.velocity).substr(0, 4) + "@" + std::to_string(int(std::lround((n.beat * score->secondsPerBeat() - t) * 1000)));
+                    std::printf("  off %.3f: nearest note start %+.1f ms, attack %.0f ms, strength %.1f;%s\n", t,
+                                d * 1000, a.attacks[i], a.strengths[i], what.c_str());
+                }
             }
             for (double t : drums)
-                if (!near(a.onsets, t, 0.010)) std::printf("  missed drum %.3f\n", t);
+                if (!near(a.onsets, t, 0.010)) {
+                    auto it = std::lower_bound(a.onsets.begin(), a.onsets.end(), t);
+                    double d = 1e9;
+                    if (it != a.onsets.end()) d = *it - t;
+                    if (it != a.onsets.begin() && std::fabs(*(it - 1) - t) < std::fabs(d)) d = *(it - 1) - t;
+                    std::printf("  missed drum %.3f: nearest detection %+.1f ms\n", t, d * 1000);
+                }
             for (int d = 0; d < 3; ++d)
                 for (double t : LevelDraft::turns(lists[std::size_t(d)]))
                     if (!near(all, t, 0.010)) std::printf("  turn off onset d%d %.3f\n", d, t);

@@ -166,15 +166,15 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
         if (k < 1 || k >= long(transient.size())) return 0;
         return double(transient[std::size_t(k)]) - double(transient[std::size_t(k - 1)]);
     };
-    double last = -1;
-    for (double t : beats.onsets()) {
+    // Where a detection at `t` begins, its attack and how much it stands out; false for none.
+    auto refine = [&](double t, double& at, float& attack, float& strength) {
         const long c = long(std::lround(t / kBin));
         long best = c;
         double bestRise = -1;
         for (long k = c - 25; k <= c + 12; ++k)
             if (rise(k) > bestRise) bestRise = rise(k), best = k;
         // An onset at either end of the file: stay inside the envelopes.
-        if (transient.size() < 2) continue;
+        if (transient.size() < 2) return false;
         best = std::clamp<long>(best, 1, long(transient.size()) - 1);
         const long peakBin = best;
         // Back to where the hit begins: a soft attack peaks its rise a few milliseconds in.
@@ -196,8 +196,8 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
             for (long k = best; k > c - 40 && k > 1 && dbOf(plain[std::size_t(k - 1)] + 1e-12) > quietDb + 2;)
                 best = --k;
         }
-        const double at = double(best) * kBin;
-        if (at <= last + 0.03 || a.silentAt(at)) continue;
+        at = double(best) * kBin;
+        if (a.silentAt(at)) return false;
         // How far the hit stands out of what sounded just before it, in the plain level: a hat
         // or a faint tick barely moves it, a kick, snare or lead note does.
         auto sum = [&](long from, long to) {
@@ -207,10 +207,34 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
             return v;
         };
         const double before = sum(best - 22, best - 2) / 20, after = sum(best, best + 10) / 10;
+        attack = float(double(peakBin - best) * kBin * 1000);
+        strength = float(dbOf(after + 1e-12) - dbOf(before + 1e-12));
+        return true;
+    };
+    double last = -1;
+    for (double t : beats.onsets()) {
+        double at;
+        float attack, strength;
+        if (!refine(t, at, attack, strength) || at <= last + 0.03) continue;
+        // Nothing louder than what sounded just before: a codec's pre-echo or a tail, not a hit.
+        if (strength < 0) continue;
         a.onsets.push_back(at);
-        a.attacks.push_back(float(double(peakBin - best) * kBin * 1000));
-        a.strengths.push_back(float(dbOf(after + 1e-12) - dbOf(before + 1e-12)));
+        a.attacks.push_back(attack);
+        a.strengths.push_back(strength);
         last = at;
+    }
+    // The second detector adds only hits that clearly stand out and that the first one missed.
+    constexpr float gate = 6;  // dB
+    for (double t : beats.lowOnsets()) {
+        double at;
+        float attack, strength;
+        if (!refine(t, at, attack, strength) || strength < gate) continue;
+        auto it = std::lower_bound(a.onsets.begin(), a.onsets.end(), at - 0.03);
+        if (it != a.onsets.end() && *it <= at + 0.03) continue;
+        const auto i = it - a.onsets.begin();
+        a.onsets.insert(it, at);
+        a.attacks.insert(a.attacks.begin() + i, attack);
+        a.strengths.insert(a.strengths.begin() + i, strength);
     }
 
     // The tempo: the beat period fitted over the whole grid, finer than any one interval.

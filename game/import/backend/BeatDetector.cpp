@@ -4,6 +4,7 @@
 
 struct BeatDetector::Impl {
     aubio_onset_t* onset = nullptr;
+    aubio_onset_t* low = nullptr;  // spectral flux: a kick right after a bright clap barely moves hfc
     aubio_tempo_t* tempo = nullptr;
     fvec_t* in = nullptr;
     fvec_t* tempoIn = nullptr;  // two hops: the beat tracker needs no finer step
@@ -12,6 +13,7 @@ struct BeatDetector::Impl {
     fvec_t* tempoOut = nullptr;
     ~Impl() {
         if (onset) del_aubio_onset(onset);
+        if (low) del_aubio_onset(low);
         if (tempo) del_aubio_tempo(tempo);
         if (in) del_fvec(in);
         if (tempoIn) del_fvec(tempoIn);
@@ -33,6 +35,12 @@ BeatDetector::BeatDetector(int rate) : impl_(std::make_unique<Impl>()) {
         aubio_onset_set_minioi_ms(impl_->onset, 25);
         aubio_onset_set_silence(impl_->onset, -60);
     }
+    impl_->low = new_aubio_onset("specflux", 2 * kHop, kHop, sr);
+    if (impl_->low) {
+        aubio_onset_set_threshold(impl_->low, 0.3f);
+        aubio_onset_set_minioi_ms(impl_->low, 25);
+        aubio_onset_set_silence(impl_->low, -60);
+    }
 }
 
 BeatDetector::~BeatDetector() = default;
@@ -42,6 +50,10 @@ void BeatDetector::feed(const float* hop) {
     for (int i = 0; i < kHop; ++i) impl_->in->data[i] = hop[i];
     aubio_onset_do(impl_->onset, impl_->in, impl_->onsetOut);
     if (impl_->onsetOut->data[0] != 0) onsets_.push_back(aubio_onset_get_last_s(impl_->onset));
+    if (impl_->low) {
+        aubio_onset_do(impl_->low, impl_->in, impl_->onsetOut);
+        if (impl_->onsetOut->data[0] != 0) lowOnsets_.push_back(aubio_onset_get_last_s(impl_->low));
+    }
     for (int i = 0; i < kHop; ++i) impl_->tempoIn->data[(impl_->half ? kHop : 0) + i] = hop[i];
     impl_->half = !impl_->half;
     if (impl_->half) return;

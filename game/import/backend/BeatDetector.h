@@ -18,6 +18,8 @@ public:
 
     // Seconds from the first sample fed.
     const std::vector<double>& onsets() const { return onsets_; }
+    // A second detector's, on the broad spectral change: it hears a kick under a clap's tail.
+    const std::vector<double>& lowOnsets() const { return lowOnsets_; }
     const std::vector<double>& beats() const { return beats_; }
     double bpm() const;
 
@@ -25,5 +27,6 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::vector<double> onsets_;
+    std::vector<double> lowOnsets_;
     std::vector<double> beats_;
 };
