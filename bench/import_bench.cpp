@@ -145,9 +145,11 @@ int main() {
                     std::string what;
                     for (const Score::Note& n : score->notes)
                         if (std::fabs(n.beat * score->secondsPerBeat() - t) <= 0.040)
-                            what += " " + n.instrument + "@" + std::to_string(n.velocity).substr(0, 4) + "@" + std::to_string(int(std::lround((n.beat * score->secondsPerBeat() - t) * 1000)));
-                    std::printf("  off %.3f: nearest note start %+.1f ms, attack %.0f ms, strength %.1f;%s\n", t,
-                                d * 1000, a.attacks[i], a.strengths[i], what.c_str());
+                            what += " " + n.instrument + "@" + std::to_string(n.velocity).substr(0, 4) + "@" +
+                                    std::to_string(
+                                        int(std::lround((n.beat * score->secondsPerBeat() - t) * 1000)));
+                    std::printf("  off %.3f: nearest note start %+.1f ms, attack %.0f ms, strength %.1f;%s\n",
+                                t, d * 1000, a.attacks[i], a.strengths[i], what.c_str());
                 }
             }
             for (double t : drums)

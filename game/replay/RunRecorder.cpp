@@ -18,7 +18,7 @@ Replay run;
 // The scene file as it is now: a replay of an older layout would play a different level.
 std::string RunRecorder::activeSceneHash() {
     auto& scenes = engine::SceneManager::instance();
-    const auto& data = scenes.activeScene().data();
+    const auto data = scenes.activeScene().data();  // a copy: activeScene() is a value
     if (!data) return "";
     std::string bytes;
     if (!engine::AtomicFile::read((scenes.contentRoot() / data->file).string(), bytes)) return "";
