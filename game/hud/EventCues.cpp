@@ -5,7 +5,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Image.h"
+#include "game/frontend/AccessibilitySettings.h"
 #include "game/level/CubeController.h"
 #include "game/level/GameManager.h"
 
@@ -47,6 +49,8 @@ void EventCues::cue(engine::AudioSource* sound, engine::Color color) {
         sound->stop();
         sound->play();
     }
+    // Reduced motion keeps the sound and drops the flash.
+    if (engine::PreferenceStore::current().getInt(AccessibilitySettings::kReducedMotionKey, 0) == 1) return;
     flashColor_ = color;
     flashLeft_ = flashSeconds;
 }

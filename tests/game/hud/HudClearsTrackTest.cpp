@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -15,8 +16,10 @@
 #include "engine/math/Matrix4x4.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UiLayout.h"
 #include "game/authoring/LevelAutoplay.h"
+#include "game/frontend/AccessibilitySettings.h"
 #include "game/hud/EventCues.h"
 #include "game/level/CubeController.h"
 #include "game/level/GameManager.h"
@@ -153,4 +156,35 @@ TEST_F(EngineFixture, AMissedTapEndsTheRunWithTheDeathCue) {
     EXPECT_EQ(cues->counts().deaths, 1);
     EXPECT_EQ(cues->counts().finishes, 0);
     EXPECT_GE(cues->counts().turns, 3) << "the taps before the missed one";
+}
+
+namespace {
+
+// How bright the cue flash gets over a run that dies at its fourth tap.
+float brightestFlash(engine::PreferenceStore& prefs, bool reducedMotion) {
+    engine::PreferenceStore::setCurrent(&prefs);
+    prefs.setInt(AccessibilitySettings::kReducedMotionKey, reducedMotion ? 1 : 0);
+    auto& scenes = engine::SceneManager::instance();
+    scenes.install();
+    scenes.setContentRoot(TONVIA_CONTENT_DIR);
+    std::string error;
+    EXPECT_TRUE(scenes.loadScene("TestShort", &error)) << error;
+    float brightest = 0;
+    LevelAutoplay::play(
+        [&] {
+            engine::Engine::instance().frame(kDt);
+            if (const EventCues* cues = engine::World::current().findObjectOfType<EventCues>();
+                cues && cues->flash)
+                brightest = std::max(brightest, cues->flash->color.a);
+        },
+        kDt, 120, 0.5, 3);
+    return brightest;
+}
+
+}  // namespace
+
+TEST_F(EngineFixture, ReducedMotionKeepsTheCuesSoundsAndDropsTheirFlashes) {
+    auto full = engine::PreferenceStore::inMemory(), reduced = engine::PreferenceStore::inMemory();
+    EXPECT_GT(brightestFlash(*full, false), 0.0f);
+    EXPECT_EQ(brightestFlash(*reduced, true), 0.0f);
 }
