@@ -10,6 +10,10 @@ cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DTONVIA_SANITIZE=ON -DTONVIA_BENCH=OFF -DTONVIA_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
-# The checks of the tree itself (formatting, layers, the clang pass, the package's layout) ran above.
+# The checks of the tree itself (formatting, layers, the clang pass, the package's layout) ran above;
+# so did the quit signals, whose windowed game leaks in the GL driver's JIT code, where no stack
+# can be read to tell it apart (the display-loss test takes the quit path under the sanitizers).
+# Leaks inside the system's libraries (GL driver, SDL, the session bus, the Vorbis decoder) are theirs.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^(format_check|clang_syntax|package|layers_.*)$'
+  LSAN_OPTIONS=suppressions="$PWD/tests/app/lsan-driver.supp" \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^(format_check|clang_syntax|package|quit_signals|layers_.*)$'
