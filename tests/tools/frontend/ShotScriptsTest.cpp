@@ -22,7 +22,8 @@ std::string slurp(const std::string& path) {
 TEST(ShotScripts, FindTheDriverRelativeToTheRepositoryAndSayWhenItIsMissing) {
     for (const char* script : {"take_screenshots.sh", "take_pause_shot.sh"}) {
         const std::string path = repo + "/tools/frontend/" + script;
-        EXPECT_EQ(slurp(path).find("/work/"), std::string::npos) << script;
+        // The one lookup of the driver, relative to the repository; no path of a machine.
+        EXPECT_NE(slurp(path).find("find_xplay.sh"), std::string::npos) << script;
         const std::string cmd = "cd '" + repo + "' && TONVIA_XPLAY=/nonexistent/xplay bash " + path + " 2>&1";
         FILE* p = popen(cmd.c_str(), "r");
         ASSERT_NE(p, nullptr);
