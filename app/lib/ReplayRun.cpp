@@ -115,13 +115,7 @@ bool playReplay(engine::SimSession& session, const std::string& file, const std:
     for (int i = 0; i < int(3 / dt); ++i) session.frames(1);
     GameManager* gm = GameManager::instance.get();
     if (!gm) return refuse(session, file, "the level controller went away during the run");
-    res.ended = gm->gameOver;
-    res.percentage = gm->levelPercentage;
-    res.crowns = gm->starsCollected;
-    res.totalCrowns = gm->totalStarsInLevel;
-    res.gems = gm->coinsCollected;
-    res.totalGems = gm->totalCoinsInLevel;
-    res.stars = gm->levelStarsEarned;
+    res.readEnd(*gm);
     session.printLine(autoplayLine(r.scene, r.difficulty, res).dump());
     return res.ended;
 }

@@ -101,12 +101,16 @@ LevelAutoplay::Result LevelAutoplay::play(const std::function<void()>& step, dou
         r.error = "the level controller went away during the run";
         return r;
     }
-    r.ended = gm->gameOver;
-    r.percentage = gm->levelPercentage;
-    r.crowns = gm->starsCollected;
-    r.totalCrowns = gm->totalStarsInLevel;
-    r.gems = gm->coinsCollected;
-    r.totalGems = gm->totalCoinsInLevel;
-    r.stars = gm->levelStarsEarned;
+    r.readEnd(*gm);
     return r;
+}
+
+void LevelAutoplay::Result::readEnd(const GameManager& gm) {
+    ended = gm.gameOver;
+    percentage = gm.levelPercentage;
+    crowns = gm.starsCollected;
+    totalCrowns = gm.totalStarsInLevel;
+    gems = gm.coinsCollected;
+    totalGems = gm.totalCoinsInLevel;
+    stars = gm.levelStarsEarned;
 }

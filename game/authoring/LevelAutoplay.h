@@ -5,6 +5,8 @@
 
 // Plays the loaded level perfectly: presses its start control, then taps at the turn times its
 // LevelBeats stores, until the run ends. `step` runs one frame of `dt` seconds.
+class GameManager;
+
 class LevelAutoplay {
 public:
     struct Result {
@@ -18,6 +20,9 @@ public:
         float timeScale = 1;  // game speed and music pitch while the run was on
         float pitch = 1;
         std::string error;  // set when the level could not be played at all
+
+        // The run's end as the level controller holds it: ended, percentage, crowns, gems, stars.
+        void readEnd(const GameManager& gm);
     };
 
     // `settleSeconds` more frames run after the end, so the end of the run writes its records.

@@ -89,6 +89,18 @@ void SceneLoader::onDestroy() {
     if (instance.get() == this) instance.reset();
 }
 
+bool SceneLoader::fadeInStep() {
+    if (colorValue > maxValue) return true;
+    colorValue += 0.1f;
+    if (colorValue > 1 && colorValue <= maxValue) {
+        colorValue = 1;
+        setOverlayAlpha(colorValue);
+        return true;
+    }
+    setOverlayAlpha(colorValue);
+    return false;
+}
+
 void SceneLoader::setOverlayAlpha(float a) {
     if (!backGround) return;
     backGround->color.a = a;
@@ -121,16 +133,7 @@ void SceneLoader::LoadImported(const std::string& id, int difficulty) {
 engine::Routine SceneLoader::changeImported(std::string id, int difficulty) {
     ++running_;
     TelemetryBridge::StartLoadingTracker(-1);
-    while (colorValue <= maxValue) {
-        colorValue += 0.1f;
-        if (colorValue > 1 && colorValue <= maxValue) {
-            colorValue = 1;
-            setOverlayAlpha(colorValue);
-            break;
-        }
-        setOverlayAlpha(colorValue);
-        co_await engine::nextFrame();
-    }
+    while (!fadeInStep()) co_await engine::nextFrame();
     // Read behind the faded-in overlay; the level is one file of the player's folder.
     struct Parsed {
         std::shared_ptr<const engine::SceneData> data;
@@ -176,16 +179,7 @@ engine::Routine SceneLoader::change(std::string name, bool level) {
     // Only a scene that is loaded now has an index here: a restart or continue of the level.
     engine::Scene loaded = scenes.getSceneByName(name);
     TelemetryBridge::StartLoadingTracker(loaded.isValid() ? loaded.buildIndex() : -1);
-    while (colorValue <= maxValue) {
-        colorValue += 0.1f;
-        if (colorValue > 1 && colorValue <= maxValue) {
-            colorValue = 1;
-            setOverlayAlpha(colorValue);
-            break;
-        }
-        setOverlayAlpha(colorValue);
-        co_await engine::nextFrame();
-    }
+    while (!fadeInStep()) co_await engine::nextFrame();
     std::shared_ptr<engine::AsyncLoad> load = scenes.loadSceneAsync(name);
     load_ = load;
     while (!load->isDone()) co_await engine::nextFrame();

@@ -75,6 +75,9 @@ private:
     engine::Routine change(std::string name, bool level);
     engine::Routine changeImported(std::string id, int difficulty);
     void setOverlayAlpha(float a);
+    // One frame of the overlay's fade-in, for a scene change; true once there is no frame left
+    // to wait for.
+    bool fadeInStep();
 
     std::shared_ptr<engine::AsyncLoad> load_;
     int running_ = 0;
