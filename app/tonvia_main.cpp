@@ -14,6 +14,7 @@
 #include "app/lib/AppSetup.h"
 #include "app/lib/GameLoop.h"
 #include "app/lib/GameWiring.h"
+#include "app/lib/PerfectRun.h"
 #include "app/lib/QuitSignals.h"
 #include "app/lib/ServiceWiring.h"
 #include "app/sim/SimSession.h"
@@ -132,7 +133,8 @@ constexpr const char* kUsage =
     "usage: tonvia [options]\n"
     "  --scene NAME          start in this scene instead of the boot scene\n"
     "  --boot                start at the boot scene, as the game ships (the default)\n"
-    "  --autoplay SCENE      play the level perfectly by itself\n"
+    "  --autoplay SCENE      play the level perfectly by itself (in a window: in real time, as a\n"
+    "                        watched run of its stored turn times)\n"
     "  --difficulty 0|1|2    Easy, Normal or Hard for --autoplay\n"
     "  --import FILE         make a level of a music file (kept in the data folder), then start\n"
     "  --quality 0..3        graphics quality, Low to Ultra\n"
@@ -148,6 +150,7 @@ constexpr const char* kUsage =
     "                        launch draws its own, and a screenshot always uses 0\n"
     "  --frame-log FILE      one line per frame: end time, milliseconds, scene, music clock,\n"
     "                        resident kB, main-thread CPU milliseconds, device clock\n"
+    "  --turn-log FILE       one line per turn a tap makes: when, at which clip second\n"
     "  --version             print the version\n"
     "  --help                this text\n"
     "In the game: click, touch, Space, Up or a pad's buttons tap; Enter, Space or South press\n"
@@ -163,13 +166,14 @@ struct WindowOptions {
     int width = kWidth, height = kHeight;
     double autoplayFor = -1;  // seconds of taps; below 0, the whole level
     std::string frameLog;
+    std::string turnLog;
 };
 
 bool takeWindowOptions(std::vector<char*>& args, WindowOptions& w, std::string& error) {
     std::vector<char*> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view a = args[i];
-        if (a != "--size" && a != "--autoplay-for" && a != "--frame-log") {
+        if (a != "--size" && a != "--autoplay-for" && a != "--frame-log" && a != "--turn-log") {
             rest.push_back(args[i]);
             continue;
         }
@@ -181,6 +185,8 @@ bool takeWindowOptions(std::vector<char*>& args, WindowOptions& w, std::string& 
         char* end = nullptr;
         if (a == "--frame-log") {
             w.frameLog = v;
+        } else if (a == "--turn-log") {
+            w.turnLog = v;
         } else if (a == "--size") {
             long width = std::strtol(v.c_str(), &end, 10);
             long height = *end == 'x' ? std::strtol(end + 1, &end, 10) : 0;
@@ -283,6 +289,12 @@ int main(int argc, char** argv) {
         std::cerr << "tonvia: cannot write the frame log " << win.frameLog << "\n";
         return 1;
     }
+    std::FILE* turnLog = nullptr;
+    if (!win.turnLog.empty() && !(turnLog = std::fopen(win.turnLog.c_str(), "w"))) {
+        std::cerr << "tonvia: cannot write the turn log " << win.turnLog << "\n";
+        if (frameLog) std::fclose(frameLog);
+        return 1;
+    }
     // Before the window: SDL then leaves these signals to us instead of turning two of them
     // into a quit event and the third into a lost batch.
     if (!screenshot) QuitSignals::install();
@@ -323,6 +335,10 @@ int main(int argc, char** argv) {
     {
         GameLoop loop(*window, *renderer);
         if (frameLog) loop.setFrameLog(frameLog);
+        if (turnLog) loop.setTurnLog(turnLog);
+        // In a window --autoplay plays the perfect run in real time, through the level's own
+        // per-frame path (a screenshot steps its frames instead).
+        const bool watchPerfect = !screenshot && !opts.autoplay.empty();
         std::string loaded;
         bool ready = GameWiring::install(opts, *prefs, error);
         if (ready) {
@@ -335,9 +351,11 @@ int main(int argc, char** argv) {
                 ready = loadImportedLevel(dataDir, *prefs, opts.autoplay, opts.difficulty, error);
                 loaded = opts.autoplay;
             } else {
+                if (watchPerfect) PerfectRun::chooseLevel(*prefs, opts.autoplay, opts.difficulty);
                 ready = GameWiring::loadStartScene(
                     opts, opts.autoplay.empty() ? std::string() : opts.autoplay, loaded, error);
             }
+            if (ready && watchPerfect) ready = PerfectRun::watch(*prefs, opts.difficulty, error);
         }
         if (!ready) {
             std::cerr << "tonvia: " << error << "\n";

@@ -1,24 +1,35 @@
 #!/usr/bin/python3
-"""Sync measured on the sound actually played: tonvia plays a level in a window with OpenAL Soft's
-wave writer as its output (it writes the mixed sound to a file as it plays it, at the pace a sound
-card would take it), logging its music clock every frame (--frame-log). Afterwards the song's
-onsets are found in the source file, each is located in the written file by cross-correlation,
-and the moment the game's clock said "this onset is being heard" is compared with the moment the
-writer wrote it.
+"""Sync measured on the sound actually played: tonvia plays a level's perfect run in a window
+(--autoplay: the level's turn times fed as a watched run's taps, so every turn goes through the
+level's own per-frame path) with OpenAL Soft's wave writer as its output. The writer writes the
+mixed sound to a file as it mixes it, paced by the steady clock as a sound card would take it.
+The game logs its music clock and the device clock every frame (--frame-log) and every turn with
+its steady-clock moment (--turn-log). Afterwards each turn's clip moment is found in the written
+file by cross-correlation with the song (resampled by the run's pitch), and the moment the cube
+turned is compared with the moment that sound was written.
 
-  sync_bench.py TONVIA CONTENT [--scene Cube] [--seconds S]
+  sync_bench.py TONVIA CONTENT [--scene Cube] [--difficulty 1] [--effects] [--json]
 
-Nobody taps: the cube runs until its first missed turn, and from the crash on the music slows
-down, so only the onsets before it are compared (the rest do not match and are counted apart).
+"As written": the moment the writer's clock put the sample out (sample n of the file at device
+second n / rate, placed on the steady clock through the device clock the game logs). "As heard":
+as written plus the output latency the device reports, which is when a sound card with that
+buffer plays it; the game's clock aims at this one, since a player hears the card, not the mixer.
+The wave writer itself has no buffer after the mixer, so on it "as written" is what comes out.
 
-Prints the onsets compared, the offset's p99 and median, its drift over the level (a straight
-line fitted through the offsets, first onset to last) and the start offset (the first onset)."""
-import argparse, os, shutil, signal, statistics, struct, subprocess, sys, tempfile, time
+The sound effects are muted (--effects keeps them): the turn's own click would sit on the very
+onset being located. Prints, per level, the turns compared, the offset's p99 of |offset| and
+median, its drift over the level (a line fitted through the offsets, first turn to last), the
+start offset (the first turn), as written and as heard; and the same for every onset of the song
+against the music clock alone."""
+import argparse, json, os, shutil, signal, statistics, struct, subprocess, sys, tempfile, time
 
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_bench import Display, NO_CONSENT, TAP_START, read_log  # noqa: E402
+from window_bench import Display, read_log  # noqa: E402
+
+HALF = 1024  # samples each side of the moment matched
+SEARCH = 0.1  # seconds each side of where the game's clock puts it
 
 
 def read_wave(path):
@@ -66,100 +77,221 @@ def onsets(x, rate):
     return out
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("tonvia")
-    ap.add_argument("content")
-    ap.add_argument("--scene", default="Cube")
-    ap.add_argument("--seconds", type=float, default=0, help="how much of the level (default: its song)")
-    a = ap.parse_args()
-    song = os.path.join(a.content, "audio", "levels", a.scene + ".ogg")
-    length = float(subprocess.run(["soxi", "-D", song], stdout=subprocess.PIPE, check=True).stdout)
-    seconds = a.seconds or length + 2
+def level_taps(content, scene, difficulty):
+    """The taps the level stores for the difficulty, clip seconds (as LevelBeats::tapsFor)."""
+    path = os.path.join(content, "scenes", "levels", scene + ".json")
+    for obj in json.load(open(path)).get("objects", []):
+        for c in obj.get("components", []):
+            if c.get("type") == "LevelBeats":
+                own = c.get(("easyTurnTimes", "normalTurnTimes", "hardTurnTimes")[difficulty]) or []
+                return sorted(own or c.get("turnTimes", []))
+    return []
 
+
+class Written:
+    """Where a clip moment of the song lies in the written file, on the steady clock."""
+
+    def __init__(self, played, source, rate, pitch, host_minus_device):
+        self.played, self.source, self.rate, self.pitch, self.hmd = played, source, rate, pitch, host_minus_device
+        self.min_score = float(os.environ.get("SYNC_MIN_SCORE", "0.8"))
+
+    def find(self, clip, guess_host):
+        """Steady seconds at which clip second `clip` was written, or None when it does not match."""
+        rate, p = self.rate, self.pitch
+        # The song as the device plays it: one output sample steps `pitch` samples through the clip.
+        at = clip * rate + np.arange(-HALF, HALF) * p
+        if at[0] < 0 or at[-1] >= len(self.source) - 1:
+            return None
+        ref = np.interp(at, np.arange(len(self.source)), self.source)
+        guess = int(round((guess_host - self.hmd) * rate))
+        lo = guess - int(SEARCH * rate) - HALF
+        seg = self.played[max(lo, 0):guess + int(SEARCH * rate) + HALF]
+        if lo < 0 or len(seg) < 2 * HALF + 1 or (ref ** 2).sum() < 1e-9:
+            return None
+        corr = np.correlate(seg, ref, mode="valid")
+        energy = np.sqrt(np.convolve(seg ** 2, np.ones(2 * HALF), mode="valid") * (ref ** 2).sum()) + 1e-12
+        score = corr / energy
+        best = int(np.argmax(score))
+        if score[best] < self.min_score:
+            return None  # something else was playing over it
+        # A parabola through the peak and its neighbours: the match to a fraction of a sample.
+        frac = 0.0
+        if 0 < best < len(score) - 1:
+            a, b, c = score[best - 1], score[best], score[best + 1]
+            if a - 2 * b + c < 0:
+                frac = 0.5 * (a - c) / (a - 2 * b + c)
+        return (lo + best + frac + HALF) / rate + self.hmd
+
+
+def figures(clip, off, latency_ms):
+    """As written, and as heard (the reported latency later)."""
+    clip, off = np.array(clip), np.array(off)
+    slope = np.polyfit(clip, off, 1)[0] if len(clip) >= 2 else 0.0
+    out = {"n": len(off), "span": float(clip[-1] - clip[0]), "drift": float(slope * (clip[-1] - clip[0]))}
+    for name, o in (("written", off), ("heard", off - latency_ms)):
+        out[name] = {"p99": float(np.percentile(np.abs(o), 99)), "median": float(np.median(o)), "start": float(o[0])}
+    return out
+
+
+def run(a, scene, difficulty):
+    song = os.path.join(a.content, "audio", "levels", scene + ".ogg")
+    length = float(subprocess.run(["soxi", "-D", song], stdout=subprocess.PIPE, check=True).stdout)
+    taps = level_taps(a.content, scene, difficulty)
     work = tempfile.mkdtemp(prefix="tonvia-sync-bench-")
     display = Display()
+    load = os.getloadavg()
     try:
-        wav, log, conf = (os.path.join(work, f) for f in ("played.wav", "frames.log", "alsoft.conf"))
+        wav, log, turns_log, conf = (os.path.join(work, f) for f in ("played.wav", "frames.log", "turns.log",
+                                                                      "alsoft.conf"))
         with open(conf, "w") as f:
             f.write("[general]\ndrivers = wave\n[wave]\nfile = %s\n" % wav)
         data = os.path.join(work, "data")
         os.makedirs(data)
+        # A fresh folder would ask for consent over the level first; the answer is kept here.
+        with open(os.path.join(data, "consent.json"), "w") as f:
+            f.write('{"consent": "denied"}\n')
+        if not a.effects:
+            sim = os.path.join(os.path.dirname(os.path.abspath(a.tonvia)), "tonvia-sim")
+            subprocess.run([sim, "--data-dir", data, "--script", "-"], check=True, stdout=subprocess.DEVNULL,
+                           input=b'{"setPref": {"key": "EffectsVolume", "int": 0}}\n')
         env = dict(os.environ, DISPLAY=display.name, ALSOFT_CONF=conf, ALSOFT_DRIVERS="wave")
-        game = subprocess.Popen([a.tonvia, "--scene", a.scene, "--data-dir", data, "--frame-log", log], env=env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        end = time.monotonic() + 60
-        while time.monotonic() < end and len(read_log(log) if os.path.exists(log) else []) < 90:
-            time.sleep(0.1)
-        display.click(NO_CONSENT)  # a fresh data folder asks first
-        time.sleep(0.5)
-        display.click(TAP_START)
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
+        game = subprocess.Popen([a.tonvia, "--autoplay", scene, "--difficulty", str(difficulty), "--data-dir", data,
+                                 "--frame-log", log, "--turn-log", turns_log], env=env,
+                                stdout=subprocess.DEVNULL, stderr=open(os.path.join(work, "stderr"), "w"))
+        end = time.monotonic() + length + 60
+        seen = False
+        while time.monotonic() < end and game.poll() is None:
             time.sleep(0.5)
-            rows = read_log(log)
-            if any(r[3] is not None for r in rows) and rows[-1][3] is None:
+            rows = read_log(log) if os.path.exists(log) else []
+            music = [r[3] for r in rows if r[3] is not None]
+            seen = seen or bool(music)
+            if seen and (rows[-1][3] is None or rows[-1][3] >= length - 0.3):
                 break  # the song has ended
+        if game.poll() is not None:
+            raise SystemExit("sync bench: tonvia ended early (%s)" % open(os.path.join(work, "stderr")).read()[-400:])
         game.send_signal(signal.SIGTERM)
         game.wait(10)
         rows = read_log(log)
+        frames = [l.split() for l in open(log)]
+        turns = [l.split() for l in open(turns_log) if l.startswith("turn ")]
         played, rate = read_wave(wav)
+        with open(os.path.join(work, "run.json"), "w") as f:
+            json.dump({"scene": scene, "difficulty": difficulty, "load": max(load[0], os.getloadavg()[0])}, f)
     finally:
         display.close()
+        if a.keep:
+            print("sync bench: kept %s" % work, file=sys.stderr)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+    load = max(load[0], os.getloadavg()[0])
+    return analyse(a, scene, difficulty, song, taps, rows, frames, turns, played, rate, load)
 
-    source = decode(song, rate)
-    # The writer's file starts with the device's clock: sample n went out at device second n / rate.
+
+def analyse_kept(a, work):
+    """A run kept with --keep, measured again."""
+    meta = json.load(open(os.path.join(work, "run.json")))
+    scene, difficulty = meta["scene"], meta["difficulty"]
+    song = os.path.join(a.content, "audio", "levels", scene + ".ogg")
+    log = os.path.join(work, "frames.log")
+    played, rate = read_wave(os.path.join(work, "played.wav"))
+    return analyse(a, scene, difficulty, song, level_taps(a.content, scene, difficulty), read_log(log),
+                   [l.split() for l in open(log)],
+                   [l.split() for l in open(os.path.join(work, "turns.log")) if l.startswith("turn ")], played, rate,
+                   meta["load"])
+
+
+def analyse(a, scene, difficulty, song, taps, rows, frames, turns, played, rate, load):
     # Host minus device, smallest over the frames: each reading is a little late, never early.
-    pairs = [(float(l.split()[6]), float(l.split()[7])) for l in open(log) if len(l.split()) >= 8]
-    pairs = [p for p in pairs if p[0] >= 0]
+    pairs = [(float(p[6]), float(p[7])) for p in frames if len(p) >= 8 and float(p[6]) >= 0]
     if not pairs:
         raise SystemExit("sync bench: the game logged no device clock (an older build?)")
-    host_minus_device = min(h - d for d, h in pairs)
-    latencies = [float(l.split()[8]) for l in open(log) if len(l.split()) >= 9]
-    latency = statistics.median(latencies) * 1000.0 if latencies else float("nan")
-    # The music clock stands for the start of the frame it was read for.
-    music = [(r[0] - r[1] / 1000.0, r[3]) for r in rows if r[3] is not None]
-    t = np.array([m[0] for m in music])
-    m = np.array([m[1] for m in music])
-    shutil.rmtree(work, ignore_errors=True)
+    hmd = min(h - d for d, h in pairs)
+    latency = statistics.median(float(p[8]) for p in frames if len(p) >= 9)
+    turns = [t for t in turns if t[2] != "-"]
+    if not turns:
+        raise SystemExit("sync bench: no turn on the music was logged")
+    pitch = float(turns[0][4])
+    source = decode(song, rate)
+    written = Written(played, source, rate, pitch, hmd)
 
-    half = 1024
-    found = []
-    tried = 0
-    for c in onsets(source, rate):
-        if c < m[0] + 0.05 or c > m[-1] - 0.05:
+    # Each turn against the moment its own clip second was written; the game's clock says the
+    # written sound comes a latency before the turn.
+    t_clip, t_off, misplaced = [], [], []
+    for t in turns:
+        host, clip = float(t[1]), float(t[2])
+        tap = min(taps, key=lambda x: abs(x - clip)) if taps else clip
+        misplaced.append(abs(clip - tap) * 1000.0)
+        w = written.find(tap, host - latency)
+        if w is None:
             continue
-        shown = float(np.interp(c, m, t))  # when the game's clock said c was being heard
-        guess = int(round((shown - host_minus_device) * rate))
-        lo = guess - rate // 10 - half
-        ref = source[int(c * rate) - half:int(c * rate) + half]
-        seg = played[max(lo, 0):guess + rate // 10 + half]
-        if len(ref) < 2 * half or len(seg) < 2 * half or lo < 0:
+        t_clip.append(tap)
+        # The turn's moment, taken back to where the tap itself lies on the clip.
+        t_off.append((host - (clip - tap) / pitch - w) * 1000.0)
+    if len(t_off) < 3:
+        raise SystemExit("sync bench: only %d turns matched in the written sound" % len(t_off))
+
+    # The music clock alone against every onset of the song while the run was alive.
+    music = [(r[0] - r[1] / 1000.0, r[3]) for r in rows if r[3] is not None]
+    mt = np.array([m[0] for m in music])
+    mm = np.array([m[1] for m in music])
+    last_turn = float(turns[-1][2])
+    o_clip, o_off, tried = [], [], 0
+    for c in onsets(source, rate):
+        if c < mm[0] + 0.05 or c > min(mm[-1], last_turn) - 0.05:
             continue
         tried += 1
-        corr = np.correlate(seg, ref, mode="valid")
-        energy = np.sqrt(np.convolve(seg ** 2, np.ones(2 * half), mode="valid") * (ref ** 2).sum()) + 1e-12
-        score = corr / energy
-        best = int(np.argmax(score))
-        if score[best] < float(os.environ.get("SYNC_MIN_SCORE", "0.8")):
-            continue  # something else was playing over it
-        written = (lo + best + half) / rate + host_minus_device
-        found.append((c, (shown - written) * 1000.0))
-    if len(found) < 3:
-        raise SystemExit("sync bench: only %d onsets matched in the written sound" % len(found))
-    clip = np.array([f[0] for f in found])
-    off = np.array([f[1] for f in found])
-    slope = np.polyfit(clip, off, 1)[0]
-    drift = slope * (clip[-1] - clip[0])
-    p99 = float(np.percentile(np.abs(off), 99))
-    print("| figure (%s, wave writer, %d of %d onsets matched over %.1f s) | value | goal |" % (
-        a.scene, len(found), tried, clip[-1] - clip[0]))
-    print("|---|---|---|")
-    print("| clock vs onset as written, p99 of |offset| | %.2f ms | <= 3 ms |" % p99)
-    print("| the same, median offset (+: the game is late) | %+.2f ms | |" % float(np.median(off)))
-    print("| drift over the level (fitted line, first to last onset) | %+.2f ms | <= 1 ms |" % drift)
-    print("| start offset (first onset) | %+.2f ms | <= 5 ms |" % off[0])
-    print("| output latency the device reports (the clock allows for it) | %.2f ms | |" % latency)
+        shown = float(np.interp(c, mm, mt))  # when the game's clock said c was being heard
+        w = written.find(c, shown - latency)
+        if w is not None:
+            o_clip.append(c)
+            o_off.append((shown - w) * 1000.0)
+    return {"scene": scene, "difficulty": difficulty, "pitch": pitch, "taps": len(taps), "turns": len(turns),
+            "turn_placement_max_ms": max(misplaced), "latency_ms": latency * 1000.0, "load": load,
+            "turn": figures(t_clip, t_off, latency * 1000.0),
+            "clock": figures(o_clip, o_off, latency * 1000.0) if len(o_off) >= 3 else None,
+            "onsets_tried": tried, "offsets": [[c, o] for c, o in zip(t_clip, t_off)]}
+
+
+def print_table(results):
+    print("| level (difficulty, pitch) | compared | as | p99 of abs offset | median | drift over the level | start |")
+    print("|---|---|---|---|---|---|---|")
+    for r in results:
+        lat = r["latency_ms"]
+        name = "%s (%d, %.2f)" % (r["scene"], r["difficulty"], r["pitch"])
+        rows = [("turns", r["turn"], "%d of %d turns (%d taps)" % (r["turn"]["n"], r["turns"], r["taps"]))]
+        if r["clock"]:
+            rows.append(("clock", r["clock"], "%d of %d onsets" % (r["clock"]["n"], r["onsets_tried"])))
+        for kind, f, what in rows:
+            for label in ("written", "heard"):
+                g = f[label]
+                print("| %s %s | %s over %.1f s | %s | %.2f ms | %+.2f ms | %+.2f ms | %+.2f ms |" % (
+                    name, "turn vs onset" if kind == "turns" else "music clock vs onset", what, f["span"], label,
+                    g["p99"], g["median"], f["drift"], g["start"]))
+        print("| %s | reported output latency %.2f ms; turns placed within %.3f ms of their taps | | | | | |" % (
+            name, lat, r["turn_placement_max_ms"]))
+    print("goals: p99 <= 3 ms, drift <= 1 ms over Cube, start <= 5 ms (judged as heard); load average %s" %
+          ", ".join("%.1f" % r["load"] for r in results))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("tonvia")
+    ap.add_argument("content")
+    ap.add_argument("--scene", action="append", help="level scene (repeatable; default Cube)")
+    ap.add_argument("--difficulty", type=int, default=1, choices=(0, 1, 2))
+    ap.add_argument("--effects", action="store_true", help="keep the sound effects (the turn click) on")
+    ap.add_argument("--keep", action="store_true", help="keep the written sound and the logs")
+    ap.add_argument("--json", action="store_true")
+    ap.add_argument("--from", dest="kept", action="append", help="measure a run kept with --keep again")
+    a = ap.parse_args()
+    if a.kept:
+        results = [analyse_kept(a, w) for w in a.kept]
+    else:
+        results = [run(a, scene, a.difficulty) for scene in a.scene or ["Cube"]]
+    if a.json:
+        print(json.dumps(results))
+    else:
+        print_table(results)
 
 
 if __name__ == "__main__":

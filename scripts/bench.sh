@@ -130,8 +130,8 @@ PY
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   echo "bench: the windowed game ($runs runs each)" >&2
   python3 bench/window_bench.py "$dir/tonvia" --runs "$runs"
-  echo "bench: sync on the sound as written by OpenAL Soft's wave writer" >&2
-  /usr/bin/python3 bench/sync_bench.py "$dir/tonvia" "$root/content" --seconds 20
+  echo "bench: sync on the sound as written by OpenAL Soft's wave writer (Cube's perfect run, about 2 minutes)" >&2
+  /usr/bin/python3 bench/sync_bench.py "$dir/tonvia" "$root/content"
 else
   echo "bench: no Xvfb or xdotool (scripts/install-deps.sh): windowed rows skipped" >&2
 fi

@@ -26,6 +26,7 @@
 #include "game/hud/UIController.h"
 #include "game/import/ImportQueue.h"
 #include "game/legacy/LegacyAutoplay.h"
+#include "game/replay/TurnTrace.h"
 
 namespace {
 
@@ -68,6 +69,10 @@ GameLoop::~GameLoop() {
     engine::Screen::setWindow(nullptr);
     engine::AudioEngine::instance().setSuspended(false);
     if (frameLog_) std::fclose(frameLog_);
+    if (turnLog_) {
+        TurnTrace::setSink(nullptr);
+        std::fclose(turnLog_);
+    }
 }
 
 void GameLoop::handleWindowEvents(const engine::PlatformEvents& events) {
@@ -138,6 +143,22 @@ void GameLoop::setFrameLog(std::FILE* file) {
     frameLog_ = file;
 }
 
+void GameLoop::setTurnLog(std::FILE* file) {
+    if (turnLog_) std::fclose(turnLog_);
+    turnLog_ = file;
+    if (!turnLog_) {
+        TurnTrace::setSink(nullptr);
+        return;
+    }
+    TurnTrace::setSink([this](const TurnTrace::Turn& t) {
+        char music[64] = "- -";
+        if (t.onMusic) std::snprintf(music, sizeof music, "%.6f %.6f", t.music, t.musicNow);
+        std::fprintf(turnLog_, "turn %.6f %s %.4f %.3f %s\n", frameMoment_ - t.ago, music, t.pitch,
+                     t.ago * 1000.0, t.replayed ? "replay" : "tap");
+        std::fflush(turnLog_);  // a bench may end the game at any frame
+    });
+}
+
 double GameLoop::threadSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -176,6 +197,7 @@ int GameLoop::run() {
         Clock::time_point now = Clock::now();
         double wall = secondsBetween(last, now);
         last = now;
+        frameMoment_ = std::chrono::duration<double>(now.time_since_epoch()).count();
         updateNotice(wall);
         if (quitConfirm_.asking()) {
             const engine::QuitConfirm::Answer a = quitConfirm_.answer(events);

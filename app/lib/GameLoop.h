@@ -47,6 +47,13 @@ public:
     // the device reports (seconds), and the resident memory that is not file-backed (kB: what the
     // game itself holds, without the libraries' code). The loop closes the file.
     void setFrameLog(std::FILE* file);
+    // run() writes one line per turn a tap makes to `path`, apart from the frame log:
+    // "turn", when the cube turned (steady clock, seconds: the moment the frame's time was taken
+    // less how long before it the tap fell), the clip seconds it turned at, the clip seconds the
+    // cube stood at after the frame's step, the music's pitch, the milliseconds between the turn
+    // and the frame's moment, and "replay" (a watched run's tap) or "tap". Clip seconds are "-"
+    // when no music played. The loop closes the file.
+    void setTurnLog(std::FILE* file);
     // The developer overlay, drawn over each frame while F3 has it on; may be null.
     void setDevOverlay(engine::DevOverlay* overlay) { devOverlay_ = overlay; }
 
@@ -70,6 +77,8 @@ private:
     double noticeLeft_ = 0;
     engine::UiDrawList noticeDraw_;
     std::FILE* frameLog_ = nullptr;
+    std::FILE* turnLog_ = nullptr;
+    double frameMoment_ = 0;  // steady seconds at which the frame in progress took its time
     engine::DevOverlay* devOverlay_ = nullptr;
     engine::QuitConfirm quitConfirm_;
     engine::UiDrawList confirmDraw_;

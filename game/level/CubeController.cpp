@@ -43,6 +43,7 @@
 #include "game/motion/Utilities.h"
 #include "game/replay/ReplayFeed.h"
 #include "game/replay/RunRecorder.h"
+#include "game/replay/TurnTrace.h"
 #include "korvex/MiscUtils.h"
 
 using engine::Log;
@@ -177,6 +178,16 @@ void CubeController::recordTap(float dt, float age) const {
     RunRecorder::tap(playing ? now - double(age) / engine::Time::timeScale() * pitch : 0, playing);
 }
 
+void CubeController::traceTurn(float dt, float age, bool replayed) const {
+    TurnTrace::Turn t;
+    t.replayed = replayed;
+    const float scale = engine::Time::timeScale();
+    t.ago = scale > 0 ? double(age) / scale : 0.0;
+    t.onMusic = musicAtStep(dt, t.musicNow, t.pitch);
+    t.music = t.onMusic ? t.musicNow - t.ago * t.pitch : 0.0;
+    TurnTrace::note(t);
+}
+
 void CubeController::update() {
     const float dt = engine::Time::deltaTime();
     if (IsGameStarted && isAlive) {
@@ -206,6 +217,7 @@ void CubeController::update() {
                 TakeTurn();
                 if (back > 0) transform().translate({0, 0, back});
                 recordTap(dt, age);
+                if (TurnTrace::listening()) traceTurn(dt, age, ReplayFeed::active());
             }
             if (!previousLine) {
                 // Just landed: a fresh segment centred on the cube, not a turn.

@@ -85,6 +85,8 @@ private:
     float tapAge(float dt) const;
     // Hands a turning tap to the run's recording, on the music clock.
     void recordTap(float dt, float age) const;
+    // Tells a listening turn log where and when this frame's tap turned the cube.
+    void traceTurn(float dt, float age, bool replayed) const;
     // The music time the cube stands at after this frame's step; false while no music plays.
     bool musicAtStep(float dt, double& now, double& pitch) const;
     bool tapped() const;
