@@ -1,5 +1,6 @@
 // (What the sound card is actually given, as OpenAL Soft's wave writer writes it, is compared with
-// the game's clock by bench/sync_bench.py; scripts/bench.sh prints its rows after these.)
+// the game's turns by bench/sync_bench.py: `--played` prints its rows for the level after these,
+// from the tonvia built beside this program; scripts/bench.sh prints them too.)
 //
 // How well the run stays with the music that is heard: a whole level played in the real loop
 // (wall-clock frames paced to 60 fps, sleeping between them) on the silent device and on OpenAL
@@ -20,13 +21,16 @@
 // would lose the run whatever the clock does (the tap can only act after it), and the point is
 // what the clock does to the run after the hitch.
 //
-//   music_lock [--level TestLong] [--quick | --openal] [--locked]
-//   --quick: the silent device only; --openal: OpenAL only; --locked: skip the wall-clock runs
+//   music_lock [--level TestLong] [--quick | --openal] [--locked] [--played]
+//   --quick: the silent device only; --openal: OpenAL only; --locked: skip the wall-clock runs;
+//   --played: then the level in the windowed game on the wave writer (needs Xvfb, sox, numpy)
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -251,7 +255,7 @@ std::string cell(const Figures& f) {
 
 int main(int argc, char** argv) {
     std::string level = "TestLong";
-    bool quick = false, openAlOnly = false, lockedOnly = false;
+    bool quick = false, openAlOnly = false, lockedOnly = false, played = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--level" && i + 1 < argc) {
@@ -262,8 +266,11 @@ int main(int argc, char** argv) {
             openAlOnly = true;
         } else if (a == "--locked") {
             lockedOnly = true;
+        } else if (a == "--played") {
+            played = true;
         } else {
-            std::fprintf(stderr, "usage: music_lock [--level NAME] [--quick | --openal] [--locked]\n");
+            std::fprintf(stderr,
+                         "usage: music_lock [--level NAME] [--quick | --openal] [--locked] [--played]\n");
             return 2;
         }
     }
@@ -306,5 +313,22 @@ int main(int argc, char** argv) {
     engine::Engine::instance().reset();
     engine::AudioEngine::instance().shutdown();
     engine::PreferenceStore::setCurrent(nullptr);
-    return 0;
+    if (!played) return 0;
+    // The same level on the sound as it is played, turn by turn, beside the rows above.
+    namespace fs = std::filesystem;
+    const fs::path content = TONVIA_CONTENT_DIR;
+    const fs::path tonvia = fs::absolute(argv[0]).parent_path().parent_path() / "tonvia";
+    // The level's name goes into a command line: a scene name only.
+    for (char c : level)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') {
+            std::fprintf(stderr, "music_lock: --played needs a scene name, not '%s'\n", level.c_str());
+            return 2;
+        }
+    const std::string cmd = "/usr/bin/python3 '" +
+                            (content.parent_path() / "bench" / "sync_bench.py").string() + "' '" +
+                            tonvia.string() + "' '" + content.string() + "' --scene '" + level + "'";
+    std::printf("music_lock: %s in the windowed game, sound as OpenAL Soft's wave writer wrote it\n",
+                level.c_str());
+    std::fflush(stdout);
+    return std::system(cmd.c_str()) == 0 ? 0 : 1;
 }

@@ -89,14 +89,6 @@ void AudioEngine::startOnDevice(Voice& v) {
     v.clock.reset(v.time);
 }
 
-void AudioEngine::Timeline::note(const DeviceClock& c) {
-    double offset = c.device - c.host;
-    // Every reading is late, never early: the largest offset is the truest.
-    lead = known ? std::max(offset, lead - kDriftPerSecond * std::max(c.host - lastHost, 0.0)) : offset;
-    known = true;
-    lastHost = c.host;
-}
-
 void AudioEngine::beginFrame(double wallSeconds) {
     timeline_.inFrame = false;
     std::optional<DeviceClock> c = device_->clock();

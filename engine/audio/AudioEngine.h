@@ -11,6 +11,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioVoiceId.h"
+#include "engine/audio/DeviceTimeline.h"
 #include "engine/audio/PlaybackClock.h"
 
 namespace engine {
@@ -155,18 +156,14 @@ private:
         PlaybackClock clock;
     };
 
-    // The device's clock against the host's: the best (largest) device-minus-host offset seen,
-    // let go of slowly so a device that runs a little slow is still followed.
+    // The device's clock against the host's, and the frame placed on it.
     struct Timeline {
-        static constexpr double kDriftPerSecond = 50e-6;
-        bool known = false;
-        double lead = 0.0;
-        double lastHost = 0.0;
+        DeviceTimeline clock;
         bool inFrame = false;  // between beginFrame() and update()
         double frameHost = 0.0;
         double frameWall = 0.0;
-        void note(const DeviceClock& c);
-        double frameDevice() const { return frameHost + lead; }
+        void note(const DeviceClock& c) { clock.note(c.device, c.host); }
+        double frameDevice() const { return frameHost + clock.lead(); }
     };
 
     Voice* find(AudioVoiceId id);
