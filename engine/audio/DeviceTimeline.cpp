@@ -52,7 +52,11 @@ void DeviceTimeline::note(double device, double host) {
     if (blockOpen_ && host >= blockStart_ + kBlockSeconds) {
         if (!blocks_.empty() && current_.offset < estimate(current_.host) - kRestartSeconds) blocks_.clear();
         blocks_.push_back(current_);
-        while (int(blocks_.size()) > kBlocks) blocks_.pop_front();
+        // By count and by age: after a long pause (no frames, no readings) what came before says
+        // little of now once carried across it.
+        while (!blocks_.empty() &&
+               (int(blocks_.size()) > kBlocks || blocks_.front().host < host - kBlocks * kBlockSeconds))
+            blocks_.pop_front();
         blockOpen_ = false;
     }
     if (!blockOpen_) {

@@ -28,7 +28,6 @@ public:
     static constexpr double kRestartSeconds = 0.1;
 
     void note(double device, double host);
-    bool known() const { return !blocks_.empty() || blockOpen_; }
     // Device seconds minus host seconds at the last reading's host time; 0 before any reading.
     double lead() const { return lead_; }
     // Seconds a second the device gains against the host (negative: it runs slow).
