@@ -30,6 +30,7 @@ from window_bench import Display, read_log  # noqa: E402
 
 HALF = 1024  # samples each side of the moment matched
 SEARCH = 0.1  # seconds each side of where the game's clock puts it
+LEARNT = 60  # seconds the clock takes to learn the device's rate (DeviceTimeline: 30 blocks of 2 s)
 
 
 def read_wave(path):
@@ -216,7 +217,7 @@ def analyse(a, scene, difficulty, song, taps, rows, frames, turns, played, rate,
 
     # Each turn against the moment its own clip second was written; the game's clock says the
     # written sound comes a latency before the turn.
-    t_clip, t_off, misplaced = [], [], []
+    t_clip, t_off, misplaced, t_host = [], [], [], []
     for t in turns:
         host, clip = float(t[1]), float(t[2])
         tap = min(taps, key=lambda x: abs(x - clip)) if taps else clip
@@ -225,10 +226,17 @@ def analyse(a, scene, difficulty, song, taps, rows, frames, turns, played, rate,
         if w is None:
             continue
         t_clip.append(tap)
+        t_host.append(host)
         # The turn's moment, taken back to where the tap itself lies on the clip.
         t_off.append((host - (clip - tap) / pitch - w) * 1000.0)
     if len(t_off) < 3:
         raise SystemExit("sync bench: only %d turns matched in the written sound" % len(t_off))
+
+    # The clock learns how fast the device runs against the host over its first minute (the
+    # device opens just before the first frame); a player has spent it at the menu.
+    opened = rows[0][0] - rows[0][1] / 1000.0
+    late = [i for i, h in enumerate(t_host) if h >= opened + LEARNT]
+    learnt = figures([t_clip[i] for i in late], [t_off[i] for i in late], latency * 1000.0) if len(late) >= 3 else None
 
     # The music clock alone against every onset of the song while the run was alive.
     music = [(r[0] - r[1] / 1000.0, r[3]) for r in rows if r[3] is not None]
@@ -247,25 +255,29 @@ def analyse(a, scene, difficulty, song, taps, rows, frames, turns, played, rate,
             o_off.append((shown - w) * 1000.0)
     return {"scene": scene, "difficulty": difficulty, "pitch": pitch, "taps": len(taps), "turns": len(turns),
             "turn_placement_max_ms": max(misplaced), "latency_ms": latency * 1000.0, "load": load,
-            "turn": figures(t_clip, t_off, latency * 1000.0),
+            "turn": figures(t_clip, t_off, latency * 1000.0), "turn_learnt": learnt,
             "clock": figures(o_clip, o_off, latency * 1000.0) if len(o_off) >= 3 else None,
             "onsets_tried": tried, "offsets": [[c, o] for c, o in zip(t_clip, t_off)]}
 
 
 def print_table(results):
-    print("| level (difficulty, pitch) | compared | as | p99 of abs offset | median | drift over the level | start |")
+    print("| level (difficulty, pitch) | compared | as | p99 of abs offset | median (+: turn after the sound) "
+          "| drift over the level | start |")
     print("|---|---|---|---|---|---|---|")
     for r in results:
         lat = r["latency_ms"]
         name = "%s (%d, %.2f)" % (r["scene"], r["difficulty"], r["pitch"])
         rows = [("turns", r["turn"], "%d of %d turns (%d taps)" % (r["turn"]["n"], r["turns"], r["taps"]))]
+        if r.get("turn_learnt"):
+            rows.append(("learnt", r["turn_learnt"], "the %d turns %d s after the device opened" % (
+                r["turn_learnt"]["n"], LEARNT)))
         if r["clock"]:
             rows.append(("clock", r["clock"], "%d of %d onsets" % (r["clock"]["n"], r["onsets_tried"])))
         for kind, f, what in rows:
             for label in ("written", "heard"):
                 g = f[label]
                 print("| %s %s | %s over %.1f s | %s | %.2f ms | %+.2f ms | %+.2f ms | %+.2f ms |" % (
-                    name, "turn vs onset" if kind == "turns" else "music clock vs onset", what, f["span"], label,
+                    name, "music clock vs onset" if kind == "clock" else "turn vs onset", what, f["span"], label,
                     g["p99"], g["median"], f["drift"], g["start"]))
         print("| %s | reported output latency %.2f ms; turns placed within %.3f ms of their taps | | | | | |" % (
             name, lat, r["turn_placement_max_ms"]))
