@@ -204,24 +204,41 @@ Figures runOnce(const std::string& level, bool openAl, bool locked, Stalls stall
     // freshest device reading. A reading only ever comes late, so it is held against the moment
     // just after it was taken: a thread put off between the frame's timestamp and the read would
     // otherwise make a reading look fresher than the device ever was.
-    double anchor = -1e9, early = -1e9;
+    double anchor = -1e9, early = -1e9, rate = pitch;
     if (openAl) {
+        // The device steps a voice through its clip by its own fixed-point take on the pitch, a
+        // little off it (at 1.08, 72 millionths fast): the heard music's rate is measured too, as
+        // the line through the freshest reading of the first and of the last quarter of the run.
+        const std::size_t quarter = samples.size() / 4;
+        if (quarter > 0) {
+            auto best = [&](std::size_t from, std::size_t to) {
+                std::size_t b = from;
+                for (std::size_t i = from; i < to; ++i)
+                    if (samples[i].reading - pitch * samples[i].readAt >
+                        samples[b].reading - pitch * samples[b].readAt)
+                        b = i;
+                return samples[b];
+            };
+            const Sample a = best(0, quarter), z = best(samples.size() - quarter, samples.size());
+            if (z.readAt - a.readAt > 1.0) rate = (z.reading - a.reading) / (z.readAt - a.readAt);
+        }
         for (const Sample& s : samples) {
-            if (std::getenv("MUSIC_LOCK_TRACE") && s.reading - pitch * s.readAt > anchor)
+            if (std::getenv("MUSIC_LOCK_TRACE") && s.reading - rate * s.readAt > anchor)
                 std::fprintf(stderr, "best so far at %.4f: %.5f\n", s.wall,
-                             s.reading - pitch * s.readAt - startClip);
-            anchor = std::max(anchor, s.reading - pitch * s.readAt);
-            early = std::max(early, s.reading - pitch * s.wall);
+                             s.reading - rate * s.readAt - startClip);
+            anchor = std::max(anchor, s.reading - rate * s.readAt);
+            early = std::max(early, s.reading - rate * s.wall);
         }
     } else {
         anchor = startClip;
     }
     std::vector<double> abs, first;
     if (std::getenv("MUSIC_LOCK_TRACE"))
-        std::fprintf(stderr, "latency %.4f anchor-start %.4f (at the frame's timestamp %.4f)\n",
-                     engine::AudioEngine::instance().outputLatency(), anchor - startClip, early - startClip);
+        std::fprintf(stderr, "latency %.4f anchor-start %.4f (at the frame's timestamp %.4f), rate %.7f\n",
+                     engine::AudioEngine::instance().outputLatency(), anchor - startClip, early - startClip,
+                     rate);
     for (const Sample& s : samples) {
-        double heard = anchor + pitch * s.wall;
+        double heard = anchor + rate * s.wall;
         double err = (s.game - (heard - startClip) / pitch) * 1000.0;
         if (std::getenv("MUSIC_LOCK_TRACE") && (s.wall < 0.3 || std::abs(err) > 2))
             std::fprintf(stderr, "%.4f game %.4f reading-start %.4f err %.2f\n", s.wall, s.game,
