@@ -7,8 +7,6 @@
 
 #include "engine/audio/DeviceTimeline.h"
 
-using namespace engine;
-
 namespace {
 
 // A device that mixes a period at a time, paced by its own crystal (`rate` against the host's
@@ -69,7 +67,7 @@ TEST(DeviceTimeline, FollowsTheDeviceBetweenRareFreshReadings) {
         SCOPED_TRACE(ppm);
         LoadedDevice d;
         d.rate = 1.0 + ppm * 1e-6;
-        DeviceTimeline t;
+        engine::DeviceTimeline t;
         double worst = 0.0;
         for (const LoadedDevice::Reading& r : d.readings(300.0, 7)) {
             t.note(r.device, r.host);
@@ -83,7 +81,7 @@ TEST(DeviceTimeline, FollowsTheDeviceBetweenRareFreshReadings) {
 // A device whose clock starts over (reopened) is taken afresh within a couple of blocks, not
 // released from a tenth of a second away at a few millionths a second.
 TEST(DeviceTimeline, ADeviceClockThatStartsOverIsTakenAfresh) {
-    DeviceTimeline t;
+    engine::DeviceTimeline t;
     double host = 10.0;
     for (; host < 40.0; host += 1.0 / 60) t.note(host - 10.0, host);
     EXPECT_NEAR(t.lead(), -10.0, 1e-9);
