@@ -14,13 +14,16 @@ field() { python3 -c "import json,sys; j=json.loads(sys.argv[1]); print(json.dum
 passed=0
 
 # --- every shipped track, imported once, every turn on the music and every difficulty easier
+declare -A tempo=([Game4]=96 [Game2]=108 [Dream]=116 [FairyTale]=126 [Cube]=138)
 for level in Game4 Game2 Dream FairyTale Cube; do
   song="$work/my \$ong 'é' ($level).ogg"
   cp "$content/audio/levels/$level.ogg" "$song"
   line=$("$sim" --data-dir "$data" --import "$song" 2>/dev/null) || fail "$level: $line"
-  python3 - "$line" "$level" <<'PY' || fail "$level import: $line"
+  python3 - "$line" "$level" "${tempo[$level]}" <<'PY' || fail "$level import: $line"
 import json, sys
 j = json.loads(sys.argv[1])
+# The tempo the track was written at, to half a percent.
+assert abs(j["bpm"] - float(sys.argv[3])) <= 0.005 * float(sys.argv[3]), (j["bpm"], sys.argv[3])
 taps, turns = j["taps"], j["turnTimes"]
 assert len(j["imported"]) == 16 and j["title"].endswith("(%s)" % sys.argv[2]), j["title"]
 assert 100 < j["seconds"] < 110 and 90 < j["bpm"] < 145, j
