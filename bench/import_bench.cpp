@@ -119,24 +119,50 @@ int main(int argc, char** argv) {
         // A score from a newer synthesiser may carry sound fields this one does not know; the
         // notes' times do not depend on them.
         std::vector<std::string> ignored;
-        for (std::smatch m; !score && ignored.size() < 64;) {
+        for (std::smatch m; !score && ignored.size() < 1000;) {
             static const std::regex inInstrument("instrument '([^']+)': unknown field '([^']+)'");
             static const std::regex atTop("^unknown field '([^']+)'");
+            // A newer kind of pitched voice: its notes start where the score says all the same.
+            static const std::regex newVoice("instrument '([^']+)': field 'type': is one of");
             if (std::regex_search(error, m, inInstrument) && sj["instruments"].contains(m[1].str()))
                 sj["instruments"][m[1].str()].erase(m[2].str());
+            else if (std::regex_search(error, m, newVoice) && sj["instruments"].contains(m[1].str()))
+                sj["instruments"][m[1].str()]["type"] = "tone";
+            else if (std::regex_search(error, m, std::regex("^'accents' must be")) &&
+                     sj["accents"].is_object())
+                for (auto it = sj["accents"].begin(); it != sj["accents"].end();)
+                    it = it.key() == "instrument" || it.key() == "beatsFrom" ? std::next(it)
+                                                                             : sj["accents"].erase(it);
             else if (std::regex_search(error, m, atTop) && sj.contains(m[1].str()))
                 sj.erase(m[1].str());
             else
                 break;
             ignored.push_back(m.str());
+            error.clear();
             score = Score::fromJson(sj, error);
         }
         if (!ignored.empty())
-            std::printf("  %s: score read without %zu field(s) this synthesiser does not know\n",
+            std::printf("  %s: score read past %zu field(s) or voice(s) this synthesiser does not know\n",
                         level.c_str(), ignored.size());
         if (!score) {
             std::fprintf(stderr, "%s: %s\n", scorePath.c_str(), error.c_str());
             return 1;
+        }
+        // The accent the music plays on every turn of its level is a hit like any other.
+        if (!score->accentsFrom.empty()) {
+            const fs::path beatsPath = scorePath.parent_path() / score->accentsFrom;
+            nlohmann::json bj;
+            if (!engine::JsonFile::read(beatsPath, beatsPath.string(), bj, error)) {
+                std::fprintf(stderr, "%s: accents: %s\n", scorePath.c_str(), error.c_str());
+                return 1;
+            }
+            std::vector<double> beats;
+            const double offsetBeats = bj.value("musicOffset", 0.0) * score->tempo / 60.0;
+            for (const char* key : {"turnBeats", "markerTurnBeats"})
+                if (bj.contains(key) && bj[key].is_array())
+                    for (const auto& b : bj[key])
+                        if (b.is_number()) beats.push_back(b.get<double>() + offsetBeats);
+            score->addAccents(beats);
         }
         // Best of three: the analysis and the three builds, on this thread alone.
         double cpu = 1e9, analyseCpu = 1e9;
