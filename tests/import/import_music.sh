@@ -39,6 +39,21 @@ PY
   passed=$((passed + 1))
 done
 
+# --- the tempo of music at another sample rate, and played faster or slower than any level
+while IFS='|' read -r level effect want; do
+  # shellcheck disable=SC2086
+  sox "$content/audio/levels/$level.ogg" "$work/changed.flac" $effect
+  line=$("$sim" --data-dir "$work/tempo" --import "$work/changed.flac" 2>/dev/null) || fail "$level $effect: $line"
+  python3 -c "import json,sys; b=json.loads(sys.argv[1])['bpm']; assert abs(b-$want)<=0.005*$want, b" "$line" ||
+    fail "$level $effect: $(field "$line" bpm) bpm, not $want"
+  passed=$((passed + 1))
+done <<TABLE
+Cube|rate 48000|138
+FairyTale|tempo -m 1.25|157.5
+Dream|tempo -m 0.7|81.2
+TABLE
+rm -rf "$work/tempo" "$work/changed.flac"
+
 # --- play one on every difficulty, miss a tap, restart and look at the records
 id=$(echo "$id_Game4" | tr -d '"')
 cat >"$work/play.jsonl" <<JSONL
