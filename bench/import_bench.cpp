@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> ignored;
         for (std::smatch m; !score && ignored.size() < 1000;) {
             static const std::regex inInstrument("instrument '([^']+)': unknown field '([^']+)'");
-            static const std::regex atTop("^unknown field '([^']+)'");
+            static const std::regex atTop("^(?:score: )?unknown field '([^']+)'");
             // A newer kind of pitched voice: its notes start where the score says all the same.
             static const std::regex newVoice("instrument '([^']+)': field 'type': is one of");
             if (std::regex_search(error, m, inInstrument) && sj["instruments"].contains(m[1].str()))

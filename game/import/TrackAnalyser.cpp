@@ -249,12 +249,14 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
         a.strengths.push_back(strength);
         last = at;
     }
-    // The second detector adds only hits that clearly stand out and that the first one missed.
-    constexpr float gate = 6;  // dB
+    // The second detector adds only hits that the first one missed and that clearly stand out:
+    // in level, or in level and edge both (a soft kick between the beats).
+    constexpr float gate = 6, bothGate = 4;  // dB
     for (double t : beats.lowOnsets()) {
         double at;
         float attack, strength, bite;
-        if (!refine(t, at, attack, strength, bite) || strength < gate) continue;
+        if (!refine(t, at, attack, strength, bite)) continue;
+        if (strength < gate && (strength < bothGate || bite < bothGate)) continue;
         auto it = std::lower_bound(a.onsets.begin(), a.onsets.end(), at - 0.03);
         if (it != a.onsets.end() && *it <= at + 0.03) continue;
         const auto i = it - a.onsets.begin();
