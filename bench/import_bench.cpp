@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "engine/core/Engine.h"
+#include "engine/core/ThreadPriority.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/SceneManager.h"
 #include "engine/modules/EngineModules.h"
@@ -283,11 +284,19 @@ int main(int argc, char** argv) {
         return ms.back();
     };
     frameWorst(30, [] { return false; });
-    const double alone = frameWorst(3000, [] { return false; });
+    // Alone at the same pace and for as many frames as the import takes, so the system's own
+    // hold-ups weigh the same in both.
+    int aloneFrames = 0;
+    const double alone = frameWorst(0, [&aloneFrames] {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        return ++aloneFrames < 1200;
+    });
     const double aloneP999 = p999;
     const fs::path data = fs::temp_directory_path() / ("import_bench_" + std::to_string(::getpid()));
     std::atomic<bool> done{false};
     std::thread worker([&] {
+        // As the game's import queue runs it.
+        engine::ThreadPriority::lowerCurrent();
         TrackImporter::import(data, tracks / "audio/levels/Cube.ogg");
         done = true;
     });
