@@ -45,7 +45,9 @@ public:
     // loaded machine cannot stretch), and the sound device's clock read at the frame's end with
     // the steady clock's time of that reading (seconds; -1 without one), and the output latency
     // the device reports (seconds), and the resident memory that is not file-backed (kB: what the
-    // game itself holds, without the libraries' code). The loop closes the file.
+    // game itself holds, without the libraries' code); then where the frame went (ms): input,
+    // scene activation, start, fixed steps, update, routines, late update, destruction, audio,
+    // render, the window's event poll and its swap. The loop closes the file.
     void setFrameLog(std::FILE* file);
     // The developer overlay, drawn over each frame while F3 has it on; may be null.
     void setDevOverlay(engine::DevOverlay* overlay) { devOverlay_ = overlay; }
@@ -70,6 +72,7 @@ private:
     double noticeLeft_ = 0;
     engine::UiDrawList noticeDraw_;
     std::FILE* frameLog_ = nullptr;
+    double pollSeconds_ = 0, swapSeconds_ = 0;
     engine::DevOverlay* devOverlay_ = nullptr;
     engine::QuitConfirm quitConfirm_;
     engine::UiDrawList confirmDraw_;
