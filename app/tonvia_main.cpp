@@ -1,4 +1,6 @@
 // tonvia: the game in a window. Where no display exists it says so and plays the level headless.
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -225,6 +227,9 @@ bool autoplayShot(GameLoop& loop, int frames, double tapSeconds, const std::stri
 }
 
 int main(int argc, char** argv) {
+    // Two malloc arenas, not one per thread that ever allocates: the workers, the sound feeder
+    // and the driver's own threads each kept megabytes of freed memory in arenas of their own.
+    mallopt(M_ARENA_MAX, 2);
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         if (a == "--help" || a == "-h") {
