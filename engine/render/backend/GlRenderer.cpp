@@ -216,10 +216,14 @@ void GlRenderer::warm(const RenderFrame& frame) {
 }
 
 void GlRenderer::render(const RenderFrame& frame, const UiDrawList& ui) {
-    if (!warming_ && frame.width > 0 && frame.height > 0 && pipelineKey(frame) != warmedKey_) {
+    // Not before the first frame: that one builds what it shows anyway, and the player is
+    // waiting for it.
+    if (!warming_ && drawnFrames_ > 0 && frame.width > 0 && frame.height > 0 &&
+        pipelineKey(frame) != warmedKey_) {
         warmedKey_ = pipelineKey(frame);
         warm(frame);
     }
+    if (!warming_) ++drawnFrames_;
     auto started = std::chrono::steady_clock::now();
     stats_ = RenderStats{};
     const int w = frame.width, h = frame.height;
@@ -264,7 +268,22 @@ void GlRenderer::render(const RenderFrame& frame, const UiDrawList& ui) {
     bool shadows = q.shadows && q.shadowResolution >= 16 && q.shadowDistance > 0 && frame.light.intensity > 0;
     bool bloom = q.bloom;
     bool fxaa = q.fxaa;
+    if (mainBatcher_.batches().empty() && !warming_ && sceneW == w && sceneH == h) {
+        // Nothing in view (a menu, a loading screen): the picture is the background colour alone,
+        // which neither pass would change (no bloom at or below the threshold, no edge for
+        // FXAA), so it goes straight to the window and the offscreen targets go.
+        const Color& bg = cam.background;
+        if (!bloom || std::max({bg.r, bg.g, bg.b}) <= q.bloomThreshold) bloom = fxaa = shadows = false;
+    }
     bool offscreen = bloom || fxaa || sceneW != w || sceneH != h;
+    if (!offscreen && !warming_) {
+        sceneTarget_.release();
+        bloomA_.release();
+        bloomB_.release();
+        ldrTarget_.release();
+    }
+    if (!shadows && !warming_ && shadowTarget_.width() > 16)
+        shadowTarget_.ensure(16, 16, GlTarget::Color::None, GlTarget::Depth::ShadowTexture);
 
     Matrix4x4 lightViewProj;
     if (shadows) shadows = renderShadowMap(frame, forward, aspect, lightViewProj);

@@ -98,6 +98,7 @@ private:
     bool reportedGlError_ = false;
     int warmedKey_ = -1;
     bool warming_ = false;
+    int drawnFrames_ = 0;
     TextureId warmTexture_ = 0;
 };
 
