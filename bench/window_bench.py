@@ -41,7 +41,7 @@ class Display:
 
 
 PHASES = ("input", "activate", "start", "fixed", "update", "routines", "late", "destroy", "audio", "render",
-          "poll", "swap")
+          "poll", "swap", "all-threads-cpu")
 
 
 def read_log(path):
@@ -148,6 +148,12 @@ def route(exe, display, work, level="Game4"):
     rest = [r[1] for i, r in enumerate(rows) if i not in firsts and i > 0]
     cpu = [r[5] for r in rows]
     cpu_rest = [r[5] for i, r in enumerate(rows) if i not in firsts and i > 0]
+    # Everything the process did per frame, the driver's rasteriser threads included (what a
+    # frame costs wherever it runs), at the menu and in the level once they have settled.
+    work = {}
+    for scene in ("Menu2", level):
+        xs = [r[7][12] for r in rows if r[2] == scene and len(r[7]) > 12]
+        work[scene] = statistics.median(xs[60:]) if len(xs) > 120 else 0.0
     menu = max((r[4] for r in rows if r[2] == "Menu2"), default=0) / 1024
     menu_own = max((r[6] for r in rows if r[2] == "Menu2"), default=0) / 1024
     visits, cur = [], None
@@ -159,7 +165,8 @@ def route(exe, display, work, level="Game4"):
             visits[-1] = max(visits[-1], r[4] / 1024)
         else:
             cur = None
-    return {"worst": worst(rows, WORST), "longest_ms": max(frames), "longest_outside_first_ms": max(rest), "p99_ms": p99(frames),
+    return {"worst": worst(rows, WORST), "work_menu_ms": work["Menu2"], "work_level_ms": work[level],
+            "longest_ms": max(frames), "longest_outside_first_ms": max(rest), "p99_ms": p99(frames),
             "frames": len(frames), "rss_menu_mb": menu, "own_menu_mb": menu_own, "rss_level_mb": visits, "cpu_longest_ms": max(cpu),
             "cpu_longest_outside_first_ms": max(cpu_rest), "cpu_p99_ms": p99(cpu)}
 
@@ -200,7 +207,8 @@ def main():
         if a.only and a.only != "route":
             routes = [{k: 0.0 for k in ("longest_ms", "longest_outside_first_ms", "p99_ms", "cpu_longest_ms",
                                         "cpu_longest_outside_first_ms", "cpu_p99_ms", "rss_menu_mb",
-                                        "own_menu_mb")} | {"rss_level_mb": [0.0, 0.0], "worst": []}]
+                                        "own_menu_mb", "work_menu_ms", "work_level_ms")} |
+                      {"rss_level_mb": [0.0, 0.0], "worst": []}]
         if a.only and a.only != "cube":
             cubes = [(0.0, 0.0)]
     finally:
@@ -229,6 +237,8 @@ def main():
     row("  the same outside a level's first drawn frame", [r["cpu_longest_outside_first_ms"] for r in routes], "ms",
         "")
     row("main-thread CPU, frame p99", [r["cpu_p99_ms"] for r in routes], "ms", "")
+    row("all threads' CPU per frame, median at the menu", [r["work_menu_ms"] for r in routes], "ms", "")
+    row("  the same in Game4", [r["work_level_ms"] for r in routes], "ms", "")
     row("peak resident at the menu", [r["rss_menu_mb"] for r in routes], "MB", "<= 120 MB")
     for i in range(2):
         row("peak resident in Game4, visit %d" % (i + 1), [r["rss_level_mb"][i] for r in routes], "MB", "<= 120 MB")

@@ -166,8 +166,16 @@ void GameLoop::logFrame(double endSeconds, double frameSeconds, double cpuSecond
     const auto& phases = e.phaseTimes();
     for (std::size_t i = 0; i + 1 < phases.size(); ++i) std::fprintf(frameLog_, " %.3f", phases[i] * 1000.0);
     const double last = phases.back();
-    std::fprintf(frameLog_, " %.3f %.3f %.3f %.3f\n", e.audioSeconds() * 1000.0,
+    std::fprintf(frameLog_, " %.3f %.3f %.3f %.3f", e.audioSeconds() * 1000.0,
                  (last - e.audioSeconds()) * 1000.0, pollSeconds_ * 1000.0, swapSeconds_ * 1000.0);
+    // The CPU time every thread of the process spent in the frame (ms): the driver's rasteriser
+    // threads and the sound mixer with the main thread, the frame's whole work wherever it ran.
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    const double process = double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    std::fprintf(frameLog_, " %.3f\n",
+                 lastProcessSeconds_ > 0 ? (process - lastProcessSeconds_) * 1000.0 : 0.0);
+    lastProcessSeconds_ = process;
     std::fflush(frameLog_);  // a bench may end the game at any frame
 }
 

@@ -47,7 +47,8 @@ public:
     // the device reports (seconds), and the resident memory that is not file-backed (kB: what the
     // game itself holds, without the libraries' code); then where the frame went (ms): input,
     // scene activation, start, fixed steps, update, routines, late update, destruction, audio,
-    // render, the window's event poll and its swap. The loop closes the file.
+    // render, the window's event poll and its swap; then the CPU time of all the process's
+    // threads since the last line (ms). The loop closes the file.
     void setFrameLog(std::FILE* file);
     // The developer overlay, drawn over each frame while F3 has it on; may be null.
     void setDevOverlay(engine::DevOverlay* overlay) { devOverlay_ = overlay; }
@@ -72,7 +73,7 @@ private:
     double noticeLeft_ = 0;
     engine::UiDrawList noticeDraw_;
     std::FILE* frameLog_ = nullptr;
-    double pollSeconds_ = 0, swapSeconds_ = 0;
+    double pollSeconds_ = 0, swapSeconds_ = 0, lastProcessSeconds_ = 0;
     engine::DevOverlay* devOverlay_ = nullptr;
     engine::QuitConfirm quitConfirm_;
     engine::UiDrawList confirmDraw_;
