@@ -1,4 +1,6 @@
 // tonvia: the game in a window. Where no display exists it says so and plays the level headless.
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -149,7 +151,8 @@ constexpr const char* kUsage =
     "  --seed N              repeat the same random draws (tips, chances); without it each\n"
     "                        launch draws its own, and a screenshot always uses 0\n"
     "  --frame-log FILE      one line per frame: end time, milliseconds, scene, music clock,\n"
-    "                        resident kB, main-thread CPU milliseconds, device clock\n"
+    "                        resident kB, main-thread CPU milliseconds, device clock, ...,\n"
+    "                        then milliseconds in each phase of the frame\n"
     "  --turn-log FILE       one line per turn a tap makes: when, at which clip second\n"
     "  --version             print the version\n"
     "  --help                this text\n"
@@ -231,6 +234,9 @@ bool autoplayShot(GameLoop& loop, int frames, double tapSeconds, const std::stri
 }
 
 int main(int argc, char** argv) {
+    // Two malloc arenas, not one per thread that ever allocates: the workers, the sound feeder
+    // and the driver's own threads each kept megabytes of freed memory in arenas of their own.
+    mallopt(M_ARENA_MAX, 2);
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         if (a == "--help" || a == "-h") {

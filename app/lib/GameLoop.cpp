@@ -177,10 +177,26 @@ void GameLoop::logFrame(double endSeconds, double frameSeconds, double cpuSecond
     std::optional<double> music = engine::AudioEngine::instance().mainMusicTime();
     char clock[32] = "-";
     if (music) std::snprintf(clock, sizeof clock, "%.6f", *music);
-    std::fprintf(frameLog_, "%.6f %.3f %s %s %ld %.3f %.6f %.6f %.6f %ld\n", endSeconds,
-                 frameSeconds * 1000.0, scene.empty() ? "-" : scene.c_str(), clock, resident * kb,
-                 cpuSeconds * 1000.0, device ? device->device : -1.0, device ? device->host : -1.0,
+    std::fprintf(frameLog_, "%.6f %.3f %s %s %ld %.3f %.6f %.6f %.6f %ld", endSeconds, frameSeconds * 1000.0,
+                 scene.empty() ? "-" : scene.c_str(), clock, resident * kb, cpuSeconds * 1000.0,
+                 device ? device->device : -1.0, device ? device->host : -1.0,
                  engine::AudioEngine::instance().outputLatency(), (resident - shared) * kb);
+    // Where the frame went, in ms: the engine's phases in order (its last one split into the
+    // audio update and the render), then the window's event poll and swap.
+    const engine::Engine& e = engine::Engine::instance();
+    const auto& phases = e.phaseTimes();
+    for (std::size_t i = 0; i + 1 < phases.size(); ++i) std::fprintf(frameLog_, " %.3f", phases[i] * 1000.0);
+    const double last = phases.back();
+    std::fprintf(frameLog_, " %.3f %.3f %.3f %.3f", e.audioSeconds() * 1000.0,
+                 (last - e.audioSeconds()) * 1000.0, pollSeconds_ * 1000.0, swapSeconds_ * 1000.0);
+    // The CPU time every thread of the process spent in the frame (ms): the driver's rasteriser
+    // threads and the sound mixer with the main thread, the frame's whole work wherever it ran.
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    const double process = double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    std::fprintf(frameLog_, " %.3f\n",
+                 lastProcessSeconds_ > 0 ? (process - lastProcessSeconds_) * 1000.0 : 0.0);
+    lastProcessSeconds_ = process;
     std::fflush(frameLog_);  // a bench may end the game at any frame
 }
 
@@ -192,6 +208,7 @@ int GameLoop::run() {
         const Clock::time_point frameStart = Clock::now();
         const double cpuStart = frameLog_ ? threadSeconds() : 0.0;
         engine::PlatformEvents events = window_.pollEvents();
+        pollSeconds_ = secondsBetween(frameStart, Clock::now());
         handleWindowEvents(events);
         if (quit_) break;
         Clock::time_point now = Clock::now();
@@ -229,7 +246,9 @@ int GameLoop::run() {
         stats.noteFrame(wall * 1000);
         stats.noteMusicOffset(engine::AudioEngine::instance().mainMusicOffset());
         if (devOverlay_) devOverlay_->draw(window_.width(), window_.height());
+        const Clock::time_point swapStart = Clock::now();
         window_.swap();
+        swapSeconds_ = secondsBetween(swapStart, Clock::now());
         if (frameLog_) {
             Clock::time_point end = Clock::now();
             logFrame(std::chrono::duration<double>(end.time_since_epoch()).count(),

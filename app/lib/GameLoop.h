@@ -45,7 +45,10 @@ public:
     // loaded machine cannot stretch), and the sound device's clock read at the frame's end with
     // the steady clock's time of that reading (seconds; -1 without one), and the output latency
     // the device reports (seconds), and the resident memory that is not file-backed (kB: what the
-    // game itself holds, without the libraries' code). The loop closes the file.
+    // game itself holds, without the libraries' code); then where the frame went (ms): input,
+    // scene activation, start, fixed steps, update, routines, late update, destruction, audio,
+    // render, the window's event poll and its swap; then the CPU time of all the process's
+    // threads since the last line (ms). The loop closes the file.
     void setFrameLog(std::FILE* file);
     // run() writes one line per turn a tap makes to `path`, apart from the frame log:
     // "turn", when the cube turned (steady clock, seconds: the moment the frame's time was taken
@@ -79,6 +82,7 @@ private:
     std::FILE* frameLog_ = nullptr;
     std::FILE* turnLog_ = nullptr;
     double frameMoment_ = 0;  // steady seconds at which the frame in progress took its time
+    double pollSeconds_ = 0, swapSeconds_ = 0, lastProcessSeconds_ = 0;
     engine::DevOverlay* devOverlay_ = nullptr;
     engine::QuitConfirm quitConfirm_;
     engine::UiDrawList confirmDraw_;

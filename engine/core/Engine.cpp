@@ -113,7 +113,9 @@ void Engine::destroyPhase() { World::current().flushDestroyed(); }
 
 void Engine::audioAndRenderPhase(double wallSeconds) {
     // The wall time, not the frame's: the device kept playing through a stall.
+    const auto started = std::chrono::steady_clock::now();
     if (hooks_.audioUpdate) hooks_.audioUpdate(std::max(0.0, wallSeconds));
+    audioSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (hooks_.render) hooks_.render();
 }
 

@@ -55,6 +55,8 @@ public:
         return phaseTimes_;
     }
     static const char* phaseName(Phase p);
+    // Of the last frame's AudioAndRender phase, the seconds the audio update took.
+    double audioSeconds() const { return audioSeconds_; }
 
     // Back to a blank world: objects, routines, time and input (tests, tonvia-sim).
     void reset();
@@ -74,6 +76,7 @@ private:
     Hooks hooks_;
     double accumulator_ = 0;
     std::array<double, static_cast<std::size_t>(Phase::Count)> phaseTimes_{};
+    double audioSeconds_ = 0;
 };
 
 }  // namespace engine

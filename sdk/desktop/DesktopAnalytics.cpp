@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <future>
 #include <nlohmann/json.hpp>
 
 #include "engine/data/AtomicFile.h"
@@ -25,7 +26,16 @@ DesktopAnalytics::DesktopAnalytics(std::filesystem::path dataDir, std::uintmax_t
     : folder_(dataDir.empty() ? std::filesystem::path() : dataDir / "analytics"), rotateBytes_(rotateBytes) {}
 
 DesktopAnalytics::~DesktopAnalytics() {
+    waitForWrites();
     if (check_.joinable()) check_.join();
+}
+
+void DesktopAnalytics::waitForWrites() {
+    if (!writer_) return;
+    std::promise<void> done;
+    std::future<void> written = done.get_future();
+    writer_->post([&done] { done.set_value(); });
+    written.wait();
 }
 
 std::filesystem::path DesktopAnalytics::todaysFile() const {
@@ -58,20 +68,29 @@ bool DesktopAnalytics::ensureFolder() {
 
 void DesktopAnalytics::logEvent(const std::string& name, const std::string& parameter,
                                 const std::string& value) {
-    if (!ensureFolder()) return;
-    const std::filesystem::path file = todaysFile();
-    const std::string line =
+    if (failed_) return;
+    std::string line =
         nlohmann::json{
             {"time", stamp("%Y-%m-%dT%H:%M:%S%z")}, {"name", name}, {"params", {{parameter, value}}}}
             .dump() +
         "\n";
+    if (!writer_) writer_ = std::make_unique<WorkerThread>();
+    writer_->post([this, line = std::move(line)] { write(line); });
+}
+
+void DesktopAnalytics::write(const std::string& line) {
+    if (!ensureFolder()) return;
+    const std::filesystem::path file = todaysFile();
     std::error_code ec;
     const auto size = std::filesystem::exists(file, ec) ? std::filesystem::file_size(file, ec) : 0;
     if (!ec && size > 0 && size + line.size() > rotateBytes_) {
         // Full: the day's file moves aside under the next free number.
         for (int n = 1;; ++n) {
             std::filesystem::path aside = file;
-            aside.replace_extension("." + std::to_string(n) + ".jsonl");
+            std::string extension = std::to_string(n);
+            extension.insert(extension.begin(), '.');
+            extension += ".jsonl";
+            aside.replace_extension(extension);
             if (!std::filesystem::exists(aside, ec)) {
                 std::filesystem::rename(file, aside, ec);
                 break;

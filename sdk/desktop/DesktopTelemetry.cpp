@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "engine/data/AtomicFile.h"
@@ -18,6 +19,16 @@ DesktopTelemetry::DesktopTelemetry(std::filesystem::path dataDir)
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();
     sessionId_ = std::to_string(ms) + "-" + std::to_string(::getpid());
+}
+
+DesktopTelemetry::~DesktopTelemetry() { waitForWrites(); }
+
+void DesktopTelemetry::waitForWrites() {
+    if (!writer_) return;
+    std::promise<void> done;
+    std::future<void> written = done.get_future();
+    writer_->post([&done] { done.set_value(); });
+    written.wait();
 }
 
 TelemetryResult DesktopTelemetry::start(const FidelityParams& defaults) {
@@ -48,18 +59,21 @@ void DesktopTelemetry::setAsideDamaged() {
 bool DesktopTelemetry::deliver(const TelemetryBatch& batch) {
     const std::string name = "batch-" + batch.sessionId + "-" + std::to_string(batch.sequence);
     if (folder_.empty() || failed_) return false;
-    std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
-    const auto file = folder_ / (name + kExtension);
-    // A batch appears whole or not at all, so a reader never meets half of one (or an empty one).
-    std::string why;
-    if (!engine::AtomicFile::write(file, TelemetryBatchCodec::encode(batch), why)) {
-        failed_ = true;
-        engine::Log::warning("telemetry: folder '" + folder_.string() + "' cannot be written (" + why +
-                             "); batches are dropped");
-        return false;
-    }
-    notifyUpload(name);
+    if (!writer_) writer_ = std::make_unique<WorkerThread>();
+    writer_->post([this, name, bytes = TelemetryBatchCodec::encode(batch)] {
+        std::error_code ec;
+        std::filesystem::create_directories(folder_, ec);
+        const auto file = folder_ / (name + kExtension);
+        // A batch appears whole or not at all, so a reader never meets half of one (or an empty one).
+        std::string why;
+        if (failed_ || !engine::AtomicFile::write(file, bytes, why)) {
+            if (!failed_.exchange(true))
+                engine::Log::warning("telemetry: folder '" + folder_.string() + "' cannot be written (" +
+                                     why + "); batches are dropped");
+            return;
+        }
+        notifyUpload(name);
+    });
     return true;
 }
 

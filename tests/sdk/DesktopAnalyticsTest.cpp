@@ -28,6 +28,7 @@ TEST(DesktopAnalytics, EventsAreJsonLinesInTodaysFile) {
     sdk::DesktopAnalytics a(dir);
     a.logEvent("level_complete", "level_name", "Garden");
     a.logEvent("garden_percent", "value", "91-100");
+    a.waitForWrites();
     auto got = lines(a.todaysFile());
     ASSERT_EQ(got.size(), 2u);
     auto j = nlohmann::json::parse(got[0]);
@@ -43,6 +44,7 @@ TEST(DesktopAnalytics, AFullDaysFileMovesAsideAndNothingIsLost) {
     fs::remove_all(dir);
     sdk::DesktopAnalytics a(dir, 200);
     for (int i = 0; i < 6; ++i) a.logEvent("e" + std::to_string(i), "value", "x");
+    a.waitForWrites();
     std::size_t total = 0, files = 0;
     for (auto& e : fs::directory_iterator(dir / "analytics")) {
         EXPECT_LE(fs::file_size(e.path()), 200u) << e.path();
@@ -62,6 +64,7 @@ TEST(DesktopAnalytics, AnUnwritableFolderIsReportedOnceAndPlayGoesOn) {
     engine::LogCapture log;
     auto a = std::make_unique<sdk::DesktopAnalytics>(dir);
     for (int i = 0; i < 3; ++i) a->logEvent("level_start", "level_name", "Cube");
+    a->waitForWrites();
     int warnings = 0;
     for (auto& l : log.lines()) warnings += l.level == engine::LogLevel::Warning;
     EXPECT_EQ(warnings, 1);

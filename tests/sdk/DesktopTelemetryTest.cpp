@@ -43,6 +43,7 @@ TEST_F(DesktopTelemetryTest, ABatchWrittenAtTheEndOfALoadReadsBack) {
     t.startRecordingLoadingTime(meta, menu, e);
     t.stopRecordingLoadingTime(e);
     t.stopLoadingGroup(g);
+    t.waitForWrites();
     std::vector<fs::path> files;
     for (auto& f : fs::directory_iterator(dir / "telemetry")) files.push_back(f.path());
     ASSERT_EQ(files.size(), 1u);
@@ -212,6 +213,7 @@ TEST_F(DesktopTelemetryTest, AnUnwritableFolderIsReportedOnce) {
         t.recordFrame(0.016);
         t.flush();
     }
+    t.waitForWrites();
     EXPECT_EQ(log.lines().size(), 1u);
     fs::remove_all(dir);
 }

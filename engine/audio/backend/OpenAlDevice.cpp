@@ -480,7 +480,10 @@ std::unique_ptr<OpenAlDevice> fail(std::string* error, const char* why) {
 std::unique_ptr<OpenAlDevice> OpenAlDevice::open(std::string* error) {
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) return fail(error, "OpenAL could not open an output device");
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // No effect sends: the game mixes dry, and every voice the context sets up front carries room
+    // for each send it offers.
+    const ALCint attrs[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    ALCcontext* context = alcCreateContext(device, attrs);
     if (!context) {
         alcCloseDevice(device);
         return fail(error, "OpenAL could not create a context on the output device");

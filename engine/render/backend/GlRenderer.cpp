@@ -174,7 +174,56 @@ void GlRenderer::endGpuTimer() {
     timerIndex_ = (timerIndex_ + 1) % static_cast<int>(timerQueries_.size());
 }
 
+int GlRenderer::pipelineKey(const RenderFrame& frame) {
+    const QualityLevel& q = frame.quality;
+    const bool shadows = q.shadows && q.shadowResolution >= 16 && q.shadowDistance > 0;
+    const bool scaled = frame.resolutionScale.x != 1.0f || frame.resolutionScale.y != 1.0f;
+    return (shadows ? 1 : 0) | (q.bloom ? 2 : 0) | (q.fxaa ? 4 : 0) | (scaled ? 8 : 0);
+}
+
+void GlRenderer::warm(const RenderFrame& frame) {
+    warming_ = true;
+    RenderFrame f;
+    f.width = frame.width;
+    f.height = frame.height;
+    f.quality = frame.quality;
+    f.resolutionScale = frame.resolutionScale;
+    f.fog.enabled = true;
+    f.fog.start = 1;
+    f.fog.end = 100;
+    // Every mesh, opaque and see-through, lit and unlit, in front of a camera at the origin.
+    for (std::size_t i = 0; i < meshes_.size(); ++i) {
+        MeshInstance m;
+        m.mesh = static_cast<MeshId>(i);
+        m.model = Matrix4x4::trs(Vector3{static_cast<float>(i) - 2.0f, 0, 8}, Quaternion::identity(),
+                                 Vector3{0.5f, 0.5f, 0.5f});
+        m.material.emission = Color{1.5f, 1.5f, 1.5f, 1};
+        f.instances.push_back(m);
+        m.material.color.a = 0.5f;
+        m.material.lit = i % 2 == 0;
+        f.instances.push_back(m);
+    }
+    if (!warmTexture_) {
+        const std::uint8_t white[4] = {255, 255, 255, 255};
+        warmTexture_ = createTexture(1, 1, white);
+    }
+    UiDrawList ui;
+    ui.addRect({0, 0, 8, 8}, Color::white(), 2);
+    ui.addImage({0, 0, 8, 8}, warmTexture_);
+    ui.addText({0, 0, 64, 16}, "A", 12, Color::white());
+    render(f, ui);
+    warming_ = false;
+}
+
 void GlRenderer::render(const RenderFrame& frame, const UiDrawList& ui) {
+    // Not before the first frame: that one builds what it shows anyway, and the player is
+    // waiting for it.
+    if (!warming_ && drawnFrames_ > 0 && frame.width > 0 && frame.height > 0 &&
+        pipelineKey(frame) != warmedKey_) {
+        warmedKey_ = pipelineKey(frame);
+        warm(frame);
+    }
+    if (!warming_) ++drawnFrames_;
     auto started = std::chrono::steady_clock::now();
     stats_ = RenderStats{};
     const int w = frame.width, h = frame.height;
@@ -219,7 +268,22 @@ void GlRenderer::render(const RenderFrame& frame, const UiDrawList& ui) {
     bool shadows = q.shadows && q.shadowResolution >= 16 && q.shadowDistance > 0 && frame.light.intensity > 0;
     bool bloom = q.bloom;
     bool fxaa = q.fxaa;
+    if (mainBatcher_.batches().empty() && !warming_ && sceneW == w && sceneH == h) {
+        // Nothing in view (a menu, a loading screen): the picture is the background colour alone,
+        // which neither pass would change (no bloom at or below the threshold, no edge for
+        // FXAA), so it goes straight to the window and the offscreen targets go.
+        const Color& bg = cam.background;
+        if (!bloom || std::max({bg.r, bg.g, bg.b}) <= q.bloomThreshold) bloom = fxaa = shadows = false;
+    }
     bool offscreen = bloom || fxaa || sceneW != w || sceneH != h;
+    if (!offscreen && !warming_) {
+        sceneTarget_.release();
+        bloomA_.release();
+        bloomB_.release();
+        ldrTarget_.release();
+    }
+    if (!shadows && !warming_ && shadowTarget_.width() > 16)
+        shadowTarget_.ensure(16, 16, GlTarget::Color::None, GlTarget::Depth::ShadowTexture);
 
     Matrix4x4 lightViewProj;
     if (shadows) shadows = renderShadowMap(frame, forward, aspect, lightViewProj);

@@ -58,6 +58,13 @@ private:
 
     GlRenderer() = default;
     bool init();
+    // What decides which pipeline states a frame uses (and so which shader variants a software
+    // driver compiles at their first draw).
+    static int pipelineKey(const RenderFrame& frame);
+    // Draws a throwaway frame through every pass and state the real one may use, so their shader
+    // variants are built now rather than at the first frame that shows them. The real frame
+    // that follows overwrites all of it.
+    void warm(const RenderFrame& frame);
     void uploadMesh(MeshId id);
     // Points the instance attributes at `first` in the bound instance buffer.
     void bindInstances(unsigned int buffer, int first);
@@ -89,6 +96,10 @@ private:
     int timerIndex_ = 0;
     double lastGpuMs_ = -1;
     bool reportedGlError_ = false;
+    int warmedKey_ = -1;
+    bool warming_ = false;
+    int drawnFrames_ = 0;
+    TextureId warmTexture_ = 0;
 };
 
 }  // namespace engine

@@ -47,6 +47,10 @@ bool GlShader::build(const char* name, const char* vertexSource, const char* fra
     glAttachShader(p, vs);
     glAttachShader(p, fs);
     glLinkProgram(p);
+    // Detached, the stage objects really go: a deleted shader still attached keeps its compiled
+    // form (megabytes on a software driver) for as long as the program lives.
+    glDetachShader(p, vs);
+    glDetachShader(p, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;

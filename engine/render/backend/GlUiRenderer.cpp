@@ -46,6 +46,7 @@ bool GlUiRenderer::init() {
 void GlUiRenderer::emitQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                             const float color[4], float cx, float cy, const float shape[4],
                             const float fill[3]) {
+    if (x1 < viewX0_ || x0 > viewX1_ || y1 < viewY0_ || y0 > viewY1_) return;
     auto vertex = [&](float x, float y, float u, float v) {
         Vertex vx;
         vx.pos[0] = x;
@@ -100,6 +101,17 @@ void GlUiRenderer::addItem(const UiDrawItem& item, int height, GlyphAtlas& atlas
                            const TextureLookup& textureFor) {
     float alpha = item.color.a * std::clamp(item.opacity, 0.0f, 1.0f);
     if (alpha <= 0.0f) return;
+    viewX0_ = 0;
+    viewY0_ = 0;
+    viewX1_ = static_cast<float>(width_);
+    viewY1_ = static_cast<float>(height);
+    if (item.clip) {
+        viewX0_ = std::max(viewX0_, item.clipRect.x);
+        viewY0_ = std::max(viewY0_, item.clipRect.y);
+        viewX1_ = std::min(viewX1_, item.clipRect.x + item.clipRect.width);
+        viewY1_ = std::min(viewY1_, item.clipRect.y + item.clipRect.height);
+    }
+    if (viewX1_ <= viewX0_ || viewY1_ <= viewY0_) return;
     const UiRect& r = item.rect;
     const float color[4] = {item.color.r, item.color.g, item.color.b, alpha};
     const float noFill[3] = {1, 0, 0};
@@ -170,6 +182,7 @@ int GlUiRenderer::draw(const UiDrawList& list, int width, int height, GlyphAtlas
     if (list.empty() || width <= 0 || height <= 0) return 0;
     vertices_.clear();
     batches_.clear();
+    width_ = width;
     for (const UiDrawItem& item : list.items()) addItem(item, height, atlas, textureFor);
     if (vertices_.empty()) return 0;
     atlas.upload();

@@ -42,6 +42,10 @@ private:
     void addItem(const UiDrawItem& item, int height, GlyphAtlas& atlas, const TextureLookup& textureFor);
 
     GlShader shader_;
+    // The part of the screen the item being added can show in (its clip, if any): quads wholly
+    // outside it are left out, a menu's pages beside the shown one and scrolled-away rows alike.
+    float viewX0_ = 0, viewY0_ = 0, viewX1_ = 0, viewY1_ = 0;
+    int width_ = 0;
     unsigned int vao_ = 0, vbo_ = 0;
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;

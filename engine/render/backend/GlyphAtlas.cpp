@@ -17,11 +17,13 @@ std::uint64_t key(FontId font, int size, char32_t cp) {
 }
 }  // namespace
 
-GlyphAtlas::GlyphAtlas(int size) : size_(size), pixels_(static_cast<std::size_t>(size * size), 0) {
+GlyphAtlas::GlyphAtlas(int size) : size_(size) {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size_, size_, 0, GL_RED, GL_UNSIGNED_BYTE, pixels_.data());
+    // Left undefined: only glyphs and their blank borders are ever sampled, and a software
+    // driver then keeps no pages for the part no text has reached.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size_, size_, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -47,13 +49,10 @@ int GlyphAtlas::pixelSize(float fontSize) {
 }
 
 void GlyphAtlas::reset() {
-    std::fill(pixels_.begin(), pixels_.end(), 0);
     glyphs_.clear();
+    pending_.clear();
     shelfX_ = shelfY_ = shelfHeight_ = 0;
     full_ = false;
-    dirty_ = true;
-    dirtyTop_ = 0;
-    dirtyBottom_ = size_;
 }
 
 void GlyphAtlas::beginFrame() {
@@ -86,27 +85,34 @@ const AtlasGlyph& GlyphAtlas::glyph(FontId font, int pixelSize, char32_t codepoi
             }
             g.x = shelfX_ + kPadding;
             g.y = shelfY_ + kPadding;
+            // The glyph with a blank texel all round (the gaps between glyphs), cut at the edge.
+            Pending p;
+            p.x = g.x - kPadding;
+            p.y = g.y - kPadding;
+            p.width = std::min(g.width + 2 * kPadding, size_ - p.x);
+            p.height = std::min(g.height + 2 * kPadding, size_ - p.y);
+            p.coverage.assign(static_cast<std::size_t>(p.width * p.height), 0);
             for (int y = 0; y < g.height; ++y)
-                std::copy_n(scratch_.coverage.begin() + y * g.width, g.width,
-                            pixels_.begin() + (g.y + y) * size_ + g.x);
+                std::copy_n(scratch_.coverage.begin() + y * g.width, std::min(g.width, p.width - kPadding),
+                            p.coverage.begin() + (y + kPadding) * p.width + kPadding);
+            pending_.push_back(std::move(p));
             shelfX_ += g.width + kPadding;
             shelfHeight_ = std::max(shelfHeight_, g.height + kPadding);
             g.placed = true;
-            dirtyTop_ = dirty_ ? std::min(dirtyTop_, g.y) : g.y;
-            dirtyBottom_ = dirty_ ? std::max(dirtyBottom_, g.y + g.height) : g.y + g.height;
-            dirty_ = true;
         }
     }
     return glyphs_.emplace(k, g).first->second;
 }
 
 void GlyphAtlas::upload() {
-    if (!dirty_) return;
+    if (pending_.empty()) return;
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, dirtyTop_, size_, dirtyBottom_ - dirtyTop_, GL_RED, GL_UNSIGNED_BYTE,
-                    pixels_.data() + static_cast<std::size_t>(dirtyTop_) * static_cast<std::size_t>(size_));
-    dirty_ = false;
+    for (const Pending& p : pending_)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.width, p.height, GL_RED, GL_UNSIGNED_BYTE,
+                        p.coverage.data());
+    pending_.clear();
+    pending_.shrink_to_fit();
 }
 
 float GlyphAtlas::Metrics::kerning(char32_t l, char32_t r) {

@@ -20,7 +20,8 @@ struct AtlasGlyph {
 };
 
 // Every glyph drawn so far, rasterised once into one single-channel texture shared by all fonts
-// and sizes. When it fills up, the next frame starts it afresh.
+// and sizes. When it fills up, the next frame starts it afresh. No copy of the texture is kept:
+// each new glyph goes up by itself, with a blank border that keeps bilinear taps clean.
 class GlyphAtlas {
 public:
     static constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -62,9 +63,12 @@ private:
 
     int size_;
     unsigned int texture_ = 0;
-    std::vector<std::uint8_t> pixels_;
-    bool dirty_ = false;
-    int dirtyTop_ = 0, dirtyBottom_ = 0;  // rows to upload, bottom exclusive
+    // Glyphs placed since the last upload: their rectangle (border included) and coverage.
+    struct Pending {
+        int x, y, width, height;
+        std::vector<std::uint8_t> coverage;
+    };
+    std::vector<Pending> pending_;
     bool full_ = false;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
     std::vector<std::unique_ptr<FreeTypeFont>> fonts_;

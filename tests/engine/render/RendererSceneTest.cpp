@@ -311,6 +311,33 @@ TEST(RendererScene, FullScaleWithoutPostDrawsStraightToTheWindow) {
     EXPECT_EQ(renderer.stats().sceneWidth, GlHarness::kWidth);
 }
 
+// With nothing in view the picture is the background alone: bloom and FXAA would not change it,
+// so it goes straight to the window, unless the background itself is bright enough to bloom.
+TEST(RendererScene, AnEmptyViewSkipsThePostPassesUnlessTheBackgroundBlooms) {
+    TONVIA_REQUIRE_GL();
+    struct Case {
+        const char* name;
+        Color background;
+        bool offscreen;
+    };
+    const Case cases[] = {{"dim", kBackground, false}, {"bright", {0.95f, 0.5f, 0.5f, 1}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderFrame plain = baseFrame();
+        plain.camera.background = c.background;
+        RenderFrame post = plain;
+        post.quality.bloom = post.quality.fxaa = true;
+        post.quality.bloomThreshold = 0.9f;
+        PixelBuffer without = draw(renderer, plain);
+        PixelBuffer with = draw(renderer, post);
+        EXPECT_EQ(renderer.stats().offscreenScene, c.offscreen);
+        EXPECT_EQ(renderer.stats().bloomPass, c.offscreen);
+        if (!c.offscreen) {
+            EXPECT_EQ(with.rgba, without.rgba);
+        }
+    }
+}
+
 struct QualityCase {
     int index;
     const char* name;
