@@ -267,9 +267,10 @@ def level_card_template():
                 [image([0, 0, 0, 0.18], "rounded", 48, raycast=False)]))
     o.append(ui("number", "Number", "body", rect((0.5, 1), (0, -90), (600, 70)),
                 [text("LEVEL 1", 40, [1, 1, 1, 0.75])]))
-    o.append(ui("title", "Title", "body", rect((0.5, 1), (0, -175), (680, 120)),
+    o.append(ui("title", "Title", "body", rect((0.5, 1), (0, -165), (680, 120)),
                 [text("Beginning", 96, WHITE)]))
-    o.append(ui("effects", "Effects", "body", rect((0.5, 1), (0, -255), (400, 50)), [], active=False))
+    # Inside the band, clear of the title's descenders.
+    o.append(ui("effects", "Effects", "body", rect((0.5, 1), (0, -240), (400, 50)), [], active=False))
     icon(o, "note", "Note", "effects", "sprites/note.png", (-110, 0), 44, WHITE)
     o.append(ui("noteLabel", "Label", "effects", rect((0.5, 0.5), (30, 0), (260, 50)),
                 [text("Now playing", 34, [1, 1, 1, 0.85])]))
