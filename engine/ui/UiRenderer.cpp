@@ -72,6 +72,17 @@ void focusRing(const UiElement& e, UiDrawList& out) {
     }
 }
 
+// Corner radius in pixels of an image's shape: a circle, a rounded box, or its own radius.
+float cornerOf(const Image& img, const UiElement& e) {
+    const float shortSide = std::min(e.screen.width, e.screen.height);
+    float r = img.cornerRadius * e.scale;
+    if (img.sprite == "circle")
+        r = shortSide / 2;
+    else if (img.sprite == "rounded" && img.cornerRadius <= 0)
+        r = shortSide * 0.2f;
+    return std::min(r, shortSide / 2);
+}
+
 // The press pulse: the button and everything on it dip to (1 - kPulseDip) of their size half way
 // through and come back, while a white halo grows out from under it and fades.
 constexpr float kPulseDip = 0.08f;
@@ -117,7 +128,7 @@ void halo(const UiElement& e, const Pulse& p, float cornerRadius, UiDrawList& ou
     item.rect = {e.screen.x - grow, e.screen.y - grow, e.screen.width + 2 * grow, e.screen.height + 2 * grow};
     item.color = Color::white();
     item.opacity = e.alpha * kHaloAlpha * (1 - p.t) * (1 - p.t);
-    item.cornerRadius = std::max(cornerRadius, std::min(e.screen.width, e.screen.height) * 0.2f) + grow;
+    item.cornerRadius = cornerRadius + grow;
     clipTo(item, e);
     out.add(std::move(item));
 }
@@ -137,7 +148,11 @@ void UiRenderer::build(const UiLayout& layout, UiDrawList& out) const {
         Button* btn = enabledOn<Button>(o);
         Color tint = btn ? btn->currentTint() : Color::white();
         const Pulse pulse = pulses ? pulseOver(e, layout) : Pulse{};
-        if (pulse.button == &e) halo(e, pulse, img ? img->cornerRadius * e.scale : 0, out);
+        // The halo takes the button's own shape, a circle's round, a square's softly rounded.
+        if (pulse.button == &e)
+            halo(e, pulse,
+                 std::max(img ? cornerOf(*img, e) : 0, std::min(e.screen.width, e.screen.height) * 0.2f),
+                 out);
         const std::size_t first = out.size();
 
         if (img) {
@@ -148,16 +163,9 @@ void UiRenderer::build(const UiLayout& layout, UiDrawList& out) const {
             item.opacity = e.alpha;
             item.fill = fillOf(*img);
             item.fillAmount = std::clamp(img->fillAmount, 0.0f, 1.0f);
-            float shortSide = std::min(e.screen.width, e.screen.height);
-            item.cornerRadius = img->cornerRadius * e.scale;
-            if (img->sprite == "circle") {
-                item.cornerRadius = shortSide / 2;
-            } else if (img->sprite == "rounded") {
-                if (img->cornerRadius <= 0) item.cornerRadius = shortSide * 0.2f;
-            } else if (!img->sprite.empty() && sprites_) {
+            item.cornerRadius = cornerOf(*img, e);
+            if (img->sprite != "circle" && img->sprite != "rounded" && !img->sprite.empty() && sprites_)
                 item.texture = sprites_(img->sprite);
-            }
-            item.cornerRadius = std::min(item.cornerRadius, shortSide / 2);
             clipTo(item, e);
             out.add(std::move(item));
         }
