@@ -513,13 +513,15 @@ def shop_template():
             calls = [call("root", "ShopController", op, (kind == "Cube") if arg else None)]
             o.append(ui(bid, kind + "Button", id + "Row", rect((0.5, 0.5), (x, 0), (290, 120)),
                         [image(color, "rounded", 60), button(*calls)]))
-            # On the coloured follow buttons a white icon reads better than the item's own colour.
-            icon(o, bid + "Icon", "Icon", bid, sprite, (-95, 0), 56, tint if ink == INK else WHITE)
+            # On the coloured follow buttons a white icon reads better than the item's own colour;
+            # on gold the pale cube blue is lost, so the cube takes a deeper blue there.
+            on_gold = [0.12, 0.42, 0.8, 1] if kind == "Cube" else tint
+            icon(o, bid + "Icon", "Icon", bid, sprite, (-95, 0), 56, on_gold if ink == INK else WHITE)
             # Wide enough for "Subscribed" once the follow is done.
             o.append(ui(bid + "Label", "Label", bid, rect((0.5, 0.5), (44, 0), (200, 100)),
                         [text(amount, 50 if arg is None else 36, ink)]))
     o.append(ui("note", "Note", "panel", rect((0.5, 0), (0, 70), (1100, 60)),
-                [text("Each follow rewards once. Adverts reward every time.", 34, [1, 1, 1, 0.6])]))
+                [text("Each follow rewards once. Adverts reward every time.", 34, [1, 1, 1, 0.9])]))
     return {"objects": o}
 
 
