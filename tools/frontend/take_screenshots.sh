@@ -67,3 +67,8 @@ $X key Escape; sleep 0.8
 # Three more cards on: the player's own music.
 for _ in 1 2 3; do $X click $(at 560 -30); sleep 1.5; done
 shot your-music-card 0.5
+# Its PLAY opens the difficulty popup for the track.
+$X click $(at 0 -315); shot your-music-difficulty
+$X key Escape; sleep 0.8
+# Escape with nothing left to back out of asks before quitting.
+$X key Escape; shot quit-confirm 1.0
