@@ -9,6 +9,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/QualityState.h"
 #include "game/GameTypes.h"
+#include "game/frontend/PressEffect.h"
 #include "game/frontend/PressSound.h"
 #include "game/frontend/SoundSettings.h"
 #include "game/level/PracticeRun.h"
@@ -60,6 +61,7 @@ bool GameWiring::install(const AppOptions& opts, engine::PreferenceStore& prefs,
     // The player's volumes and mute hold from the first sound on.
     SoundSettings::apply(prefs);
     PressSound::install();
+    PressEffect::install();
     return true;
 }
 

@@ -34,7 +34,7 @@ void QuitConfirm::draw(UiDrawList& out, int width, int height) const {
     UiDrawItem backing;
     backing.kind = UiItemKind::Image;
     backing.rect = plate;
-    backing.color = Color{0.05f, 0.06f, 0.1f, 0.96f};
+    backing.color = Color{0.05f, 0.06f, 0.1f, 1};  // opaque: what lies under it must not show through
     backing.cornerRadius = std::min(plateW, plateH) * 0.2f;
     out.add(std::move(backing));
     UiDrawItem& q = out.addText({plate.x, plate.y, plateW, plateH * 0.62f}, kQuestion, size, Color::white(),

@@ -68,6 +68,7 @@ public:
     bool empty() const { return items_.empty(); }
     std::size_t size() const { return items_.size(); }
     const std::vector<UiDrawItem>& items() const { return items_; }
+    UiDrawItem& item(std::size_t i) { return items_[i]; }
 
 private:
     std::vector<UiDrawItem> items_;

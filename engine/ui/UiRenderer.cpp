@@ -1,6 +1,7 @@
 #include "engine/ui/UiRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -71,11 +72,73 @@ void focusRing(const UiElement& e, UiDrawList& out) {
     }
 }
 
+// Corner radius in pixels of an image's shape: a circle, a rounded box, or its own radius.
+float cornerOf(const Image& img, const UiElement& e) {
+    const float shortSide = std::min(e.screen.width, e.screen.height);
+    float r = img.cornerRadius * e.scale;
+    if (img.sprite == "circle")
+        r = shortSide / 2;
+    else if (img.sprite == "rounded" && img.cornerRadius <= 0)
+        r = shortSide * 0.2f;
+    return std::min(r, shortSide / 2);
+}
+
+// The press pulse: the button and everything on it dip to (1 - kPulseDip) of their size half way
+// through and come back, while a white halo grows out from under it and fades.
+constexpr float kPulseDip = 0.08f;
+constexpr float kHaloGrow = 22;  // canvas units at the end of the pulse
+constexpr float kHaloAlpha = 0.5f;
+
+struct Pulse {
+    const UiElement* button = nullptr;  // the pulsing button's element
+    float t = -1;                       // 0 to 1
+};
+
+// The nearest pulsing button at or above the element.
+Pulse pulseOver(const UiElement& e, const UiLayout& layout) {
+    for (const SceneObject* o = e.object; o; o = o->parentObject()) {
+        const Button* b = enabledOn<Button>(*o);
+        if (!b) continue;
+        float t = b->pulse();
+        if (t < 0) continue;
+        const UiElement* be = o == e.object ? &e : layout.find(*o);
+        if (be) return {be, t};
+    }
+    return {};
+}
+
+void scaleItems(UiDrawList& out, std::size_t first, const Pulse& p) {
+    const float s = 1 - kPulseDip * std::sin(3.14159265f * p.t);
+    const UiRect& r = p.button->screen;
+    const float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+    for (std::size_t i = first; i < out.size(); ++i) {
+        UiDrawItem& it = out.item(i);
+        it.rect = {cx + (it.rect.x - cx) * s, cy + (it.rect.y - cy) * s, it.rect.width * s,
+                   it.rect.height * s};
+        it.fontSize *= s;
+        it.cornerRadius *= s;
+    }
+}
+
+void halo(const UiElement& e, const Pulse& p, float cornerRadius, UiDrawList& out) {
+    const float ease = 1 - (1 - p.t) * (1 - p.t);
+    const float grow = kHaloGrow * e.scale * ease;
+    UiDrawItem item;
+    item.kind = UiItemKind::Rect;
+    item.rect = {e.screen.x - grow, e.screen.y - grow, e.screen.width + 2 * grow, e.screen.height + 2 * grow};
+    item.color = Color::white();
+    item.opacity = e.alpha * kHaloAlpha * (1 - p.t) * (1 - p.t);
+    item.cornerRadius = cornerRadius + grow;
+    clipTo(item, e);
+    out.add(std::move(item));
+}
+
 }  // namespace
 
 void UiRenderer::build(const UiLayout& layout, UiDrawList& out) const {
     EventSystem& events = EventSystem::current();
     const Button* focus = events.focusHighlightVisible() ? events.focusedButton() : nullptr;
+    const bool pulses = Button::anyPulse();
     for (const UiElement& e : layout.elements()) {
         if (e.alpha <= 0 || e.screen.width <= 0 || e.screen.height <= 0) continue;
         if (e.clipped && (e.clip.width <= 0 || e.clip.height <= 0)) continue;
@@ -84,6 +147,13 @@ void UiRenderer::build(const UiLayout& layout, UiDrawList& out) const {
         Text* txt = enabledOn<Text>(o);
         Button* btn = enabledOn<Button>(o);
         Color tint = btn ? btn->currentTint() : Color::white();
+        const Pulse pulse = pulses ? pulseOver(e, layout) : Pulse{};
+        // The halo takes the button's own shape, a circle's round, a square's softly rounded.
+        if (pulse.button == &e)
+            halo(e, pulse,
+                 std::max(img ? cornerOf(*img, e) : 0, std::min(e.screen.width, e.screen.height) * 0.2f),
+                 out);
+        const std::size_t first = out.size();
 
         if (img) {
             UiDrawItem item;
@@ -93,16 +163,9 @@ void UiRenderer::build(const UiLayout& layout, UiDrawList& out) const {
             item.opacity = e.alpha;
             item.fill = fillOf(*img);
             item.fillAmount = std::clamp(img->fillAmount, 0.0f, 1.0f);
-            float shortSide = std::min(e.screen.width, e.screen.height);
-            item.cornerRadius = img->cornerRadius * e.scale;
-            if (img->sprite == "circle") {
-                item.cornerRadius = shortSide / 2;
-            } else if (img->sprite == "rounded") {
-                if (img->cornerRadius <= 0) item.cornerRadius = shortSide * 0.2f;
-            } else if (!img->sprite.empty() && sprites_) {
+            item.cornerRadius = cornerOf(*img, e);
+            if (img->sprite != "circle" && img->sprite != "rounded" && !img->sprite.empty() && sprites_)
                 item.texture = sprites_(img->sprite);
-            }
-            item.cornerRadius = std::min(item.cornerRadius, shortSide / 2);
             clipTo(item, e);
             out.add(std::move(item));
         }
@@ -171,6 +234,7 @@ void UiRenderer::build(const UiLayout& layout, UiDrawList& out) const {
                 }
             }
         }
+        if (pulse.button) scaleItems(out, first, pulse);
     }
 }
 

@@ -11,8 +11,8 @@ namespace engine {
 class UiLayout;
 
 // Turns a laid-out UI tree into draw items: images (colour, fill, rounded corners, sprites),
-// texts, button tints and the caret of a focused input field, each faded by its groups and
-// clipped by its scroll view. Elements whose groups fade them out entirely are left out.
+// texts, button tints and press pulses, and the caret of a focused input field, each faded by
+// its groups and clipped by its scroll view. Elements whose groups fade them out entirely are left out.
 class UiRenderer {
 public:
     // The frame around the button keys and pads would press (see EventSystem).

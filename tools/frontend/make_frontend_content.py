@@ -267,9 +267,10 @@ def level_card_template():
                 [image([0, 0, 0, 0.18], "rounded", 48, raycast=False)]))
     o.append(ui("number", "Number", "body", rect((0.5, 1), (0, -90), (600, 70)),
                 [text("LEVEL 1", 40, [1, 1, 1, 0.75])]))
-    o.append(ui("title", "Title", "body", rect((0.5, 1), (0, -175), (680, 120)),
+    o.append(ui("title", "Title", "body", rect((0.5, 1), (0, -165), (680, 120)),
                 [text("Beginning", 96, WHITE)]))
-    o.append(ui("effects", "Effects", "body", rect((0.5, 1), (0, -255), (400, 50)), [], active=False))
+    # Inside the band, clear of the title's descenders.
+    o.append(ui("effects", "Effects", "body", rect((0.5, 1), (0, -240), (400, 50)), [], active=False))
     icon(o, "note", "Note", "effects", "sprites/note.png", (-110, 0), 44, WHITE)
     o.append(ui("noteLabel", "Label", "effects", rect((0.5, 0.5), (30, 0), (260, 50)),
                 [text("Now playing", 34, [1, 1, 1, 0.85])]))
@@ -512,13 +513,15 @@ def shop_template():
             calls = [call("root", "ShopController", op, (kind == "Cube") if arg else None)]
             o.append(ui(bid, kind + "Button", id + "Row", rect((0.5, 0.5), (x, 0), (290, 120)),
                         [image(color, "rounded", 60), button(*calls)]))
-            # On the coloured follow buttons a white icon reads better than the item's own colour.
-            icon(o, bid + "Icon", "Icon", bid, sprite, (-95, 0), 56, tint if ink == INK else WHITE)
+            # On the coloured follow buttons a white icon reads better than the item's own colour;
+            # on gold the pale cube blue is lost, so the cube takes a deeper blue there.
+            on_gold = [0.12, 0.42, 0.8, 1] if kind == "Cube" else tint
+            icon(o, bid + "Icon", "Icon", bid, sprite, (-95, 0), 56, on_gold if ink == INK else WHITE)
             # Wide enough for "Subscribed" once the follow is done.
             o.append(ui(bid + "Label", "Label", bid, rect((0.5, 0.5), (44, 0), (200, 100)),
                         [text(amount, 50 if arg is None else 36, ink)]))
     o.append(ui("note", "Note", "panel", rect((0.5, 0), (0, 70), (1100, 60)),
-                [text("Each follow rewards once. Adverts reward every time.", 34, [1, 1, 1, 0.6])]))
+                [text("Each follow rewards once. Adverts reward every time.", 34, [1, 1, 1, 0.9])]))
     return {"objects": o}
 
 

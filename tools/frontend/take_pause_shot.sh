@@ -25,6 +25,8 @@ export DISPLAY
 $X unfocus >/dev/null 2>&1 || true
 $X key space
 sleep 1.5
+# The other window goes to the bottom-right corner, clear of the HUD along the top edge.
+xdotool search --class xmessage | tail -n 1 | xargs -r -I{} xdotool windowmove {} $((W - 210)) $((H - 70))
 xdotool search --class xmessage | tail -n 1 | xargs -r xdotool windowfocus
 sleep 0.8
 $X shot "docs/paused-$name.png"

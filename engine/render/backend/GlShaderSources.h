@@ -108,22 +108,30 @@ void main() {
 }
 )";
 
+// Bloom's bright pass. The threshold is on luminance with a soft knee, so glow fades in instead
+// of switching on at one level, and what passes keeps its pixel's colour ratios: a bright red
+// blooms red. Each pixel's glow is capped so one tiny hot spot cannot flood its surroundings.
 inline constexpr const char* kBrightFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uSource;
 uniform vec2 uSourceTexel;
 uniform float uThreshold;
 out vec4 fragColor;
+const float kKnee = 0.5;     // of the threshold: the glow starts this far below it
+const float kMaxGlow = 4.0;  // luminance one pixel may feed into the glow
 void main() {
     // Four taps: a box filter for the half-size target, so thin bright edges are not lost.
     vec3 c = texture(uSource, vUv + vec2(-0.5, -0.5) * uSourceTexel).rgb;
     c += texture(uSource, vUv + vec2(0.5, -0.5) * uSourceTexel).rgb;
     c += texture(uSource, vUv + vec2(-0.5, 0.5) * uSourceTexel).rgb;
     c += texture(uSource, vUv + vec2(0.5, 0.5) * uSourceTexel).rgb;
-    c *= 0.25;
-    float brightness = max(c.r, max(c.g, c.b));
-    float keep = max(brightness - uThreshold, 0.0) / max(brightness, 1e-4);
-    fragColor = vec4(c * keep, 1.0);
+    c = max(c * 0.25, vec3(0.0));
+    float lum = dot(c, vec3(0.2126, 0.7152, 0.0722));
+    float knee = max(uThreshold * kKnee, 1e-4);
+    float soft = clamp(lum - uThreshold + knee, 0.0, 2.0 * knee);
+    soft = soft * soft / (4.0 * knee);
+    float glow = min(max(soft, lum - uThreshold), kMaxGlow);
+    fragColor = vec4(c * (glow / max(lum, 1e-4)), 1.0);
 }
 )";
 
@@ -143,6 +151,11 @@ void main() {
 }
 )";
 
+// Scene plus glow. The glow is bounded, and a colour pushed past 1 is scaled back as a whole
+// rather than clipped channel by channel: clipping turns a bright orange trail into a pale
+// peach, scaling keeps its hue. A little white, in proportion to how far past 1 it was, keeps a
+// brightly lit face lighter than its shaded side. Below 1 nothing changes, so a frame without
+// glow looks as it does with bloom off.
 inline constexpr const char* kCompositeFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uScene;
@@ -150,9 +163,17 @@ uniform sampler2D uBloom;
 uniform int uUseBloom;
 uniform float uBloomIntensity;
 out vec4 fragColor;
+const float kMaxBloom = 0.5;  // luminance the glow may add to one pixel
+const float kWhiten = 0.5;    // share of the overexposure that turns to white
 void main() {
     vec3 c = texture(uScene, vUv).rgb;
-    if (uUseBloom == 1) c += texture(uBloom, vUv).rgb * uBloomIntensity;
+    if (uUseBloom == 1) {
+        vec3 b = texture(uBloom, vUv).rgb * uBloomIntensity;
+        float lb = dot(b, vec3(0.2126, 0.7152, 0.0722));
+        c += b * min(1.0, kMaxBloom / max(lb, 1e-4));
+        float peak = max(c.r, max(c.g, c.b));
+        if (peak > 1.0) c = mix(c / peak, vec3(1.0), (1.0 - 1.0 / peak) * kWhiten);
+    }
     fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
 }
 )";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -421,6 +423,72 @@ TEST(RendererScene, BloomSpillsLightAroundBrightEmissiveBoxes) {
     EXPECT_EQ(plain.at(besideX, kCy).r, 0);
     EXPECT_GT(glow.at(besideX, kCy).r, 10);
     EXPECT_EQ(glow.at(kCx, kCy).r, 255);
+}
+
+// Mean hue (degrees, weighted by saturation) and mean saturation of a pixel block, HSV.
+struct HueStats {
+    double hue = 0, saturation = 0;
+};
+
+HueStats hueOf(const PixelBuffer& px, int x0, int y0, int x1, int y1) {
+    double x = 0, y = 0, sat = 0;
+    int n = 0;
+    for (int py = y0; py < y1; ++py)
+        for (int pxx = x0; pxx < x1; ++pxx) {
+            Rgba8 c = px.at(pxx, py);
+            double r = c.r / 255.0, g = c.g / 255.0, b = c.b / 255.0;
+            double mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
+            double s = mx > 0 ? d / mx : 0, h = 0;
+            if (d > 0) {
+                if (mx == r)
+                    h = 60 * std::fmod((g - b) / d + 6, 6);
+                else if (mx == g)
+                    h = 60 * ((b - r) / d + 2);
+                else
+                    h = 60 * ((r - g) / d + 4);
+            }
+            x += s * std::cos(h * 3.14159265 / 180);
+            y += s * std::sin(h * 3.14159265 / 180);
+            sat += s;
+            ++n;
+        }
+    double h = std::atan2(y, x) * 180 / 3.14159265;
+    return {h < 0 ? h + 360 : h, n ? sat / n : 0};
+}
+
+// The level's trail in front of the white track, lit as the levels light it: at Ultra the track's
+// glow falls all over the trail, and the trail's own lit top is brighter than 1 in red.
+TEST(RendererScene, BloomKeepsABrightTrailsHueAndSaturation) {
+    TONVIA_REQUIRE_GL();
+    auto settings = QualitySettings::load(std::string(TONVIA_CONTENT_DIR) + "/quality.json");
+    ASSERT_TRUE(settings);
+    const Color trailColour{1, 0.42f, 0.32f, 1};
+    auto scene = [&](int quality) {
+        RenderFrame f = baseFrame();
+        f.quality = settings->level(quality);
+        f.ambient = {0.45f, 0.45f, 0.5f, 1};
+        f.instances.push_back(box({0, 0, 9}, {6, 6, 0.2f}, Color::white()));
+        MeshInstance trail = box({0, 0, 6}, {1.5f, 1.5f, 1.5f}, trailColour);
+        trail.material.emission = {0.3f, 0.1f, 0.06f, 1};
+        f.instances.push_back(trail);
+        return f;
+    };
+    PixelBuffer low = draw(renderer, scene(0));
+    PixelBuffer ultra = draw(renderer, scene(3));
+    ASSERT_TRUE(renderer.stats().bloomPass);
+    // The trail's face covers about 26 pixels round the centre; its middle 16 by 16.
+    HueStats l = hueOf(low, kCx - 8, kCy - 8, kCx + 8, kCy + 8);
+    HueStats u = hueOf(ultra, kCx - 8, kCy - 8, kCx + 8, kCy + 8);
+    std::printf("trail at Low: hue %.1f sat %.2f; at Ultra: hue %.1f sat %.2f\n", l.hue, l.saturation, u.hue,
+                u.saturation);
+    // The material's own hue is 8.8 degrees. Low clips the lit red channel at 1 and so drifts
+    // towards orange; Ultra must not drift further, nor pale.
+    EXPECT_NEAR(u.hue, 8.8, 5.0);
+    EXPECT_LE(std::fabs(u.hue - 8.8), std::fabs(l.hue - 8.8));
+    EXPECT_GT(u.saturation, 0.85 * l.saturation);
+    // The track round it stays as white as at Low (the ambient's blue tint shows at Ultra).
+    Rgba8 track = ultra.at(kCx - 25, kCy);
+    EXPECT_TRUE(near(track, low.at(kCx - 25, kCy), 10)) << track << low.at(kCx - 25, kCy);
 }
 
 TEST(RendererScene, FxaaSoftensHardEdges) {

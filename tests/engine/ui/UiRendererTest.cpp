@@ -4,6 +4,7 @@
 #include <string>
 
 #include "UiTestScene.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -160,6 +161,87 @@ TEST_F(UiRendererTest, ButtonsTintTheirImage) {
     EventSystem::current().pointerUp({200, 100});
     b->interactable = false;
     EXPECT_EQ(build().items()[0].color, (Color{1, 0.5f, 0, 0.5f}));
+}
+
+// A landed click pulses the button and its label about the button's centre, with a halo under
+// it; hit areas stay where the layout put them, and nothing pulses when the game says no.
+class PressPulseTest : public UiRendererTest {
+protected:
+    void SetUp() override {
+        UiRendererTest::SetUp();
+        play = makeRect("Play", canvas, at({50, 25}, {100, 50}));
+        play->addComponent<Image>();
+        button = play->addComponent<Button>();
+        Text* label = makeRect("Label", play, at({30, 15}, {40, 20}))->addComponent<Text>();
+        label->setText("PLAY");
+        label->fontSize = 20;
+    }
+    void TearDown() override {
+        Button::pressEffectAllowed = nullptr;
+        UiRendererTest::TearDown();
+    }
+    static bool yes() { return true; }
+    static bool no() { return false; }
+    SceneObject* play = nullptr;
+    Button* button = nullptr;
+};
+
+TEST_F(PressPulseTest, AClickDipsTheButtonAndItsLabelAndSpreadsAHalo) {
+    const UiDrawList before = build();
+    ASSERT_EQ(before.size(), 2u);  // image, label
+    Button::pressEffectAllowed = &yes;
+    EventSystem::current().pointerDown({200, 100});
+    EventSystem::current().pointerUp({200, 100});
+    ASSERT_GE(button->pulse(), 0);
+    Time::beginFrame(Button::kPulseSeconds / 2);  // the deepest point of the dip
+    const UiDrawList mid = build();
+    ASSERT_EQ(mid.size(), 3u);
+    const UiDrawItem& glow = mid.items()[0];
+    const UiDrawItem& image = mid.items()[1];
+    const UiDrawItem& label = mid.items()[2];
+    EXPECT_EQ(glow.kind, UiItemKind::Rect);
+    EXPECT_LT(glow.rect.x, before.items()[0].rect.x);
+    EXPECT_GT(glow.opacity, 0);
+    EXPECT_LT(glow.opacity, 0.5f);
+    // 8 % smaller about the centre (200, 100), the label's text with it.
+    EXPECT_NEAR(image.rect.width, 200 * 0.92f, 0.5f);
+    EXPECT_NEAR(image.rect.x + image.rect.width / 2, 200, 0.01f);
+    EXPECT_NEAR(image.rect.y + image.rect.height / 2, 100, 0.01f);
+    EXPECT_NEAR(label.fontSize, before.items()[1].fontSize * 0.92f, 0.01f);
+    EXPECT_NEAR(label.rect.height, before.items()[1].rect.height * 0.92f, 0.01f);
+    // The pointer still finds the button over its whole laid-out rectangle.
+    UiLayout layout;
+    layout.compute(400, 200);
+    EXPECT_FLOAT_EQ(layout.find(*play)->screen.width, 200);
+    EXPECT_EQ(EventSystem::current().raycast({101, 51}), play);
+    Time::beginFrame(Button::kPulseSeconds);
+    EXPECT_LT(button->pulse(), 0);
+    const UiDrawList after = build();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_FLOAT_EQ(after.items()[0].rect.width, before.items()[0].rect.width);
+    EXPECT_FLOAT_EQ(after.items()[1].fontSize, before.items()[1].fontSize);
+}
+
+TEST_F(PressPulseTest, NoPulseWhenTheGameSaysNoOrTheButtonOptsOut) {
+    struct Case {
+        const char* name;
+        bool (*allowed)();
+        bool pressEffect;
+    };
+    const Case cases[] = {
+        {"no hook", nullptr, true}, {"reduced motion", &no, true}, {"opted out", &yes, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Button::pressEffectAllowed = c.allowed;
+        button->pressEffect = c.pressEffect;
+        int clicks = 0;
+        button->onClick.addListener([&] { ++clicks; });
+        button->click();
+        EXPECT_EQ(clicks, 1);
+        EXPECT_LT(button->pulse(), 0);
+        EXPECT_EQ(build().size(), 2u);
+        button->onClick.removeAllListeners();
+    }
 }
 
 TEST_F(UiRendererTest, DisabledGraphicsDrawNothing) {
