@@ -295,6 +295,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::cout << "tonvia: no display; playing '" << headlessScene(opts) << "' headless" << std::endl;
+        // The headless run takes the folder's lock itself; holding it here would lock it out.
+        instance.reset();
         return runHeadless(opts);
     }
     std::unique_ptr<engine::Renderer> renderer = engine::Renderer::create();

@@ -16,7 +16,11 @@ namespace {
 
 TEST(DisplayLoss, KillingTheXServerEndsTheRunThroughItsQuitPath) {
     if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "no Xvfb";
-    const int display = 70 + ::getpid() % 200;
+    // A number no other X server on this machine holds (other test runs start servers too).
+    int display = 70 + ::getpid() % 200;
+    while (std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock") ||
+           std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(display)))
+        display = 70 + (display - 69) % 200;
     const pid_t xvfb = ::fork();
     if (xvfb == 0) {
         ::execl("/usr/bin/Xvfb", "Xvfb", (":" + std::to_string(display)).c_str(), "-screen", "0",

@@ -134,6 +134,19 @@ TEST(TonviaApp, WithoutADisplayItSaysSoAndPlaysHeadless) {
     EXPECT_TRUE(result) << r.out;
 }
 
+// A display that is named but cannot be opened: the game falls back to the headless run on the
+// player's folder, whose lock the windowed start had already taken.
+TEST(TonviaApp, ADisplayThatWillNotOpenFallsBackToHeadlessOnTheSameFolder) {
+    const std::string dir = tempPath("unopenable_display");
+    fs::remove_all(dir);
+    Outcome r = run("/usr/bin/env", "SDL_VIDEODRIVER=x11 DISPLAY=:7391 '" + std::string(TONVIA_BIN) + "' " +
+                                        contentArg() + " --data-dir '" + dir + "' --scene Tiny");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("no display"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("already running"), std::string::npos) << r.out;
+    fs::remove_all(dir);
+}
+
 TEST(TonviaSim, ScriptedClicksGoThroughTheEventSystem) {
     Outcome r = run(TONVIA_SIM_BIN, contentArg() + " --scene Buttons",
                     "{\"frames\": 1}\n"
