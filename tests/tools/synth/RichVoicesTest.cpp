@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr int kRate = 22050;
+constexpr int kVoiceRate = 22050;
 
-Score parse(const std::string& instruments, const std::string& notes, const std::string& extra = "") {
+Score parseVoices(const std::string& instruments, const std::string& notes, const std::string& extra = "") {
     std::string error;
     auto s = Score::fromJson(nlohmann::json::parse(R"({"tempo": 120, "channels": 2, "sampleRate": 22050,
         "tail": 1, "gain": 1, )" + extra + R"("instruments": {)" +
@@ -22,9 +22,9 @@ Score parse(const std::string& instruments, const std::string& notes, const std:
 }
 
 // Level of one channel (0 left, 1 right, 2 mid, 3 side) over [from, to) seconds.
-double rms(const std::vector<float>& lr, double from, double to, int what) {
+double levelOf(const std::vector<float>& lr, double from, double to, int what) {
     double acc = 0;
-    const std::size_t a = std::size_t(from * kRate), b = std::size_t(to * kRate);
+    const std::size_t a = std::size_t(from * kVoiceRate), b = std::size_t(to * kVoiceRate);
     for (std::size_t i = a; i < b; ++i) {
         const double l = lr[2 * i], r = lr[2 * i + 1];
         const double v = what == 0 ? l : what == 1 ? r : what == 2 ? (l + r) / 2 : (l - r) / 2;
@@ -34,9 +34,9 @@ double rms(const std::vector<float>& lr, double from, double to, int what) {
 }
 
 // How much of a passage's energy is in its top end: the first difference's level over the level.
-double brightness(const std::vector<float>& lr, double from, double to) {
+double brightnessOf(const std::vector<float>& lr, double from, double to) {
     double diff = 0, all = 0;
-    for (std::size_t i = std::size_t(from * kRate) + 1; i < std::size_t(to * kRate); ++i) {
+    for (std::size_t i = std::size_t(from * kVoiceRate) + 1; i < std::size_t(to * kVoiceRate); ++i) {
         const double d = lr[2 * i] - lr[2 * (i - 1)];
         diff += d * d;
         all += double(lr[2 * i]) * lr[2 * i];
@@ -46,29 +46,30 @@ double brightness(const std::vector<float>& lr, double from, double to) {
 
 TEST(RichVoices, AStackSpreadsAcrossTheFieldAndFoldsToMono) {
     const std::string note = R"({"instrument": "pad", "beat": 0, "beats": 4, "note": "A3"})";
-    const auto wide = Synthesiser::render(parse(
+    const auto wide = Synthesiser::render(parseVoices(
         R"("pad": {"type": "synth", "wave": "saw", "gain": 0.3, "voices": 5, "detune": 25, "spread": 1})",
         note));
-    const auto narrow = Synthesiser::render(parse(
+    const auto narrow = Synthesiser::render(parseVoices(
         R"("pad": {"type": "synth", "wave": "saw", "gain": 0.3, "voices": 5, "detune": 25, "spread": 0})",
         note));
-    EXPECT_GT(rms(wide, 0.2, 1.8, 3), 0.3 * rms(wide, 0.2, 1.8, 2))
+    EXPECT_GT(levelOf(wide, 0.2, 1.8, 3), 0.3 * levelOf(wide, 0.2, 1.8, 2))
         << "the spread stack has a side of its own";
-    EXPECT_LT(rms(narrow, 0.2, 1.8, 3), 1e-6) << "an unspread stack sits in the middle";
+    EXPECT_LT(levelOf(narrow, 0.2, 1.8, 3), 1e-6) << "an unspread stack sits in the middle";
     // The same stack rendered twice is the same sound, and a mono score folds its two sides.
     EXPECT_EQ(
         wide,
-        Synthesiser::render(parse(
+        Synthesiser::render(parseVoices(
             R"("pad": {"type": "synth", "wave": "saw", "gain": 0.3, "voices": 5, "detune": 25, "spread": 1})",
             note)));
-    Score mono = parse(
+    Score mono = parseVoices(
         R"("pad": {"type": "synth", "wave": "saw", "gain": 0.3, "voices": 5, "detune": 25, "spread": 1})",
         note);
     mono.channels = 1;
     const auto folded = Synthesiser::render(mono);
     double level = 0;
-    for (std::size_t i = kRate / 5; i < std::size_t(1.8 * kRate); ++i) level += double(folded[i]) * folded[i];
-    EXPECT_GT(std::sqrt(level / (1.6 * kRate)), 0.05);
+    for (std::size_t i = kVoiceRate / 5; i < std::size_t(1.8 * kVoiceRate); ++i)
+        level += double(folded[i]) * folded[i];
+    EXPECT_GT(std::sqrt(level / (1.6 * kVoiceRate)), 0.05);
 }
 
 TEST(RichVoices, EnvelopesOfIndexAndFilterFallFromBrightToSoft) {
@@ -87,8 +88,8 @@ TEST(RichVoices, EnvelopesOfIndexAndFilterFallFromBrightToSoft) {
     };
     for (const auto& c : cases) {
         const auto lr = Synthesiser::render(
-            parse(c.instrument, R"({"instrument": "v", "beat": 0, "beats": 2, "note": "A3"})"));
-        const double early = brightness(lr, 0.005, 0.05), late = brightness(lr, 0.6, 0.9);
+            parseVoices(c.instrument, R"({"instrument": "v", "beat": 0, "beats": 2, "note": "A3"})"));
+        const double early = brightnessOf(lr, 0.005, 0.05), late = brightnessOf(lr, 0.6, 0.9);
         if (c.falls)
             EXPECT_GT(early, 2 * late) << c.instrument;
         else
@@ -104,26 +105,26 @@ TEST(RichVoices, LayeredDrumsKeepACrispAttack) {
         R"("d": {"type": "hat", "gain": 0.8, "metal": 0.7, "cutoff": 8000})",
     };
     for (const char* d : drums) {
-        const auto lr = Synthesiser::render(parse(d, R"({"instrument": "d", "beat": 1})"));
-        EXPECT_LT(rms(lr, 0.3, 0.499, 0), 1e-6) << d;
+        const auto lr = Synthesiser::render(parseVoices(d, R"({"instrument": "d", "beat": 1})"));
+        EXPECT_LT(levelOf(lr, 0.3, 0.499, 0), 1e-6) << d;
         double peakAt = 0, peak = 0;
-        for (std::size_t i = kRate / 2; i < std::size_t(0.7 * kRate); ++i)
-            if (std::fabs(lr[2 * i]) > peak) peak = std::fabs(lr[2 * i]), peakAt = double(i) / kRate;
+        for (std::size_t i = kVoiceRate / 2; i < std::size_t(0.7 * kVoiceRate); ++i)
+            if (std::fabs(lr[2 * i]) > peak) peak = std::fabs(lr[2 * i]), peakAt = double(i) / kVoiceRate;
         EXPECT_GT(peak, 0.05) << d;
         EXPECT_LT(peakAt - 0.5, 0.010) << d;
-        EXPECT_GT(rms(lr, 0.5, 0.51, 0), 0.3 * peak) << d << ": the first 10 ms carry the hit";
+        EXPECT_GT(levelOf(lr, 0.5, 0.51, 0), 0.3 * peak) << d << ": the first 10 ms carry the hit";
     }
 }
 
 TEST(RichVoices, AccentsFollowTheirShareOfTheDynamics) {
     // Under 12 dB of dynamics, accents that follow half of it sound 6 dB down.
     auto level = [](const char* follow) {
-        Score s = parse(
+        Score s = parseVoices(
             R"("hit": {"type": "kick", "gain": 0.1})", R"({"instrument": "hit", "beat": 3})",
             std::string(R"("dynamics": [[0, -12]], "accents": {"instrument": "hit", "beatsFrom": "x.json")") +
                 follow + "}, ");
         s.addAccents({1});
-        return rms(Synthesiser::render(s), 0.5, 0.55, 0);
+        return levelOf(Synthesiser::render(s), 0.5, 0.55, 0);
     };
     EXPECT_NEAR(20 * std::log10(level(R"(, "follow": 0.5)") / level("")), -6, 0.3);
 }
@@ -131,14 +132,14 @@ TEST(RichVoices, AccentsFollowTheirShareOfTheDynamics) {
 TEST(RichVoices, PitchedVoicesDuckUnderTheirDrum) {
     // A held pad, 12 dB down at the kick on beat 2 (about 11 over its first 20 ms) and back up a
     // second later.
-    const Score s = parse(
+    const Score s = parseVoices(
         R"("pad": {"type": "synth", "wave": "sine", "gain": 0.1, "attack": 0.001, "sustain": 1},
                              "kick": {"type": "kick", "gain": 0.001})",
         R"({"instrument": "pad", "beat": 0, "beats": 8, "note": "A3"}, {"instrument": "kick", "beat": 2})",
         R"("duck": {"by": "kick", "depth": 12, "release": 0.2}, )");
     const auto lr = Synthesiser::render(s);
-    const double before = rms(lr, 0.8, 0.95, 0), after = rms(lr, 1.0, 1.004, 0),
-                 later = rms(lr, 1.5, 1.65, 0);
+    const double before = levelOf(lr, 0.8, 0.95, 0), after = levelOf(lr, 1.0, 1.004, 0),
+                 later = levelOf(lr, 1.5, 1.65, 0);
     EXPECT_NEAR(20 * std::log10(after / before), -11, 1);
     EXPECT_NEAR(later / before, 1, 0.06);
     std::string error;
