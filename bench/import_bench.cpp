@@ -3,7 +3,11 @@
 // their scores (recall of the drum hits at +-10 ms, precision against every note that starts audibly,
 // tempo, turns on a true onset). Prints a table.
 //
-//   build/bench/import_bench   (IMPORT_BENCH_DEBUG=1 lists every miss)
+//   build/bench/import_bench [--content DIR] [--tracks Cube,Dream] [--reps N] [--no-menu]
+//   (IMPORT_BENCH_DEBUG=1 lists every miss)
+//
+// --content reads the tracks and their scores from another content folder (read only), e.g. a
+// colleague's re-rendered music; the menu is always this build's.
 
 #include <time.h>
 
@@ -14,9 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <thread>
 
 #include "engine/core/Engine.h"
+#include "engine/core/ThreadPriority.h"
 #include "engine/data/JsonFile.h"
 #include "engine/data/SceneManager.h"
 #include "engine/modules/EngineModules.h"
@@ -63,47 +69,120 @@ bool near(const std::vector<double>& sorted, double t, double window) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     const fs::path content = TONVIA_CONTENT_DIR;
+    fs::path tracks = content;
+    std::vector<std::string> levels = {"Game4", "Game2", "Dream", "FairyTale", "Cube"};
+    int reps = 3;
+    bool menu = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--content" && i + 1 < argc) {
+            tracks = argv[++i];
+        } else if (arg == "--tracks" && i + 1 < argc) {
+            levels.clear();
+            std::string list = argv[++i];
+            for (std::size_t at = 0; at <= list.size();) {
+                const std::size_t comma = std::min(list.find(',', at), list.size());
+                if (comma > at) levels.push_back(list.substr(at, comma - at));
+                at = comma + 1;
+            }
+        } else if (arg == "--reps" && i + 1 < argc) {
+            reps = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--no-menu") {
+            menu = false;
+        } else {
+            std::fprintf(stderr,
+                         "usage: import_bench [--content DIR] [--tracks A,B] [--reps N] [--no-menu]\n");
+            return arg == "--help" ? 0 : 2;
+        }
+    }
     engine::EngineModules::install();
     registerGameTypes();
     engine::SceneManager::instance().install();
     engine::SceneManager::instance().setContentRoot(content);
-    const char* levels[] = {"Game4", "Game2", "Dream", "FairyTale", "Cube"};
+    std::printf("tracks and scores from %s\n", fs::absolute(tracks).c_str());
 
     std::printf("%-10s %8s %8s %8s %7s %9s %8s %9s %9s %7s %16s %6s %6s\n", "track", "seconds", "cpu s",
                 "x real", "bpm", "score bpm", "tempo %", "drum F", "drum rec", "prec", "turns on onset",
                 "LUFS", "dBTP");
-    double allCpu = 0, allSeconds = 0;
-    for (const char* level : levels) {
-        const fs::path audio = content / "audio/levels" / (std::string(level) + ".ogg");
+    double allCpu = 0, allAnalyseCpu = 0, allSeconds = 0;
+    for (const std::string& level : levels) {
+        const fs::path audio = tracks / "audio/levels" / (level + ".ogg");
         nlohmann::json sj;
         std::string error;
-        const fs::path scorePath = content / "levels" / (std::string(level) + ".score.json");
+        const fs::path scorePath = tracks / "levels" / (level + ".score.json");
         if (!engine::JsonFile::read(scorePath, scorePath.string(), sj, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
         auto score = Score::fromJson(sj, error);
+        // A score from a newer synthesiser may carry sound fields this one does not know; the
+        // notes' times do not depend on them.
+        std::vector<std::string> ignored;
+        for (std::smatch m; !score && ignored.size() < 1000;) {
+            static const std::regex inInstrument("instrument '([^']+)': unknown field '([^']+)'");
+            static const std::regex atTop("^(?:score: )?unknown field '([^']+)'");
+            // A newer kind of pitched voice: its notes start where the score says all the same.
+            static const std::regex newVoice("instrument '([^']+)': field 'type': is one of");
+            if (std::regex_search(error, m, inInstrument) && sj["instruments"].contains(m[1].str()))
+                sj["instruments"][m[1].str()].erase(m[2].str());
+            else if (std::regex_search(error, m, newVoice) && sj["instruments"].contains(m[1].str()))
+                sj["instruments"][m[1].str()]["type"] = "tone";
+            else if (std::regex_search(error, m, std::regex("^'accents' must be")) &&
+                     sj["accents"].is_object())
+                for (auto it = sj["accents"].begin(); it != sj["accents"].end();)
+                    it = it.key() == "instrument" || it.key() == "beatsFrom" ? std::next(it)
+                                                                             : sj["accents"].erase(it);
+            else if (std::regex_search(error, m, atTop) && sj.contains(m[1].str()))
+                sj.erase(m[1].str());
+            else
+                break;
+            ignored.push_back(m.str());
+            error.clear();
+            score = Score::fromJson(sj, error);
+        }
+        if (!ignored.empty())
+            std::printf("  %s: score read past %zu field(s) or voice(s) this synthesiser does not know\n",
+                        level.c_str(), ignored.size());
         if (!score) {
             std::fprintf(stderr, "%s: %s\n", scorePath.c_str(), error.c_str());
             return 1;
         }
+        // The accent the music plays on every turn of its level is a hit like any other.
+        if (!score->accentsFrom.empty()) {
+            const fs::path beatsPath = scorePath.parent_path() / score->accentsFrom;
+            nlohmann::json bj;
+            if (!engine::JsonFile::read(beatsPath, beatsPath.string(), bj, error)) {
+                std::fprintf(stderr, "%s: accents: %s\n", scorePath.c_str(), error.c_str());
+                return 1;
+            }
+            std::vector<double> beats;
+            const double offsetBeats = bj.value("musicOffset", 0.0) * score->tempo / 60.0;
+            for (const char* key : {"turnBeats", "markerTurnBeats"})
+                if (bj.contains(key) && bj[key].is_array())
+                    for (const auto& b : bj[key])
+                        if (b.is_number()) beats.push_back(b.get<double>() + offsetBeats);
+            score->addAccents(beats);
+        }
         // Best of three: the analysis and the three builds, on this thread alone.
-        double cpu = 1e9;
+        double cpu = 1e9, analyseCpu = 1e9;
         TrackAnalysis a;
         std::array<std::string, 3> scenes;
         std::array<nlohmann::ordered_json, 3> lists;
-        for (int rep = 0; rep < 3; ++rep) {
+        for (int rep = 0; rep < reps; ++rep) {
             const double c0 = threadCpu();
-            if (!TrackAnalyser::analyse(audio, {}, a, error) ||
-                !TrackImporter::build(a, a.audioHash, scenes, lists, error)) {
-                std::fprintf(stderr, "%s: %s\n", level, error.c_str());
+            const bool heard = TrackAnalyser::analyse(audio, {}, a, error);
+            const double c1 = threadCpu();
+            if (!heard || !TrackImporter::build(a, a.audioHash, scenes, lists, error)) {
+                std::fprintf(stderr, "%s: %s\n", level.c_str(), error.c_str());
                 return 1;
             }
             cpu = std::min(cpu, threadCpu() - c0);
+            analyseCpu = std::min(analyseCpu, c1 - c0);
         }
         allCpu += cpu;
+        allAnalyseCpu += analyseCpu;
         allSeconds += a.seconds;
 
         std::vector<double> drums, all = score->onsetTimes();
@@ -158,7 +237,12 @@ int main() {
                     double d = 1e9;
                     if (it != a.onsets.end()) d = *it - t;
                     if (it != a.onsets.begin() && std::fabs(*(it - 1) - t) < std::fabs(d)) d = *(it - 1) - t;
-                    std::printf("  missed drum %.3f: nearest detection %+.1f ms\n", t, d * 1000);
+                    std::string what;
+                    for (const Score::Note& n : score->notes)
+                        if (std::fabs(n.beat * score->secondsPerBeat() - t) <= 0.002)
+                            what += " " + n.instrument + "@" + std::to_string(n.velocity).substr(0, 4);
+                    std::printf("  missed drum %.3f: nearest detection %+.1f ms;%s\n", t, d * 1000,
+                                what.c_str());
                 }
             for (int d = 0; d < 3; ++d)
                 for (double t : LevelDraft::turns(lists[std::size_t(d)]))
@@ -168,12 +252,14 @@ int main() {
         for (const auto& list : lists)
             for (double t : LevelDraft::turns(list)) ++turns, onOnset += near(all, t, 0.010) ? 1 : 0;
         std::printf("%-10s %8.1f %8.3f %8.0f %7.2f %9.2f %8.2f %9.3f %9.3f %7.3f %9zu/%zu %6.1f %6.1f\n",
-                    level, a.seconds, cpu, a.seconds / cpu, a.bpm, score->tempo,
+                    level.c_str(), a.seconds, cpu, a.seconds / cpu, a.bpm, score->tempo,
                     100 * (a.bpm - score->tempo) / score->tempo, f, recall, precision, onOnset, turns,
                     a.loudness, a.truePeak);
     }
-    std::printf("all five: %.1f s of music in %.2f s of one core: %.0fx real time (goal 100x)\n", allSeconds,
-                allCpu, allSeconds / allCpu);
+    std::printf(
+        "all: %.1f s of music in %.2f s of one core (%.2f s of it analysis): %.0fx real time (goal 100x)\n",
+        allSeconds, allCpu, allAnalyseCpu, allSeconds / allCpu);
+    if (!menu) return 0;
 
     // The menu's frames while a worker imports a track, against the menu alone.
     auto store = engine::PreferenceStore::inMemory();
@@ -198,12 +284,20 @@ int main() {
         return ms.back();
     };
     frameWorst(30, [] { return false; });
-    const double alone = frameWorst(3000, [] { return false; });
+    // Alone at the same pace and for as many frames as the import takes, so the system's own
+    // hold-ups weigh the same in both.
+    int aloneFrames = 0;
+    const double alone = frameWorst(0, [&aloneFrames] {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        return ++aloneFrames < 1200;
+    });
     const double aloneP999 = p999;
     const fs::path data = fs::temp_directory_path() / ("import_bench_" + std::to_string(::getpid()));
     std::atomic<bool> done{false};
     std::thread worker([&] {
-        TrackImporter::import(data, content / "audio/levels/Cube.ogg");
+        // As the game's import queue runs it.
+        engine::ThreadPriority::lowerCurrent();
+        TrackImporter::import(data, tracks / "audio/levels/Cube.ogg");
         done = true;
     });
     int frames = 0;

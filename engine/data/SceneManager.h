@@ -76,6 +76,7 @@ public:
     // asked for, whatever the parse thread's speed, so runs repeat exactly: its build is never
     // spread over frames.
     void setWaitForParses(bool wait) { waitForParses_ = wait; }
+    bool waitsForParses() const { return waitForParses_; }
     // How long one frame's activation point may spend building an asynchronous load's objects;
     // the rest waits for the next frame. A build that fits in one slice activates in that same
     // frame, as it always did; one spread over several activates in the frame after its last

@@ -1,9 +1,13 @@
 #include "game/frontend/SceneLoader.h"
 
+#include <chrono>
+#include <future>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/StaticRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/core/World.h"
 #include "engine/data/AsyncLoad.h"
 #include "engine/data/SceneFile.h"
@@ -134,16 +138,26 @@ engine::Routine SceneLoader::changeImported(std::string id, int difficulty) {
     ++running_;
     TelemetryBridge::StartLoadingTracker(-1);
     while (!fadeInStep()) co_await engine::nextFrame();
-    // Read behind the faded-in overlay; the level is one file of the player's folder.
+    // Read behind the faded-in overlay, on a worker as the levels' scenes are: the level is one
+    // file of the player's folder, and the menu keeps its frames meanwhile.
     struct Parsed {
         std::shared_ptr<const engine::SceneData> data;
         std::string error;
-    } parsed;
-    std::filesystem::path file;
-    if (TrackLibrary::scenePath(TrackLibrary::dataDir(), id, difficulty, file, parsed.error))
-        parsed.data = engine::SceneFile::parseFile(
-            file, "imported/" + id + "/" + TrackLibrary::difficultyFile(difficulty),
-            engine::SceneFile::Kind::Scene, parsed.error);
+    };
+    std::future<Parsed> job =
+        engine::WorkerPool::shared().submit([dir = TrackLibrary::dataDir(), id, difficulty] {
+            Parsed parsed;
+            std::filesystem::path file;
+            if (TrackLibrary::scenePath(dir, id, difficulty, file, parsed.error))
+                parsed.data = engine::SceneFile::parseFile(
+                    file, "imported/" + id + "/" + TrackLibrary::difficultyFile(difficulty),
+                    engine::SceneFile::Kind::Scene, parsed.error);
+            return parsed;
+        });
+    // Fixed-step runs take it in this frame, so a load lands on the same frame every time.
+    if (engine::SceneManager::instance().waitsForParses()) job.wait();
+    while (job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await engine::nextFrame();
+    Parsed parsed = job.get();
     std::string error = parsed.error;
     const bool menu = engine::SceneManager::instance().activeScene().buildIndex() == kMenuBuildIndex;
     bool ok = parsed.data && engine::SceneManager::instance().loadParsed(parsed.data, &error);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/ThreadPriority.h"
+
 namespace {
 ImportQueue* gCurrent = nullptr;
 }
@@ -66,6 +68,8 @@ bool ImportQueue::idle() const {
 }
 
 void ImportQueue::run() {
+    // An analysis is a second or more of full CPU: the menu's frames come first.
+    engine::ThreadPriority::lowerCurrent();
     for (;;) {
         std::filesystem::path file;
         {

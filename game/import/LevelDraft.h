@@ -13,7 +13,7 @@
 class LevelDraft {
 public:
     // Bumped whenever a change here would lay a different level: stored levels are rebuilt.
-    static constexpr int kVersion = 3;
+    static constexpr int kVersion = 4;
 
     // The cube's speed for a tempo, as the shipped levels pick it.
     static double speedFor(double bpm);

@@ -17,6 +17,7 @@ constexpr double kBin = 0.001;        // the onset envelope's step, seconds
 constexpr double kLevelStep = 0.01;   // the level curve's step
 constexpr double kQuietBelowDb = 35;  // under the track's loudness: nothing to turn on
 constexpr double kMinQuietSeconds = 1.5;
+constexpr float kMinBiteDb = 2;  // a hit's transient energy over what came just before
 
 double dbOf(double meanSquare) { return 10 * std::log10(std::max(meanSquare, 1e-12)); }
 
@@ -46,7 +47,13 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
     a.channels = ch;
     a.rate = fmt.rate;
 
-    BeatDetector beats(fmt.rate);
+    // The detectors hear the mix brought down to about their working rate, by the mean of each
+    // `down` samples: a factor that divides the file's rate keeps their clock exact.
+    int down = std::max(1, int(std::lround(rate / BeatDetector::kWorkingRate)));
+    while (down > 1 && fmt.rate % down != 0) --down;
+    BeatDetector beats(fmt.rate / down);
+    float downSum = 0;
+    int downFill = 0;
     LoudnessMeter meter(ch, fmt.rate);
     std::vector<float> buf(std::size_t(kChunk) * std::size_t(ch));
     std::vector<float> hop(BeatDetector::kHop);
@@ -93,10 +100,15 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
             for (int c = 0; c < ch; ++c) m += f[c];
             m /= float(ch);
             if (m != m || m > 1e6f || m < -1e6f) m = 0;  // NaN or a wild value from a broken file
-            hop[hopFill++] = m;
-            if (hopFill == hop.size()) {
-                beats.feed(hop.data());
-                hopFill = 0;
+            downSum += m;
+            if (++downFill == down) {
+                hop[hopFill++] = downSum / float(down);
+                downSum = 0;
+                downFill = 0;
+                if (hopFill == hop.size()) {
+                    beats.feed(hop.data());
+                    hopFill = 0;
+                }
             }
             const float d = m - prev;
             prev = m;
@@ -166,13 +178,22 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
         if (k < 1 || k >= long(transient.size())) return 0;
         return double(transient[std::size_t(k)]) - double(transient[std::size_t(k - 1)]);
     };
-    // Where a detection at `t` begins, its attack and how much it stands out; false for none.
-    auto refine = [&](double t, double& at, float& attack, float& strength) {
+    // Where a detection at `t` begins, its attack and how much it stands out (in level, and in
+    // its transient energy: a snare in a roll or a hit over a held bass note barely moves the
+    // level, but its edge stands out of what came before); false for none.
+    auto refine = [&](double t, double& at, float& attack, float& strength, float& bite) {
         const long c = long(std::lround(t / kBin));
         long best = c;
         double bestRise = -1;
         for (long k = c - 25; k <= c + 12; ++k)
             if (rise(k) > bestRise) bestRise = rise(k), best = k;
+        // A hit made of bursts (a clap) or of voices starting together rises more than once:
+        // it starts at the first rise nearly as sharp as the sharpest.
+        for (long k = c - 25; k < best; ++k)
+            if (rise(k) >= 0.7 * bestRise) {
+                best = k;
+                break;
+            }
         // An onset at either end of the file: stay inside the envelopes.
         if (transient.size() < 2) return false;
         best = std::clamp<long>(best, 1, long(transient.size()) - 1);
@@ -200,35 +221,42 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
         if (a.silentAt(at)) return false;
         // How far the hit stands out of what sounded just before it, in the plain level: a hat
         // or a faint tick barely moves it, a kick, snare or lead note does.
-        auto sum = [&](long from, long to) {
-            double v = 0;
-            for (long k = std::max(0L, from); k < to && k < long(plain.size()); ++k)
-                v += plain[std::size_t(k)];
-            return v;
+        auto rises = [&](const std::vector<float>& env) {
+            auto sum = [&](long from, long to) {
+                double v = 0;
+                for (long k = std::max(0L, from); k < to && k < long(env.size()); ++k)
+                    v += env[std::size_t(k)];
+                return v;
+            };
+            return float(dbOf(sum(best, best + 10) / 10 + 1e-12) -
+                         dbOf(sum(best - 22, best - 2) / 20 + 1e-12));
         };
-        const double before = sum(best - 22, best - 2) / 20, after = sum(best, best + 10) / 10;
         attack = float(double(peakBin - best) * kBin * 1000);
-        strength = float(dbOf(after + 1e-12) - dbOf(before + 1e-12));
+        strength = rises(plain);
+        bite = rises(transient);
         return true;
     };
     double last = -1;
     for (double t : beats.onsets()) {
         double at;
-        float attack, strength;
-        if (!refine(t, at, attack, strength) || at <= last + 0.03) continue;
-        // Nothing louder than what sounded just before: a codec's pre-echo or a tail, not a hit.
-        if (strength < 0) continue;
+        float attack, strength, bite;
+        if (!refine(t, at, attack, strength, bite) || at <= last + 0.03) continue;
+        // Nothing louder than what sounded just before, in level or in its edge: a codec's
+        // pre-echo or a tail, not a hit.
+        if (strength < 0 && bite < kMinBiteDb) continue;
         a.onsets.push_back(at);
         a.attacks.push_back(attack);
         a.strengths.push_back(strength);
         last = at;
     }
-    // The second detector adds only hits that clearly stand out and that the first one missed.
-    constexpr float gate = 6;  // dB
+    // The second detector adds only hits that the first one missed and that clearly stand out:
+    // in level, or in level and edge both (a soft kick between the beats).
+    constexpr float gate = 6, bothGate = 4;  // dB
     for (double t : beats.lowOnsets()) {
         double at;
-        float attack, strength;
-        if (!refine(t, at, attack, strength) || strength < gate) continue;
+        float attack, strength, bite;
+        if (!refine(t, at, attack, strength, bite)) continue;
+        if (strength < gate && (strength < bothGate || bite < bothGate)) continue;
         auto it = std::lower_bound(a.onsets.begin(), a.onsets.end(), at - 0.03);
         if (it != a.onsets.end() && *it <= at + 0.03) continue;
         const auto i = it - a.onsets.begin();
@@ -247,29 +275,6 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
         return false;
     }
     {
-        // Beat numbers counted along the tracked grid (a skipped beat counts), and each beat's
-        // time taken from the refined onset on it where there is one: a line through those.
-        std::vector<std::pair<double, double>> pts;  // beat number, time
-        double k = 0;
-        for (std::size_t i = 0; i < a.beats.size(); ++i) {
-            if (i > 0) k += std::max(1.0, std::round((a.beats[i] - a.beats[i - 1]) / p0));
-            auto it = std::lower_bound(a.onsets.begin(), a.onsets.end(), a.beats[i] - 0.03);
-            if (it != a.onsets.end() && *it < a.beats[i] + 0.03) pts.emplace_back(k, *it);
-        }
-        double p = p0;
-        for (int pass = 0; pass < 2 && pts.size() >= 8; ++pass) {
-            double sk = 0, st = 0, skk = 0, skt = 0;
-            const double n = double(pts.size());
-            for (auto [kk, t] : pts) sk += kk, st += t, skk += kk * kk, skt += kk * t;
-            const double slope = (n * skt - sk * st) / std::max(1e-9, n * skk - sk * sk);
-            const double icpt = (st - slope * sk) / n;
-            if (std::fabs(slope - p0) < p0 * 0.1) p = slope;
-            // Off the line by more than 30 ms: a beat the tracker shifted; fit again without it.
-            std::erase_if(
-                pts, [&](const auto& q) { return std::fabs(q.second - (icpt + slope * q.first)) > 0.03; });
-        }
-        // Then the period that puts the most strong onsets on one grid, searched finely around
-        // the fit: for music in time that is the tempo itself, not the tracker's estimate of it.
         std::vector<double> strong;
         {
             std::vector<float> s = a.strengths;
@@ -278,6 +283,48 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
             for (std::size_t i = 0; i < a.onsets.size(); ++i)
                 if (a.strengths[i] >= mid) strong.push_back(a.onsets[i]);
         }
+        // The tracker's period is a whole number of its frames, a percent or two off the music's,
+        // and it may lock onto a third or a half of the beat. The intervals between every pair of
+        // strong onsets over the whole track, to the millisecond (the onsets' autocorrelation),
+        // settle both: a beat's period has its multiples all filled.
+        constexpr double kMaxLag = 4.0;
+        std::vector<float> lags(std::size_t(kMaxLag / kBin) + 16, 0.0f);
+        for (std::size_t i = 0; i < strong.size(); ++i)
+            for (std::size_t j = i + 1; j < strong.size() && strong[j] - strong[i] < kMaxLag; ++j)
+                lags[std::size_t(std::lround((strong[j] - strong[i]) / kBin))] += 1;
+        // How full the multiples of a period are, per multiple, within a few milliseconds.
+        auto comb = [&](double period) {
+            double sum = 0;
+            int n = 0;
+            for (double lag = period; lag < kMaxLag - 0.01; lag += period, ++n) {
+                const long c = std::lround(lag / kBin);
+                for (long e = -4; e <= 4; ++e) sum += lags[std::size_t(c + e)];
+            }
+            return n > 0 ? sum / n : 0;
+        };
+        // The best period within a few percent of a guess.
+        auto refined = [&](double guess, double& score) {
+            double best = guess;
+            score = -1;
+            for (double q = guess * 0.96; q <= guess * 1.04; q += guess * 0.0002) {
+                const double c = comb(q);
+                if (c > score) score = c, best = q;
+            }
+            return best;
+        };
+        double score = 0;
+        double p = refined(p0, score);
+        // Another reading of the beat replaces the tracker's only when the onsets say so clearly:
+        // a beat's double also fills its multiples, so a close call keeps the tracker's reading.
+        for (double r : {2.0 / 3, 1.5, 0.75, 4.0 / 3, 0.5, 2.0}) {
+            const double guess = p * r;
+            if (guess < 60.0 / 200 || guess > 60.0 / 60) continue;
+            double other = 0;
+            const double q = refined(guess, other);
+            if (other > score * 1.25) score = other, p = q;
+        }
+        // Then the period that puts the most strong onsets on one grid over the whole track,
+        // searched finely around it: for music in time that is the tempo itself.
         auto fits = [&](double period) {
             constexpr int kBins = 200;
             int hist[kBins] = {};
@@ -296,7 +343,7 @@ bool TrackAnalyser::analyse(const std::filesystem::path& file, const Control& co
             return best;
         };
         int bestFit = fits(p);
-        for (double q = p * 0.98; q <= p * 1.02; q += p * 0.0001) {
+        for (double q = p * 0.995, top = p * 1.005; q <= top; q += top * 0.00005) {
             const int f = fits(q);
             if (f > bestFit) bestFit = f, p = q;
         }

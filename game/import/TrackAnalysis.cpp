@@ -4,9 +4,9 @@
 #include <cmath>
 
 namespace {
-// The shipped tracks sit at this integrated loudness (-14.2 to -14.7 LUFS); imported ones are
-// brought to it.
-constexpr double kTargetLufs = -14.5;
+// The shipped tracks are mastered to this integrated loudness (the music check holds them within
+// a decibel of it); imported ones are brought to it.
+constexpr double kTargetLufs = -16.0;
 constexpr double kPeakCeilingDb = -1.0;
 constexpr double kMaxBoostDb = 12.0;
 }  // namespace

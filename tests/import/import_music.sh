@@ -14,13 +14,16 @@ field() { python3 -c "import json,sys; j=json.loads(sys.argv[1]); print(json.dum
 passed=0
 
 # --- every shipped track, imported once, every turn on the music and every difficulty easier
+declare -A tempo=([Game4]=96 [Game2]=108 [Dream]=116 [FairyTale]=126 [Cube]=138)
 for level in Game4 Game2 Dream FairyTale Cube; do
   song="$work/my \$ong 'é' ($level).ogg"
   cp "$content/audio/levels/$level.ogg" "$song"
   line=$("$sim" --data-dir "$data" --import "$song" 2>/dev/null) || fail "$level: $line"
-  python3 - "$line" "$level" <<'PY' || fail "$level import: $line"
+  python3 - "$line" "$level" "${tempo[$level]}" <<'PY' || fail "$level import: $line"
 import json, sys
 j = json.loads(sys.argv[1])
+# The tempo the track was written at, to half a percent.
+assert abs(j["bpm"] - float(sys.argv[3])) <= 0.005 * float(sys.argv[3]), (j["bpm"], sys.argv[3])
 taps, turns = j["taps"], j["turnTimes"]
 assert len(j["imported"]) == 16 and j["title"].endswith("(%s)" % sys.argv[2]), j["title"]
 assert 100 < j["seconds"] < 110 and 90 < j["bpm"] < 145, j
@@ -35,6 +38,21 @@ PY
   eval "id_$level=$(field "$line" imported)"
   passed=$((passed + 1))
 done
+
+# --- the tempo of music at another sample rate, and played faster or slower than any level
+while IFS='|' read -r level effect want; do
+  # shellcheck disable=SC2086
+  sox "$content/audio/levels/$level.ogg" "$work/changed.flac" $effect
+  line=$("$sim" --data-dir "$work/tempo" --import "$work/changed.flac" 2>/dev/null) || fail "$level $effect: $line"
+  python3 -c "import json,sys; b=json.loads(sys.argv[1])['bpm']; assert abs(b-$want)<=0.005*$want, b" "$line" ||
+    fail "$level $effect: $(field "$line" bpm) bpm, not $want"
+  passed=$((passed + 1))
+done <<TABLE
+Cube|rate 48000|138
+FairyTale|tempo -m 1.25|157.5
+Dream|tempo -m 0.7|81.2
+TABLE
+rm -rf "$work/tempo" "$work/changed.flac"
 
 # --- play one on every difficulty, miss a tap, restart and look at the records
 id=$(echo "$id_Game4" | tr -d '"')

@@ -4,7 +4,7 @@
 
 struct BeatDetector::Impl {
     aubio_onset_t* onset = nullptr;
-    aubio_onset_t* low = nullptr;  // spectral flux: a kick right after a bright clap barely moves hfc
+    aubio_onset_t* low = nullptr;  // spectral difference: a kick right after a bright clap barely moves hfc
     aubio_tempo_t* tempo = nullptr;
     fvec_t* in = nullptr;
     fvec_t* tempoIn = nullptr;  // two hops: the beat tracker needs no finer step
@@ -35,7 +35,7 @@ BeatDetector::BeatDetector(int rate) : impl_(std::make_unique<Impl>()) {
         aubio_onset_set_minioi_ms(impl_->onset, 25);
         aubio_onset_set_silence(impl_->onset, -60);
     }
-    impl_->low = new_aubio_onset("specflux", 2 * kHop, kHop, sr);
+    impl_->low = new_aubio_onset("specdiff", 2 * kHop, kHop, sr);
     if (impl_->low) {
         aubio_onset_set_threshold(impl_->low, 0.3f);
         aubio_onset_set_minioi_ms(impl_->low, 25);
