@@ -10,7 +10,8 @@ export XPLAY_DIR=${XPLAY_DIR:-/tmp/xplay-shots} ALSOFT_DRIVERS=${ALSOFT_DRIVERS:
 out=docs/frontend
 # Short folder names: the empty card prints the music folder's path.
 work=$(mktemp -d /tmp/tonvia.XXXX)
-trap 'rm -rf "$work"; $X stop >/dev/null 2>&1 || true' EXIT
+# The game first, so nothing writes into the folders while they go.
+trap '$X stop >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 shot() { sleep "${2:-1.5}"; $X shot "$1" >/dev/null; }
 # Starts the game on a data folder and answers the first launch's consent form.
 launch() {

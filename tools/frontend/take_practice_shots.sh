@@ -8,7 +8,7 @@ content=${1:-content}
 export XPLAY_DIR=${XPLAY_DIR:-/tmp/xplay-shots} ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 out=docs/practice-replays
 data=$(mktemp -d)
-trap 'rm -rf "$data"; $X stop >/dev/null 2>&1 || true' EXIT
+trap '$X stop >/dev/null 2>&1 || true; rm -rf "$data"' EXIT
 mkdir -p "$out"
 build/tonvia-sim --content "$content" --data-dir "$data" --autoplay Game4 >/dev/null 2>&1
 shot() { sleep "${2:-1.5}"; $X shot "$out/$1.png" >/dev/null; }
