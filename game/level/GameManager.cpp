@@ -274,13 +274,23 @@ void GameManager::UpdatePercentage() {
     }
     if (!percentageText) return;
     if (ReplayFeed::active())
-        percentageText->setText("REPLAY " + std::to_string(levelPercentage) + "%");
+        showPercentage("REPLAY " + std::to_string(levelPercentage) + "%");
     else if (!PracticeRun::active())
-        percentageText->setText(std::to_string(levelPercentage) + "%");
+        showPercentage(std::to_string(levelPercentage) + "%");
     else if (countInBeats_ > 0)
-        percentageText->setText("PRACTICE " + std::to_string(countInBeats_));
+        showPercentage("PRACTICE " + std::to_string(countInBeats_));
     else
-        percentageText->setText("PRACTICE " + std::to_string(levelPercentage) + "%");
+        showPercentage("PRACTICE " + std::to_string(levelPercentage) + "%");
+}
+
+// The pill is sized for a number: a run's mode word in front of it takes a smaller size, so
+// "PRACTICE 100%" stays on one line inside the pill instead of wrapping above it.
+void GameManager::showPercentage(std::string text) {
+    if (percentFontSize_ == 0) percentFontSize_ = percentageText->fontSize;
+    const bool labelled = text.find(' ') != std::string::npos;
+    percentageText->fontSize =
+        labelled ? std::min(percentFontSize_, kLabelledPercentFontSize) : percentFontSize_;
+    percentageText->setText(std::move(text));
 }
 
 void GameManager::hideAndPlay(engine::SceneObject& collectible) {
@@ -341,7 +351,7 @@ void GameManager::GameOver(bool isCompleted) {
 
     if (isCompleted) {
         levelPercentage = 100;
-        if (percentageText) percentageText->setText(PracticeRun::active() ? "PRACTICE 100%" : "100%");
+        if (percentageText) showPercentage(PracticeRun::active() ? "PRACTICE 100%" : "100%");
         if (AnalyticsController* a = analytics(); a && !PracticeRun::active() && !ReplayFeed::active())
             a->LogLevelComplete(levelName);
     }

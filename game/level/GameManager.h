@@ -135,6 +135,9 @@ private:
     engine::Routine countIn();
     void practiceEnd(std::uint64_t pass);
     int countInBeats_ = 0;
+    void showPercentage(std::string text);
+    static constexpr int kLabelledPercentFontSize = 32;
+    int percentFontSize_ = 0;  // the template's size, read at the first write
     // The crown this run started from (0: the start), so each crown taken knows its number.
     int startCrown_ = 0;
 
