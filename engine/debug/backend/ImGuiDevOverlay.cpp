@@ -52,7 +52,8 @@ public:
 private:
     static void stats() {
         const DevStats& s = DevStats::instance();
-        ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
+        // Below the level HUD's top-edge counters, which it would otherwise hide.
+        ImGui::SetNextWindowPos(ImVec2(10, 10 + ImGui::GetIO().DisplaySize.y * 0.1f), ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSize(ImVec2(380, 0), ImGuiCond_FirstUseEver);
         ImGui::Begin("Developer (F3)");
         const std::vector<float> frames = s.frameTimes();
