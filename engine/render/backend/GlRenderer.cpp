@@ -208,8 +208,12 @@ void GlRenderer::warm(const RenderFrame& frame) {
         warmTexture_ = createTexture(1, 1, white);
     }
     UiDrawList ui;
+    // Each UI shader: plain and rounded panels, plain, rounded and radially filled images, text.
+    ui.addRect({0, 0, 8, 8}, Color::white());
     ui.addRect({0, 0, 8, 8}, Color::white(), 2);
     ui.addImage({0, 0, 8, 8}, warmTexture_);
+    ui.addImage({0, 0, 8, 8}, warmTexture_).cornerRadius = 2;
+    ui.addFilledImage({0, 0, 8, 8}, warmTexture_, Color::white(), UiFill::Radial360, 0.5f);
     ui.addText({0, 0, 64, 16}, "A", 12, Color::white());
     render(f, ui);
     warming_ = false;

@@ -235,7 +235,11 @@ void main() {
 
 // Shape: half size, corner radius, mode (0 image, 1 glyph, 2 plain colour).
 // Fill: amount, reversed, radial.
-inline constexpr const char* kUiFragment = R"(#version 330 core
+// Built once per set of features a draw needs (UI_SAMPLE: images or glyphs, UI_ROUNDED, UI_RADIAL,
+// defined after the version line): a software rasteriser runs every branch of a shader for every
+// pixel, so one shader for all pays a texture fetch, a corner distance and an arc tangent even
+// on a plain panel. Each feature still checks its quad, so quads of several kinds share a draw.
+inline constexpr const char* kUiFragmentBody = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
@@ -245,21 +249,28 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
     vec4 c = vColor;
+#if UI_SAMPLE
     int mode = int(vShape.w + 0.5);
-    if (mode == 0) c *= texture(uTexture, vUv);
-    else if (mode == 1) c.a *= texture(uTexture, vUv).r;
+    vec4 t = texture(uTexture, vUv);
+    if (mode == 0) c *= t;
+    else if (mode == 1) c.a *= t.r;
+#endif
+#if UI_ROUNDED
     float r = vShape.z;
     if (r > 0.0) {
         vec2 q = abs(vLocal) - (vShape.xy - vec2(r));
         float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r;
         c.a *= clamp(0.5 - d, 0.0, 1.0);
     }
+#endif
+#if UI_RADIAL
     if (vFill.z > 0.5) {
         float a = atan(vLocal.x, -vLocal.y);
         float t = (a < 0.0 ? a + 6.28318530718 : a) / 6.28318530718;
         if (vFill.y > 0.5) t = 1.0 - t;
         if (t > vFill.x) discard;
     }
+#endif
     if (c.a <= 0.0) discard;
     fragColor = c;
 }
