@@ -31,7 +31,10 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSceneFragment = R"(#version 330 core
+// Built twice, with SCENE_SHADOWS 1 and 0 defined after the version line: a software rasteriser
+// runs a branch's body for every pixel even when a uniform turns it off, so a scene without
+// shadows would still pay the four shadow-map taps.
+inline constexpr const char* kSceneFragmentBody = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -44,12 +47,12 @@ uniform int uFog;
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
-uniform int uShadows;
+out vec4 fragColor;
+#if SCENE_SHADOWS
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uLightViewProj;
 uniform float uShadowTexel;
 uniform float uNormalBias;
-out vec4 fragColor;
 
 float shadowFactor(vec3 n) {
     vec4 lp = uLightViewProj * vec4(vWorld + n * uNormalBias, 1.0);
@@ -62,6 +65,7 @@ float shadowFactor(vec3 n) {
     s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, z));
     return s * 0.25;
 }
+#endif
 
 void main() {
     vec3 n = normalize(vNormal);
@@ -69,7 +73,11 @@ void main() {
     vec3 rgb = vColor.rgb;
     if (vEmission.a > 0.5) {
         float ndl = max(dot(n, -uLightDir), 0.0);
-        float lit = (uShadows == 1 && ndl > 0.0) ? shadowFactor(n) : 1.0;
+#if SCENE_SHADOWS
+        float lit = ndl > 0.0 ? shadowFactor(n) : 1.0;
+#else
+        float lit = 1.0;
+#endif
         rgb = vColor.rgb * (uAmbient + uLightColor * (ndl * lit));
     }
     rgb += vEmission.rgb;
