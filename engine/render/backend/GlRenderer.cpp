@@ -212,14 +212,23 @@ void GlRenderer::warm(const RenderFrame& frame) {
         warmTexture_ = createTexture(1, 1, white);
     }
     UiDrawList ui;
-    // Each UI shader: plain and rounded panels, plain, rounded and radially filled images, text.
-    ui.addRect({0, 0, 8, 8}, Color::white());
-    ui.addRect({0, 0, 8, 8}, Color::white(), 2);
-    ui.addImage({0, 0, 8, 8}, warmTexture_);
-    ui.addImage({0, 0, 8, 8}, warmTexture_).cornerRadius = 2;
-    ui.addFilledImage({0, 0, 8, 8}, warmTexture_, Color::white(), UiFill::Radial360, 0.5f);
     ui.addText({0, 0, 64, 16}, "A", 12, Color::white());
     render(f, ui);
+    // Each UI shader with each kind of texture it samples (glyphs, images), one list apiece: tiny
+    // quads together would share one draw and warm one shader only.
+    std::vector<UiDrawList> lists(6);
+    lists[0].addRect({0, 0, 8, 8}, Color::white());
+    lists[1].addRect({0, 0, 8, 8}, Color::white(), 2);
+    lists[2].addImage({0, 0, 8, 8}, warmTexture_);
+    lists[3].addText({0, 0, 64, 16}, "A", 12, Color::white());
+    lists[4].addFilledImage({0, 0, 8, 8}, warmTexture_, Color::white(), UiFill::Radial360, 0.5f);
+    lists[5].addFilledImage({0, 0, 8, 8}, 0, Color::white(), UiFill::Radial360, 0.5f);
+    lists[5].addText({0, 0, 64, 16}, "A", 12, Color::white());
+    auto lookup = [this](TextureId id) {
+        auto it = textures_.find(id);
+        return it == textures_.end() ? 0u : it->second.id;
+    };
+    for (const UiDrawList& list : lists) ui_.draw(list, frame.width, frame.height, *atlas_, lookup);
     warming_ = false;
 }
 

@@ -22,7 +22,10 @@ GlUiRenderer::~GlUiRenderer() {
 }
 
 GlShader* GlUiRenderer::shaderFor(int features) {
+    // Fewer shaders, fewer compiles on a software driver's first draws: what samples a texture
+    // also takes the corner test, which costs little beside the fetch.
     if (features & kRadial) features = kSample | kRounded | kRadial;
+    if (features & kSample) features |= kRounded;
     auto& slot = shaders_[static_cast<std::size_t>(features)];
     if (slot) return slot.get();
     if (failed_[static_cast<std::size_t>(features)]) return nullptr;
@@ -44,7 +47,7 @@ GlShader* GlUiRenderer::shaderFor(int features) {
 
 bool GlUiRenderer::init() {
     // All of them now, while the window opens: each one built later would stall its first frame.
-    for (int features : {0, kSample, kRounded, kSample | kRounded, kRadial})
+    for (int features : {0, kRounded, kSample | kRounded, kRadial})
         if (!shaderFor(features)) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -164,7 +167,7 @@ void GlUiRenderer::addItem(const UiDrawItem& item, int height, GlyphAtlas& atlas
             const AtlasGlyph& g = atlas.glyph(item.font, px, pg.codepoint);
             if (g.placed) area += static_cast<float>(g.width * g.height);
         }
-        useBatch(atlas.texture(), kSample, area, item.clip, item.clipRect, height);
+        useBatch(atlas.texture(), kSample | kRounded, area, item.clip, item.clipRect, height);
         for (const PlacedGlyph& pg : block.glyphs) {
             const AtlasGlyph& g = atlas.glyph(item.font, px, pg.codepoint);
             if (!g.placed) continue;
@@ -214,7 +217,8 @@ void GlUiRenderer::addItem(const UiDrawItem& item, int height, GlyphAtlas& atlas
         }
     }
     const bool radial = fill[2] > 0.5f;
-    useBatch(tex, (textured ? kSample : 0) | (radius > 0.0f ? kRounded : 0) | (radial ? kRadial : 0),
+    useBatch(tex,
+             (textured ? kSample | kRounded : 0) | (radius > 0.0f ? kRounded : 0) | (radial ? kRadial : 0),
              visibleArea(x0, y0, x1, y1), item.clip, item.clipRect, height);
     emitQuad(x0, y0, x1, y1, u0, v0, u1, v1, color, cx, cy, shape, fill);
 }
