@@ -32,10 +32,11 @@ DEFAULT_COLOURS = {
     "Cube": ([0.08, 0.10, 0.14, 1], [0.19, 0.23, 0.31, 1], [0.35, 0.95, 0.80, 1]),
 }
 
-# Where each card's music excerpt starts and how long it loops, in seconds: past each track's
-# intro, where its main theme plays.
-EXCERPTS = {"Game4": (16.0, 16.0), "Game2": (20.0, 16.0), "Dream": (18.0, 16.0), "FairyTale": (20.0, 16.0),
-            "Cube": (16.0, 16.0)}
+# Where each card's music excerpt starts and how long it loops, in seconds: a section where each
+# track's main theme plays (Beginning's stride, Garden's first chorus, Dream's drop, FairyTale's
+# flight, Cube's core), from a bar's start.
+EXCERPTS = {"Game4": (30.0, 16.0), "Game2": (22.222, 16.0), "Dream": (8.276, 16.0), "FairyTale": (41.905, 16.0),
+            "Cube": (34.783, 16.0)}
 
 WHITE = [1, 1, 1, 1]
 INK = [0.07, 0.08, 0.12, 1]

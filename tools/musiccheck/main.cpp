@@ -1,11 +1,13 @@
-// tonvia-music-check [--content DIR] [SCENE...]
+// tonvia-music-check [--content DIR] [--weak DB] [SCENE...]
 // Measures the level tracks against what they are held to and prints one table: stereo width,
 // integrated loudness and true peak, the weakest turn's onset, and how alike the tracks'
-// loudness envelopes are. Exits 1 when a number misses its goal.
+// loudness envelopes are. Exits 1 when a number misses its goal. --weak DB also lists every turn whose
+// onset stands out less than DB, for the score's author.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,14 +40,17 @@ const char* mark(bool ok) { return ok ? "ok" : "FAIL"; }
 int main(int argc, char** argv) {
     std::string content = TONVIA_DEFAULT_CONTENT;
     std::vector<std::string> scenes;
+    double weak = -1e9;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--content" && i + 1 < argc)
             content = argv[++i];
+        else if (a == "--weak" && i + 1 < argc)
+            weak = std::atof(argv[++i]);
         else if (!a.empty() && a[0] != '-')
             scenes.push_back(a);
         else {
-            std::fprintf(stderr, "usage: tonvia-music-check [--content DIR] [SCENE...]\n");
+            std::fprintf(stderr, "usage: tonvia-music-check [--content DIR] [--weak DB] [SCENE...]\n");
             return 2;
         }
     }
@@ -87,6 +92,7 @@ int main(int argc, char** argv) {
         for (double at : beats->allTurns()) {
             const double s = MusicMeasures::onsetStrengthDb(decoded->samples, decoded->frequency, at);
             if (s < t.onset) t.onset = s, t.onsetAt = at;
+            if (s < weak) std::printf("%s: turn at %.3f s stands out %.1f dB\n", scene.c_str(), at, s);
         }
         tracks.push_back(t);
     }

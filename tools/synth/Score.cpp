@@ -108,11 +108,11 @@ std::optional<Score> Score::fromJson(const nlohmann::json& j, std::string& error
     engine::RecordReader r(j, "score", error);
     Score s;
     std::vector<std::array<double, 2>> dynamics;
-    if (!r.object(
-            {"tempo",       "beatsPerBar", "stepsPerBeat", "sampleRate", "tail",     "gain",         "seed",
-             "instruments", "patterns",    "arrangement",  "notes",      "channels", "delay",        "reverb",
-             "comment",     "width",       "dynamics",     "accents",    "ceiling",  "masterLowpass"},
-            "a score is an object {\"tempo\", \"instruments\", \"patterns\", \"arrangement\", ...}") ||
+    if (!r.object({"tempo",   "beatsPerBar",   "stepsPerBeat", "sampleRate",  "tail",     "gain",
+                   "seed",    "instruments",   "patterns",     "arrangement", "notes",    "channels",
+                   "delay",   "reverb",        "comment",      "width",       "dynamics", "accents",
+                   "ceiling", "masterLowpass", "duck"},
+                  "a score is an object {\"tempo\", \"instruments\", \"patterns\", \"arrangement\", ...}") ||
         !r.field("tempo", s.tempo, {1}) || !r.field("beatsPerBar", s.beatsPerBar, {1}) ||
         !r.field("stepsPerBeat", s.stepsPerBeat, {1}) || !r.field("sampleRate", s.sampleRate, {8000}) ||
         !r.field("tail", s.tail, {0}) || !r.field("gain", s.gain, {0}) || !r.field("seed", s.seed, {0}) ||
@@ -292,14 +292,31 @@ std::optional<Score> Score::fromJson(const nlohmann::json& j, std::string& error
     if (j.contains("accents")) {
         const auto& a = j["accents"];
         if (!a.is_object() || !a.contains("instrument") || !a["instrument"].is_string() ||
-            !a.contains("beatsFrom") || !a["beatsFrom"].is_string() || a.size() != 2) {
-            error = "'accents' must be {\"instrument\", \"beatsFrom\"}";
+            !a.contains("beatsFrom") || !a["beatsFrom"].is_string() || a.size() != 2 + a.count("follow")) {
+            error = "'accents' must be {\"instrument\", \"beatsFrom\"} and maybe \"follow\"";
             return std::nullopt;
         }
+        if (!engine::RecordReader(a, "accents", error)
+                 .field("follow", s.accentFollow, {0, 1, "is a share of the dynamics from 0 to 1"}))
+            return std::nullopt;
         s.accentInstrument = a["instrument"].get<std::string>();
         s.accentsFrom = a["beatsFrom"].get<std::string>();
         if (!s.instruments.count(s.accentInstrument)) {
             error = "accents: unknown instrument '" + s.accentInstrument + "'";
+            return std::nullopt;
+        }
+    }
+
+    if (r.has("duck")) {
+        engine::RecordReader d(j["duck"], "duck", error);
+        if (!d.object({"by", "depth", "release"}, "expected {\"by\", \"depth\", \"release\"}") ||
+            !d.required("by", s.duckBy) ||
+            !d.field("depth", s.duckDepth, {0, 60, "is a number of dB, 0 to 60"}) ||
+            !d.field("release", s.duckRelease, {0.001, 10, "is a number of seconds"}))
+            return std::nullopt;
+        auto by = s.instruments.find(s.duckBy);
+        if (by == s.instruments.end() || by->second.pitched()) {
+            d.fieldFail("by", "names no drum of the score");
             return std::nullopt;
         }
     }

@@ -27,7 +27,11 @@
 // the clip adds at the very top, which would otherwise peak between the samples. "width" scales the stereo
 // mix's side against its mid (1 leaves it). "dynamics" is the mix's level over time, [[beat, dB], ...] joined
 // by straight lines. "accents" {"instrument", "beatsFrom"} plays that instrument on every turn of the named
-// beat list, above the dynamics, so every turn is heard whatever the section around it does.
+// beat list, above the dynamics, so every turn is heard whatever the section around it does; with
+// "follow" (0..1) the accents take that share of the dynamics' dB, softer in a quiet passage but still
+// over it. "duck" {"by", "depth", "release"} pulls every pitched voice down by depth dB at each hit
+// of the named drum and lets it back over release seconds: the pads and basses breathe around the
+// beat, and the hits stand out of them.
 class Score {
 public:
     struct Note {
@@ -57,6 +61,10 @@ public:
     std::vector<std::pair<double, double>> dynamics;  // (beat, dB), ascending
     std::string accentInstrument;
     std::string accentsFrom;  // a beat list's file, beside the score
+    double accentFollow = 0;  // the share of the dynamics the accents ride on
+    std::string duckBy;       // the drum whose hits the pitched voices make room for; empty none
+    double duckDepth = 0;     // dB
+    double duckRelease = 0.15;
     std::map<std::string, Instrument> instruments;
     std::vector<Note> notes;  // in start order
 

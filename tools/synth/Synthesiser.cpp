@@ -80,41 +80,76 @@ void room(const std::vector<float>& send, std::vector<float>& left, std::vector<
 std::vector<float> renderStereo(const Score& score) {
     const std::size_t frames = std::size_t(score.lengthSamples());
     std::vector<float> left(frames, 0.0f), right(frames, 0.0f), echo(frames, 0.0f), hall(frames, 0.0f);
-    std::vector<float> voice(frames, 0.0f);
+    std::vector<float> voice(frames, 0.0f), voiceRight;
     Noise noise(score.seed);
     const double spb = score.secondsPerBeat();
+    // The ducking's gain: down by the depth at each hit of its drum (as hard as the hit), back
+    // up exponentially.
+    std::vector<float> duck;
+    if (!score.duckBy.empty() && score.duckDepth > 0) {
+        duck.assign(frames, 1.0f);
+        const double floor = 1 - std::pow(10.0, -score.duckDepth / 20);
+        const double fall = std::exp(-1.0 / (score.duckRelease * score.sampleRate));
+        std::vector<float> hit(frames, 0.0f);
+        for (const Score::Note& n : score.notes) {
+            const std::size_t at = std::size_t(std::llround(n.beat * spb * score.sampleRate));
+            if (n.instrument == score.duckBy && at < frames)
+                hit[at] = std::max(hit[at], float(std::min(1.0, n.velocity)));
+        }
+        double depth = 0;
+        for (std::size_t i = 0; i < frames; ++i) {
+            depth = std::max(depth * fall, double(hit[i]) * floor);
+            duck[i] = float(1 - depth);
+        }
+    }
     // Notes stay in score order so each draws the same noise as in a mono render.
     for (auto& [name, in] : score.instruments) {
         std::fill(voice.begin(), voice.end(), 0.0f);
+        // A spread stack has a side of its own for the right; everything else is one voice.
+        const bool stereo = in.stereo();
+        if (stereo) voiceRight.assign(frames, 0.0f);
         bool any = false;
         for (const Score::Note& n : score.notes) {
             if (n.instrument != name) continue;
             const long start = long(std::llround(n.beat * spb * score.sampleRate));
-            in.render(voice, score.sampleRate, start, n.beats * spb, n.frequency, n.velocity, noise);
+            in.render(voice, score.sampleRate, start, n.beats * spb, n.frequency, n.velocity, noise,
+                      stereo ? &voiceRight : nullptr);
             any = true;
         }
         if (!any) continue;
-        // The section's level rides on every voice but the turn accents, before the sends, so
-        // the echo and the room follow it.
-        if (!score.dynamics.empty() && name != score.accentInstrument) {
+        // The section's level rides on every voice (the turn accents take only their share of it),
+        // before the sends, so the echo and the room follow it.
+        const bool accent = name == score.accentInstrument;
+        if (!score.dynamics.empty() && (!accent || score.accentFollow > 0)) {
             const double samplesPerBeat = spb * score.sampleRate;
             for (std::size_t i = 0; i < frames; i += 64) {
-                const float g = float(score.dynamicsGain(double(i) / samplesPerBeat));
+                const double level = score.dynamicsGain(double(i) / samplesPerBeat);
+                const float g = float(accent ? std::pow(level, score.accentFollow) : level);
                 for (std::size_t k = i; k < std::min(frames, i + 64); ++k) voice[k] *= g;
+                if (stereo)
+                    for (std::size_t k = i; k < std::min(frames, i + 64); ++k) voiceRight[k] *= g;
             }
         }
-        // Equal power, scaled so a centred voice keeps its mono level on each side.
+        if (!duck.empty() && in.pitched()) {
+            for (std::size_t i = 0; i < frames; ++i) voice[i] *= duck[i];
+            if (stereo)
+                for (std::size_t i = 0; i < frames; ++i) voiceRight[i] *= duck[i];
+        }
+        // Equal power, scaled so a centred voice keeps its mono level on each side; a stereo
+        // voice's pan leans its two sides.
         const double angle = (in.pan + 1) * std::numbers::pi / 4;
         const float gl = float(std::cos(angle) * std::sqrt(2.0)),
                     gr = float(std::sin(angle) * std::sqrt(2.0));
         const float sd = float(in.delay), sr = float(in.reverb);
         for (std::size_t i = 0; i < frames; ++i) {
             const float v = voice[i];
-            if (v == 0.0f) continue;
+            const float vr = stereo ? voiceRight[i] : v;
+            if (v == 0.0f && vr == 0.0f) continue;
             left[i] += v * gl;
-            right[i] += v * gr;
-            echo[i] += v * sd;
-            hall[i] += v * sr;
+            right[i] += vr * gr;
+            const float m = stereo ? 0.5f * (v + vr) : v;
+            echo[i] += m * sd;
+            hall[i] += m * sr;
         }
     }
     pingPong(echo, left, right, std::size_t(std::llround(score.delayBeats * spb * score.sampleRate)),

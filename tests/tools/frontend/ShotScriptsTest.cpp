@@ -20,7 +20,8 @@ std::string slurp(const std::string& path) {
 // The window-shot scripts run on any checkout: they find the window driver beside the
 // repository or by TONVIA_XPLAY, and stop with a message naming it when it is not there.
 TEST(ShotScripts, FindTheDriverRelativeToTheRepositoryAndSayWhenItIsMissing) {
-    for (const char* script : {"take_screenshots.sh", "take_pause_shot.sh", "take_card_shots.sh"}) {
+    for (const char* script : {"take_screenshots.sh", "take_pause_shot.sh", "take_card_shots.sh",
+                               "take_practice_shots.sh", "take_music_card_shots.sh"}) {
         const std::string path = repo + "/tools/frontend/" + script;
         // The one lookup of the driver, relative to the repository; no path of a machine.
         EXPECT_NE(slurp(path).find("find_xplay.sh"), std::string::npos) << script;
