@@ -62,7 +62,11 @@ std::unique_ptr<GlRenderer> GlRenderer::create() {
 
 bool GlRenderer::init() {
     using namespace GlShaderSources;
-    if (!sceneShader_.build("scene", kSceneVertex, kSceneFragment) ||
+    const std::string shadowed =
+        std::string("#version 330 core\n#define SCENE_SHADOWS 1\n") + kSceneFragmentBody;
+    const std::string flat = std::string("#version 330 core\n#define SCENE_SHADOWS 0\n") + kSceneFragmentBody;
+    if (!sceneShader_.build("scene", kSceneVertex, shadowed.c_str()) ||
+        !flatSceneShader_.build("scene without shadows", kSceneVertex, flat.c_str()) ||
         !depthShader_.build("depth", kDepthVertex, kDepthFragment) ||
         !brightShader_.build("bright", kFullscreenVertex, kBrightFragment) ||
         !blurShader_.build("blur", kFullscreenVertex, kBlurFragment) ||
@@ -208,10 +212,23 @@ void GlRenderer::warm(const RenderFrame& frame) {
         warmTexture_ = createTexture(1, 1, white);
     }
     UiDrawList ui;
-    ui.addRect({0, 0, 8, 8}, Color::white(), 2);
-    ui.addImage({0, 0, 8, 8}, warmTexture_);
     ui.addText({0, 0, 64, 16}, "A", 12, Color::white());
     render(f, ui);
+    // Each UI shader with each kind of texture it samples (glyphs, images), one list apiece: tiny
+    // quads together would share one draw and warm one shader only.
+    std::vector<UiDrawList> lists(6);
+    lists[0].addRect({0, 0, 8, 8}, Color::white());
+    lists[1].addRect({0, 0, 8, 8}, Color::white(), 2);
+    lists[2].addImage({0, 0, 8, 8}, warmTexture_);
+    lists[3].addText({0, 0, 64, 16}, "A", 12, Color::white());
+    lists[4].addFilledImage({0, 0, 8, 8}, warmTexture_, Color::white(), UiFill::Radial360, 0.5f);
+    lists[5].addFilledImage({0, 0, 8, 8}, 0, Color::white(), UiFill::Radial360, 0.5f);
+    lists[5].addText({0, 0, 64, 16}, "A", 12, Color::white());
+    auto lookup = [this](TextureId id) {
+        auto it = textures_.find(id);
+        return it == textures_.end() ? 0u : it->second.id;
+    };
+    for (const UiDrawList& list : lists) ui_.draw(list, frame.width, frame.height, *atlas_, lookup);
     warming_ = false;
 }
 
@@ -403,24 +420,24 @@ void GlRenderer::drawScene(const RenderFrame& frame, const Matrix4x4& viewProj, 
     glFrontFace(clockwise ? GL_CW : GL_CCW);
     glDisable(GL_BLEND);
 
-    sceneShader_.use();
-    sceneShader_.setMatrix("uViewProj", viewProj.m);
+    GlShader& shader = shadows ? sceneShader_ : flatSceneShader_;
+    shader.use();
+    shader.setMatrix("uViewProj", viewProj.m);
     const Vector3& cp = frame.camera.position;
-    sceneShader_.set("uCameraPos", cp.x, cp.y, cp.z);
+    shader.set("uCameraPos", cp.x, cp.y, cp.z);
     Vector3 dir = lightDirection(frame.light);
-    sceneShader_.set("uLightDir", dir.x, dir.y, dir.z);
+    shader.set("uLightDir", dir.x, dir.y, dir.z);
     const Color& lc = frame.light.color;
     float li = std::max(frame.light.intensity, 0.0f);
-    sceneShader_.set("uLightColor", lc.r * li, lc.g * li, lc.b * li);
-    sceneShader_.set("uAmbient", frame.ambient.r, frame.ambient.g, frame.ambient.b);
-    sceneShader_.set("uFog", frame.fog.enabled ? 1 : 0);
-    sceneShader_.set("uFogColor", frame.fog.color.r, frame.fog.color.g, frame.fog.color.b);
-    sceneShader_.set("uFogStart", frame.fog.start);
-    sceneShader_.set("uFogEnd", frame.fog.end);
-    sceneShader_.set("uShadows", shadows ? 1 : 0);
-    sceneShader_.setMatrix("uLightViewProj", lightViewProj.m);
-    sceneShader_.set("uShadowTexel", 1.0f / static_cast<float>(std::max(shadowTarget_.width(), 1)));
-    sceneShader_.set("uNormalBias", shadowTexel_ * 1.5f);
+    shader.set("uLightColor", lc.r * li, lc.g * li, lc.b * li);
+    shader.set("uAmbient", frame.ambient.r, frame.ambient.g, frame.ambient.b);
+    shader.set("uFog", frame.fog.enabled ? 1 : 0);
+    shader.set("uFogColor", frame.fog.color.r, frame.fog.color.g, frame.fog.color.b);
+    shader.set("uFogStart", frame.fog.start);
+    shader.set("uFogEnd", frame.fog.end);
+    shader.setMatrix("uLightViewProj", lightViewProj.m);
+    shader.set("uShadowTexel", 1.0f / static_cast<float>(std::max(shadowTarget_.width(), 1)));
+    shader.set("uNormalBias", shadowTexel_ * 1.5f);
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadowTarget_.depthTexture());
     glActiveTexture(GL_TEXTURE0);

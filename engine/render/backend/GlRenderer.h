@@ -79,7 +79,9 @@ private:
 
     std::array<GpuMesh, static_cast<std::size_t>(MeshId::Count)> meshes_{};
     unsigned int instanceBuffer_ = 0, shadowInstanceBuffer_ = 0, emptyVao_ = 0;
-    GlShader sceneShader_, depthShader_, brightShader_, blurShader_, compositeShader_, fxaaShader_;
+    // The scene with shadows and without.
+    GlShader sceneShader_, flatSceneShader_, depthShader_, brightShader_, blurShader_, compositeShader_,
+        fxaaShader_;
     GlTarget sceneTarget_, bloomA_, bloomB_, ldrTarget_, shadowTarget_;
     std::unique_ptr<GlyphAtlas> atlas_;
     GlUiRenderer ui_;

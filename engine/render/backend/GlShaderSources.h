@@ -31,7 +31,10 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSceneFragment = R"(#version 330 core
+// Built twice, with SCENE_SHADOWS 1 and 0 defined after the version line: a software rasteriser
+// runs a branch's body for every pixel even when a uniform turns it off, so a scene without
+// shadows would still pay the four shadow-map taps.
+inline constexpr const char* kSceneFragmentBody = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -44,12 +47,12 @@ uniform int uFog;
 uniform vec3 uFogColor;
 uniform float uFogStart;
 uniform float uFogEnd;
-uniform int uShadows;
+out vec4 fragColor;
+#if SCENE_SHADOWS
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uLightViewProj;
 uniform float uShadowTexel;
 uniform float uNormalBias;
-out vec4 fragColor;
 
 float shadowFactor(vec3 n) {
     vec4 lp = uLightViewProj * vec4(vWorld + n * uNormalBias, 1.0);
@@ -62,6 +65,7 @@ float shadowFactor(vec3 n) {
     s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, z));
     return s * 0.25;
 }
+#endif
 
 void main() {
     vec3 n = normalize(vNormal);
@@ -69,7 +73,11 @@ void main() {
     vec3 rgb = vColor.rgb;
     if (vEmission.a > 0.5) {
         float ndl = max(dot(n, -uLightDir), 0.0);
-        float lit = (uShadows == 1 && ndl > 0.0) ? shadowFactor(n) : 1.0;
+#if SCENE_SHADOWS
+        float lit = ndl > 0.0 ? shadowFactor(n) : 1.0;
+#else
+        float lit = 1.0;
+#endif
         rgb = vColor.rgb * (uAmbient + uLightColor * (ndl * lit));
     }
     rgb += vEmission.rgb;
@@ -235,7 +243,11 @@ void main() {
 
 // Shape: half size, corner radius, mode (0 image, 1 glyph, 2 plain colour).
 // Fill: amount, reversed, radial.
-inline constexpr const char* kUiFragment = R"(#version 330 core
+// Built once per set of features a draw needs (UI_SAMPLE: images or glyphs, UI_ROUNDED, UI_RADIAL,
+// defined after the version line): a software rasteriser runs every branch of a shader for every
+// pixel, so one shader for all pays a texture fetch, a corner distance and an arc tangent even
+// on a plain panel. Each feature still checks its quad, so quads of several kinds share a draw.
+inline constexpr const char* kUiFragmentBody = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
@@ -245,21 +257,28 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
     vec4 c = vColor;
+#if UI_SAMPLE
     int mode = int(vShape.w + 0.5);
-    if (mode == 0) c *= texture(uTexture, vUv);
-    else if (mode == 1) c.a *= texture(uTexture, vUv).r;
+    vec4 t = texture(uTexture, vUv);
+    if (mode == 0) c *= t;
+    else if (mode == 1) c.a *= t.r;
+#endif
+#if UI_ROUNDED
     float r = vShape.z;
     if (r > 0.0) {
         vec2 q = abs(vLocal) - (vShape.xy - vec2(r));
         float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r;
         c.a *= clamp(0.5 - d, 0.0, 1.0);
     }
+#endif
+#if UI_RADIAL
     if (vFill.z > 0.5) {
         float a = atan(vLocal.x, -vLocal.y);
         float t = (a < 0.0 ? a + 6.28318530718 : a) / 6.28318530718;
         if (vFill.y > 0.5) t = 1.0 - t;
         if (t > vFill.x) discard;
     }
+#endif
     if (c.a <= 0.0) discard;
     fragColor = c;
 }

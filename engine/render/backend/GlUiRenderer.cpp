@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "engine/render/TextLayout.h"
 #include "engine/render/backend/GlShaderSources.h"
@@ -20,8 +21,34 @@ GlUiRenderer::~GlUiRenderer() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
+GlShader* GlUiRenderer::shaderFor(int features) {
+    // Fewer shaders, fewer compiles on a software driver's first draws: what samples a texture
+    // also takes the corner test, which costs little beside the fetch.
+    if (features & kRadial) features = kSample | kRounded | kRadial;
+    if (features & kSample) features |= kRounded;
+    auto& slot = shaders_[static_cast<std::size_t>(features)];
+    if (slot) return slot.get();
+    if (failed_[static_cast<std::size_t>(features)]) return nullptr;
+    const std::string source = "#version 330 core\n#define UI_SAMPLE " + std::to_string(features & kSample) +
+                               "\n#define UI_ROUNDED " + std::to_string((features & kRounded) ? 1 : 0) +
+                               "\n#define UI_RADIAL " + std::to_string((features & kRadial) ? 1 : 0) + "\n" +
+                               GlShaderSources::kUiFragmentBody;
+    auto shader = std::make_unique<GlShader>();
+    const std::string name = "ui" + std::to_string(features);
+    if (!shader->build(name.c_str(), GlShaderSources::kUiVertex, source.c_str())) {
+        failed_[static_cast<std::size_t>(features)] = true;
+        return nullptr;
+    }
+    shader->use();
+    shader->set("uTexture", 0);
+    slot = std::move(shader);
+    return slot.get();
+}
+
 bool GlUiRenderer::init() {
-    if (!shader_.build("ui", GlShaderSources::kUiVertex, GlShaderSources::kUiFragment)) return false;
+    // All of them now, while the window opens: each one built later would stall its first frame.
+    for (int features : {0, kRounded, kSample | kRounded, kRadial})
+        if (!shaderFor(features)) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -38,8 +65,6 @@ bool GlUiRenderer::init() {
     attr(4, 4, offsetof(Vertex, shape));
     attr(5, 3, offsetof(Vertex, fill));
     glBindVertexArray(0);
-    shader_.use();
-    shader_.set("uTexture", 0);
     return true;
 }
 
@@ -60,6 +85,7 @@ void GlUiRenderer::emitQuad(float x0, float y0, float x1, float y1, float u0, fl
         std::copy_n(fill, 3, vx.fill);
         vertices_.push_back(vx);
     };
+    batches_.back().area += visibleArea(x0, y0, x1, y1);
     vertex(x0, y0, u0, v0);
     vertex(x1, y0, u1, v0);
     vertex(x1, y1, u1, v1);
@@ -69,7 +95,13 @@ void GlUiRenderer::emitQuad(float x0, float y0, float x1, float y1, float u0, fl
     batches_.back().count += 6;
 }
 
-void GlUiRenderer::useBatch(unsigned int texture, bool clip, const UiRect& c, int height) {
+float GlUiRenderer::visibleArea(float x0, float y0, float x1, float y1) const {
+    return std::max(0.0f, std::min(x1, viewX1_) - std::max(x0, viewX0_)) *
+           std::max(0.0f, std::min(y1, viewY1_) - std::max(y0, viewY0_));
+}
+
+void GlUiRenderer::useBatch(unsigned int texture, int features, float area, bool clip, const UiRect& c,
+                            int height) {
     int sx = 0, sy = 0, sw = 0, sh = 0;
     if (clip) {
         sx = static_cast<int>(std::floor(c.x));
@@ -82,12 +114,18 @@ void GlUiRenderer::useBatch(unsigned int texture, bool clip, const UiRect& c, in
         Batch& b = batches_.back();
         bool sameClip = b.clip == clip && (!clip || (b.sx == sx && b.sy == sy && b.sw == sw && b.sh == sh));
         if (sameClip && (texture == 0 || b.texture == 0 || b.texture == texture)) {
-            if (b.texture == 0) b.texture = texture;
-            return;
+            const int both = b.features | features;
+            const float costlier = (both != b.features ? b.area : 0.0f) + (both != features ? area : 0.0f);
+            if (costlier <= kMergeArea) {
+                if (b.texture == 0) b.texture = texture;
+                b.features = both;
+                return;
+            }
         }
     }
     Batch b;
     b.texture = texture;
+    b.features = features;
     b.first = static_cast<int>(vertices_.size());
     b.clip = clip;
     b.sx = sx;
@@ -122,9 +160,14 @@ void GlUiRenderer::addItem(const UiDrawItem& item, int height, GlyphAtlas& atlas
         GlyphAtlas::Metrics metrics(atlas, item.font, px);
         TextBlock block = TextLayout::layout(item.text, r, item.align, item.verticalAlign, item.wrap,
                                              item.lineSpacing, metrics);
-        useBatch(atlas.texture(), item.clip, item.clipRect, height);
         const float shape[4] = {0, 0, 0, kModeGlyph};
         float inv = 1.0f / static_cast<float>(atlas.size());
+        float area = 0;
+        for (const PlacedGlyph& pg : block.glyphs) {
+            const AtlasGlyph& g = atlas.glyph(item.font, px, pg.codepoint);
+            if (g.placed) area += static_cast<float>(g.width * g.height);
+        }
+        useBatch(atlas.texture(), kSample | kRounded, area, item.clip, item.clipRect, height);
         for (const PlacedGlyph& pg : block.glyphs) {
             const AtlasGlyph& g = atlas.glyph(item.font, px, pg.codepoint);
             if (!g.placed) continue;
@@ -173,7 +216,10 @@ void GlUiRenderer::addItem(const UiDrawItem& item, int height, GlyphAtlas& atlas
             fill[2] = 1;
         }
     }
-    useBatch(tex, item.clip, item.clipRect, height);
+    const bool radial = fill[2] > 0.5f;
+    useBatch(tex,
+             (textured ? kSample | kRounded : 0) | (radius > 0.0f ? kRounded : 0) | (radial ? kRadial : 0),
+             visibleArea(x0, y0, x1, y1), item.clip, item.clipRect, height);
     emitQuad(x0, y0, x1, y1, u0, v0, u1, v1, color, cx, cy, shape, fill);
 }
 
@@ -192,17 +238,23 @@ int GlUiRenderer::draw(const UiDrawList& list, int width, int height, GlyphAtlas
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, width, height);
-    shader_.use();
-    shader_.set("uScreen", static_cast<float>(width), static_cast<float>(height));
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                  vertices_.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
     int draws = 0;
+    int bound = -1;
     for (const Batch& b : batches_) {
         if (b.count == 0) continue;
         if (b.clip && (b.sw <= 0 || b.sh <= 0)) continue;
+        if (b.features != bound) {
+            GlShader* shader = shaderFor(b.features);
+            if (!shader) continue;
+            shader->use();
+            shader->set("uScreen", static_cast<float>(width), static_cast<float>(height));
+            bound = b.features;
+        }
         glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : atlas.texture());
         if (b.clip) {
             glEnable(GL_SCISSOR_TEST);
