@@ -1,5 +1,7 @@
 #include "sdk/core/WorkerThread.h"
 
+#include <future>
+
 namespace sdk {
 
 WorkerThread::WorkerThread() : thread_([this] { run(); }) {}
@@ -22,6 +24,14 @@ void WorkerThread::post(std::function<void()> work, double delaySeconds) {
         work_.emplace(std::pair(at, seq_++), std::move(work));
     }
     wake_.notify_all();
+}
+
+void WorkerThread::drain() {
+    if (onThisThread()) return;
+    std::promise<void> done;
+    std::future<void> ran = done.get_future();
+    post([&done] { done.set_value(); });
+    ran.wait();
 }
 
 void WorkerThread::run() {

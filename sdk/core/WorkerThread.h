@@ -22,6 +22,8 @@ public:
 
     // Any thread.
     void post(std::function<void()> work, double delaySeconds = 0);
+    // Returns once the work posted for now before this call has run (at once on the thread itself).
+    void drain();
     bool onThisThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
 private:

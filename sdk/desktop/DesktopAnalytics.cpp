@@ -3,7 +3,6 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
-#include <future>
 #include <nlohmann/json.hpp>
 
 #include "engine/data/AtomicFile.h"
@@ -31,11 +30,7 @@ DesktopAnalytics::~DesktopAnalytics() {
 }
 
 void DesktopAnalytics::waitForWrites() {
-    if (!writer_) return;
-    std::promise<void> done;
-    std::future<void> written = done.get_future();
-    writer_->post([&done] { done.set_value(); });
-    written.wait();
+    if (writer_) writer_->drain();
 }
 
 std::filesystem::path DesktopAnalytics::todaysFile() const {

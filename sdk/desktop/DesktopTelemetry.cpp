@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <future>
 #include <sstream>
 
 #include "engine/data/AtomicFile.h"
@@ -24,11 +23,7 @@ DesktopTelemetry::DesktopTelemetry(std::filesystem::path dataDir)
 DesktopTelemetry::~DesktopTelemetry() { waitForWrites(); }
 
 void DesktopTelemetry::waitForWrites() {
-    if (!writer_) return;
-    std::promise<void> done;
-    std::future<void> written = done.get_future();
-    writer_->post([&done] { done.set_value(); });
-    written.wait();
+    if (writer_) writer_->drain();
 }
 
 TelemetryResult DesktopTelemetry::start(const FidelityParams& defaults) {
