@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/Shell.h"
 #include "support/TempPath.h"
 
 namespace {
@@ -21,11 +22,9 @@ SimRun runSim(const std::string& script, const std::string& args = "") {
     std::ofstream(path) << script;
     std::string cmd = std::string(TONVIA_SIM_BIN) + " " + args + " --script " + path + " 2>&1";
     SimRun r{0, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const ShellRun ran = runShell(cmd);
+    r.out = ran.out;
+    r.exitCode = ran.exitCode;
     return r;
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/data/JsonFile.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "support/Shell.h"
 #include "support/TempPath.h"
 
 namespace {
@@ -27,12 +28,9 @@ SimRun runSim(const std::string& script, const std::string& args = "") {
     std::ofstream(path, std::ios::binary) << script;
     std::string cmd = std::string(TONVIA_SIM_BIN) + " " + args + " --script " + path + " 2>/dev/null";
     SimRun r{0, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    std::array<char, 65536> buf{};
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const ShellRun ran = runShell(cmd);
+    r.out = ran.out;
+    r.exitCode = ran.exitCode;
     return r;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/backend/StbImage.h"
+#include "support/Shell.h"
 #include "support/TempPath.h"
 
 namespace {
@@ -38,12 +39,9 @@ Outcome run(const std::string& binary, const std::string& args, const std::strin
         cmd += "'" + binary + "' " + args + " 2>&1";
     }
     Outcome r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const ShellRun ran = runShell(cmd);
+    r.out = ran.out;
+    r.exitCode = ran.exitCode;
     return r;
 }
 

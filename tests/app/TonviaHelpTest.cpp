@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "support/Shell.h"
+
 namespace {
 
 struct Ran {
@@ -15,17 +17,11 @@ struct Ran {
 Ran tonvia(const std::string& args) {
     Ran r;
     std::string cmd = "SDL_VIDEODRIVER=offscreen '" TONVIA_BIN "' " + args + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 1024> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const ShellRun ran = runShell(cmd);
+    r.out = ran.out;
+    r.exitCode = ran.exitCode;
     cmd = "SDL_VIDEODRIVER=offscreen '" TONVIA_BIN "' " + args + " 2>&1 >/dev/null";
-    p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    while (std::fgets(buf.data(), buf.size(), p)) r.err += buf.data();
-    pclose(p);
+    r.err = runShell(cmd).out;
     return r;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/lib/AppOptions.h"
+#include "support/Shell.h"
 #include "support/TempPath.h"
 
 namespace {
@@ -26,12 +27,9 @@ Ran tonvia(const std::string& args, const std::string& bin = TONVIA_BIN) {
         "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null LSAN_OPTIONS=suppressions='" +
         supp + "' '" + bin + "' " + args + " 2>&1";
     Ran r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const ShellRun ran = runShell(cmd);
+    r.out = ran.out;
+    r.exitCode = ran.exitCode;
     return r;
 }
 

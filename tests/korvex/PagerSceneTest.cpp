@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/Shell.h"
 #include "support/TempPath.h"
 
 namespace {
@@ -27,12 +28,9 @@ Outcome sim(const std::string& script) {
     const std::string cmd = std::string("'") + TONVIA_SIM_BIN + "' --content '" + content.string() +
                             "' --scene Pager --script '" + file.string() + "' 2>&1";
     Outcome r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const ShellRun ran = runShell(cmd);
+    r.out = ran.out;
+    r.exitCode = ran.exitCode;
     return r;
 }
 

@@ -10,18 +10,12 @@
 #include "sdk/desktop/DesktopTelemetry.h"
 #include "sdk/telemetry/backend/TelemetryBatchCodec.h"
 #include "support/EngineFixture.h"
+#include "support/FileBytes.h"
 #include "support/TempPath.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string bytesOf(const fs::path& f) {
-    std::ifstream in(f, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class DesktopTelemetryTest : public EngineFixture {};
 
@@ -49,7 +43,7 @@ TEST_F(DesktopTelemetryTest, ABatchWrittenAtTheEndOfALoadReadsBack) {
     ASSERT_EQ(files.size(), 1u);
     sdk::TelemetryBatch b;
     std::string error;
-    ASSERT_TRUE(sdk::TelemetryBatchCodec::decode(bytesOf(files[0]), b, error)) << error;
+    ASSERT_TRUE(sdk::TelemetryBatchCodec::decode(fileBytes(files[0]), b, error)) << error;
     ASSERT_EQ(b.loadingEvents.size(), 1u);
     EXPECT_EQ(b.loadingEvents[0].annotation, menu);
     EXPECT_EQ(b.loadingEvents[0].metadata, meta);

@@ -17,18 +17,12 @@
 #include "sdk/desktop/DesktopAnalytics.h"
 #include "sdk/desktop/DesktopTelemetry.h"
 #include "support/EngineFixture.h"
+#include "support/FileBytes.h"
 #include "support/TempPath.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string bytesOf(const fs::path& f) {
-    std::ifstream in(f, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void limitFileSize(rlim_t bytes) {
     ::signal(SIGXFSZ, SIG_IGN);
@@ -73,7 +67,7 @@ std::string snapshot(const fs::path& dir) {
     std::string out;
     std::error_code ec;
     for (const auto& e : fs::recursive_directory_iterator(dir, ec))
-        if (e.is_regular_file()) out += e.path().string() + "=" + bytesOf(e.path()) + "\n";
+        if (e.is_regular_file()) out += e.path().string() + "=" + fileBytes(e.path()) + "\n";
     return out;
 }
 
@@ -144,7 +138,7 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
                            return why.find("answer.json") == std::string::npos ? 2 : 0;
                        }),
             0);
-        EXPECT_EQ(bytesOf(file), "old contents\n");
+        EXPECT_EQ(fileBytes(file), "old contents\n");
         EXPECT_FALSE(fs::exists(dir / "answer.json.tmp"));
     }
     const fs::path log = dir / "events.jsonl";
@@ -156,7 +150,7 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
                                                                                                         : 0;
                          }),
               0);
-    EXPECT_EQ(bytesOf(log), "{\"a\":1}\n");  // no half line
+    EXPECT_EQ(fileBytes(log), "{\"a\":1}\n");  // no half line
     fs::remove_all(dir);
 }
 

@@ -795,14 +795,18 @@ std::optional<ClockedPosition> OpenAlDevice::clockedPosition(int voice) {
     if (!impl_->getInteger64v) return std::nullopt;
     Impl::Source* s = impl_->find(voice);
     if (!s || s->clipId == 0) return std::nullopt;
+    // The source's state and its offset with the device clock's time, read together.
+    ALint state = AL_STOPPED;
+    ALdouble offsetAndClock[2] = {0.0, 0.0};
+    auto read = [&] {
+        alGetError();
+        alGetSourcei(s->id, AL_SOURCE_STATE, &state);
+        impl_->getSourcedv(s->id, AL_SEC_OFFSET_CLOCK_SOFT, offsetAndClock);
+        return alGetError() == AL_NO_ERROR;
+    };
     if (auto& st = impl_->streamOf[size_t(voice)]) {
         std::lock_guard lock(st->mutex);
-        alGetError();
-        ALint state = AL_STOPPED;
-        alGetSourcei(s->id, AL_SOURCE_STATE, &state);
-        ALdouble offsetAndClock[2] = {0.0, 0.0};
-        impl_->getSourcedv(s->id, AL_SEC_OFFSET_CLOCK_SOFT, offsetAndClock);
-        if (alGetError() != AL_NO_ERROR) return std::nullopt;
+        if (!read()) return std::nullopt;
         if (state == AL_PLAYING || state == AL_PAUSED)
             return ClockedPosition{state == AL_PLAYING, impl_->streamSeconds(*st, offsetAndClock[0]),
                                    offsetAndClock[1]};
@@ -810,12 +814,7 @@ std::optional<ClockedPosition> OpenAlDevice::clockedPosition(int voice) {
         if (st->running && !st->ended) return std::nullopt;
         return ClockedPosition{false, 0.0, offsetAndClock[1]};
     }
-    alGetError();
-    ALint state = AL_STOPPED;
-    alGetSourcei(s->id, AL_SOURCE_STATE, &state);
-    ALdouble offsetAndClock[2] = {0.0, 0.0};
-    impl_->getSourcedv(s->id, AL_SEC_OFFSET_CLOCK_SOFT, offsetAndClock);
-    if (alGetError() != AL_NO_ERROR) return std::nullopt;
+    if (!read()) return std::nullopt;
     return ClockedPosition{state == AL_PLAYING, offsetAndClock[0], offsetAndClock[1]};
 }
 

@@ -327,17 +327,14 @@ bool SqlitePrefsDatabase::put(const PreferenceStore::Entry& entry) {
 bool SqlitePrefsDatabase::putAll(const std::vector<PreferenceStore::Entry>& entries) {
     if (readOnly_) return readOnlyFailure();
     if (!exec("BEGIN IMMEDIATE")) return false;
-    for (const auto& e : entries) {
-        if (!put(e)) {
-            const int code = lastCode_;
-            const std::string why = lastError_;
-            exec("ROLLBACK");
-            lastCode_ = code;
-            lastError_ = why;
-            return false;
-        }
-    }
+    for (const auto& e : entries)
+        if (!put(e)) return rollBackKeepingError();
     if (exec("COMMIT")) return true;
+    return rollBackKeepingError();
+}
+
+// The failure that ended the batch is the one to report, not the rollback's own outcome.
+bool SqlitePrefsDatabase::rollBackKeepingError() {
     const int code = lastCode_;
     const std::string why = lastError_;
     exec("ROLLBACK");

@@ -70,6 +70,7 @@ private:
     bool readOnlyFailure();
 
     bool exec(const char* sql);
+    bool rollBackKeepingError();
     bool prepare(const char* sql, sqlite3_stmt** stmt);
     bool stepDone(sqlite3_stmt* stmt);
     bool fail();
